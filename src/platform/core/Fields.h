@@ -1,0 +1,87 @@
+// One declaration of a component's fields serves loading from scene data, copying with
+// reference remapping, and the dump. A component lists its fields once with TF_COMPONENT;
+// every consumer is a FieldVisitor.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace tf {
+
+// A picture named in data (a vector shape of the sprite catalogue).
+struct Sprite {
+  std::string id;
+  bool operator==(const Sprite&) const = default;
+  bool Empty() const { return id.empty(); }
+};
+
+// What a component reference field needs to bind: its type's name and a finder.
+struct CompRefType {
+  std::string_view typeName;
+  Component* (*find)(const GameObject&);
+};
+
+class FieldVisitor {
+ public:
+  virtual ~FieldVisitor() = default;
+  virtual void Visit(std::string_view name, bool& v) = 0;
+  virtual void Visit(std::string_view name, int& v) = 0;
+  virtual void Visit(std::string_view name, float& v) = 0;
+  virtual void Visit(std::string_view name, std::string& v) = 0;
+  virtual void Visit(std::string_view name, Vec2& v) = 0;
+  virtual void Visit(std::string_view name, Vec3& v) = 0;
+  virtual void Visit(std::string_view name, Color& v) = 0;
+  virtual void Visit(std::string_view name, Sprite& v) = 0;
+  virtual void Visit(std::string_view name, ObjectRef& v) = 0;
+  virtual void Visit(std::string_view name, CompRefBase& v, const CompRefType& type) = 0;
+  virtual void Visit(std::string_view name, std::vector<ObjectRef>& v) = 0;
+  virtual void Visit(std::string_view name, std::vector<int>& v) = 0;
+  virtual void Visit(std::string_view name, std::vector<float>& v) = 0;
+  virtual void Visit(std::string_view name, std::vector<std::string>& v) = 0;
+  virtual void Visit(std::string_view name, std::vector<Sprite>& v) = 0;
+  virtual void Visit(std::string_view name, std::vector<Vec2>& v) = 0;
+};
+
+template <class T>
+Component* FindComponentOfType(const GameObject& o);
+
+template <class T>
+inline void VisitField(FieldVisitor& v, std::string_view name, T& field) {
+  v.Visit(name, field);
+}
+template <class T>
+inline void VisitField(FieldVisitor& v, std::string_view name, CompRef<T>& field) {
+  static const CompRefType type{T::kTypeName, &FindComponentOfType<T>};
+  v.Visit(name, static_cast<CompRefBase&>(field), type);
+}
+
+}  // namespace tf
+
+// --- TF_COMPONENT(Type, field, field, ...) ---------------------------------------------
+#define TF_PARENS ()
+#define TF_EXPAND(...) TF_EXPAND4(TF_EXPAND4(TF_EXPAND4(TF_EXPAND4(__VA_ARGS__))))
+#define TF_EXPAND4(...) TF_EXPAND3(TF_EXPAND3(TF_EXPAND3(TF_EXPAND3(__VA_ARGS__))))
+#define TF_EXPAND3(...) TF_EXPAND2(TF_EXPAND2(TF_EXPAND2(TF_EXPAND2(__VA_ARGS__))))
+#define TF_EXPAND2(...) TF_EXPAND1(TF_EXPAND1(TF_EXPAND1(TF_EXPAND1(__VA_ARGS__))))
+#define TF_EXPAND1(...) __VA_ARGS__
+#define TF_FOR_EACH(macro, ...) __VA_OPT__(TF_EXPAND(TF_FOR_EACH_HELPER(macro, __VA_ARGS__)))
+#define TF_FOR_EACH_HELPER(macro, a1, ...) \
+  macro(a1) __VA_OPT__(TF_FOR_EACH_AGAIN TF_PARENS(macro, __VA_ARGS__))
+#define TF_FOR_EACH_AGAIN() TF_FOR_EACH_HELPER
+#define TF_VISIT_ONE_FIELD(f) ::tf::VisitField(visitor, #f, f);
+
+// Declares a component's type name, its copy and its fields in declaration order.
+#define TF_COMPONENT(Type, ...)                                                    \
+ public:                                                                           \
+  static constexpr std::string_view kTypeName = #Type;                             \
+  std::string_view TypeName() const override { return kTypeName; }                 \
+  std::unique_ptr<::tf::Component> Clone() const override {                        \
+    return std::make_unique<Type>(*this);                                          \
+  }                                                                                \
+  void VisitFields([[maybe_unused]] ::tf::FieldVisitor& visitor) override {        \
+    TF_FOR_EACH(TF_VISIT_ONE_FIELD, __VA_ARGS__)                                   \
+  }

@@ -1,0 +1,95 @@
+// Component types by their class names, so scene data can name them, and the named
+// messages each type answers.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace tf {
+
+// A message carries at most one argument.
+using MessageArg = std::variant<std::monostate, int, float, std::string, ObjectRef>;
+std::string DescribeArg(const MessageArg& arg);
+
+struct ComponentType {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  // Handlers return false when the argument does not fit the operation.
+  std::unordered_map<std::string, std::function<bool(Component&, const MessageArg&)>> messages;
+};
+
+namespace detail {
+template <class A>
+bool ConvertArg(const MessageArg& arg, A& out) {
+  using D = std::decay_t<A>;
+  if constexpr (std::is_same_v<D, int>) {
+    if (auto* i = std::get_if<int>(&arg)) return out = *i, true;
+  } else if constexpr (std::is_same_v<D, float>) {
+    if (auto* f = std::get_if<float>(&arg)) return out = *f, true;
+    if (auto* i = std::get_if<int>(&arg)) return out = static_cast<float>(*i), true;
+  } else if constexpr (std::is_same_v<D, std::string>) {
+    if (auto* s = std::get_if<std::string>(&arg)) return out = *s, true;
+  } else if constexpr (std::is_same_v<D, ObjectRef>) {
+    if (auto* o = std::get_if<ObjectRef>(&arg)) return out = *o, true;
+    if (std::holds_alternative<std::monostate>(arg)) return out = ObjectRef{}, true;
+  }
+  return false;
+}
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(ComponentType& type) : type_(type) {}
+  // An operation without argument; it also answers a message sent with one (ignored).
+  TypeBuilder& Message(std::string name, void (T::*op)()) {
+    type_.messages[std::move(name)] = [op](Component& c, const MessageArg&) {
+      (static_cast<T&>(c).*op)();
+      return true;
+    };
+    return *this;
+  }
+  template <class A>
+  TypeBuilder& Message(std::string name, void (T::*op)(A)) {
+    type_.messages[std::move(name)] = [op](Component& c, const MessageArg& arg) {
+      std::decay_t<A> value{};
+      if (!detail::ConvertArg(arg, value)) return false;
+      (static_cast<T&>(c).*op)(value);
+      return true;
+    };
+    return *this;
+  }
+
+ private:
+  ComponentType& type_;
+};
+
+class ComponentRegistry {
+ public:
+  template <class T>
+  TypeBuilder<T> Register() {
+    ComponentType& t = types_[std::string(T::kTypeName)];
+    t.name = std::string(T::kTypeName);
+    t.create = [] { return std::make_unique<T>(); };
+    return TypeBuilder<T>(t);
+  }
+  const ComponentType* Find(std::string_view name) const {
+    auto it = types_.find(name);
+    return it == types_.end() ? nullptr : &it->second;
+  }
+  const std::map<std::string, ComponentType, std::less<>>& Types() const { return types_; }
+
+ private:
+  std::map<std::string, ComponentType, std::less<>> types_;
+};
+
+}  // namespace tf

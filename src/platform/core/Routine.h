@@ -1,0 +1,61 @@
+// Timed sequences: a routine waits seconds of game time and resumes.
+//
+//   tf::Routine Blink() { co_await tf::WaitSeconds(1.5f); Hide(); }
+//   GetWorld().StartRoutine(*this, Blink());
+//
+// A routine belongs to the component that started it and ends with it.
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+namespace tf {
+
+struct WaitSeconds {
+  float seconds;
+};
+
+class Routine {
+ public:
+  struct promise_type {
+    float wait = 0;  // seconds of game time left before resuming
+    std::exception_ptr error;
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+    std::suspend_always await_transform(WaitSeconds w) {
+      wait = w.seconds;
+      return {};
+    }
+  };
+
+  Routine() = default;
+  explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
+  Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      h_ = std::exchange(o.h_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() { Reset(); }
+
+  bool Done() const { return !h_ || h_.done(); }
+  promise_type& Promise() { return h_.promise(); }
+  void Resume() { h_.resume(); }
+
+ private:
+  void Reset() {
+    if (h_) h_.destroy();
+    h_ = {};
+  }
+  std::coroutine_handle<promise_type> h_;
+};
+
+}  // namespace tf

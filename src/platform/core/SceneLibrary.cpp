@@ -1,0 +1,651 @@
+#include "platform/core/SceneLibrary.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/core/World.h"
+
+namespace tf {
+
+using nlohmann::json;
+
+struct SceneLibrary::Cache {
+  std::map<std::string, json, std::less<>> files;  // parsed files by relative path
+};
+
+namespace {
+
+std::string Shown(const json& j) {
+  std::string s = j.dump();
+  return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+bool ReadVec(const json& j, float* out, size_t minN, size_t maxN, size_t& n) {
+  if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
+  n = j.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (!j[i].is_number()) return false;
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+
+bool ParseColor(const json& j, Color& c) {
+  float v[4] = {1, 1, 1, 1};
+  size_t n = 0;
+  if (ReadVec(j, v, 3, 4, n)) {
+    c = {v[0], v[1], v[2], n == 4 ? v[3] : 1.0f};
+    return true;
+  }
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+      unsigned parts[4] = {255, 255, 255, 255};
+      for (size_t k = 0; k * 2 + 1 < s.size(); ++k) {
+        std::string hex = s.substr(1 + k * 2, 2);
+        if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+        parts[k] = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
+      }
+      c = {parts[0] / 255.0f, parts[1] / 255.0f, parts[2] / 255.0f, parts[3] / 255.0f};
+      return true;
+    }
+  }
+  return false;
+}
+
+// The object a reference path names, or what went wrong.
+struct RefTarget {
+  CompRefBase comp;
+  std::string field;
+  int element;  // -1 for a single reference
+  std::string path;
+  ObjectRef scope;  // none: the scene's top level
+  const CompRefType* type;
+  std::string where;
+};
+
+}  // namespace
+
+// Builds one scene or template into the world as staged objects.
+class Builder {
+ public:
+  Builder(World& w, SceneLibrary& lib, SceneLibrary::Cache& cache, std::vector<std::string>& faults)
+      : w_(w), lib_(lib), cache_(cache), faults_(faults) {}
+
+  void Fault(const std::string& where, const std::string& what) { faults_.push_back(where + ": " + what); }
+
+  const json* LoadFile(const std::string& rel, const std::string& where) {
+    if (auto it = cache_.files.find(rel); it != cache_.files.end()) return &it->second;
+    std::filesystem::path p = lib_.DataDir() / rel;
+    std::ifstream in(p);
+    if (!in) {
+      Fault(where, "cannot read " + p.string());
+      return nullptr;
+    }
+    try {
+      json j = json::parse(in, nullptr, true, true);  // comments allowed
+      return &cache_.files.emplace(rel, std::move(j)).first->second;
+    } catch (const json::parse_error& e) {
+      Fault(p.string(), std::string("not valid JSON: ") + e.what());
+      return nullptr;
+    }
+  }
+
+  // Builds `node` under `parent`. `scope` is where references written in this node resolve;
+  // ownScope makes the object built here the scope (the top of a template file).
+  ObjectRef Node(const json& node, ObjectRef parent, const std::string& file, ObjectRef scope, bool ownScope,
+                 bool asTemplate) {
+    std::string where = file + ": " + (parent ? parent->Path() + "/" : "") +
+                        (node.is_object() && node.contains("name") && node["name"].is_string()
+                             ? node["name"].get<std::string>()
+                             : "(unnamed)");
+    if (!node.is_object()) {
+      Fault(where, "an object entry must be a JSON object, got " + Shown(node));
+      return {};
+    }
+    static const std::set<std::string> kKeys = {"name",     "tag",      "active",     "position", "rotation", "scale",
+                                                "template", "set",      "components", "children", "comment"};
+    for (auto& [k, _] : node.items())
+      if (!kKeys.count(k)) Fault(where, "unknown key \"" + k + "\"");
+
+    ObjectRef obj;
+    if (node.contains("template")) {
+      const json& t = node["template"];
+      if (!t.is_string()) {
+        Fault(where, "\"template\" must be a template name");
+        return {};
+      }
+      std::string name = t.get<std::string>();
+      if (std::find(stack_.begin(), stack_.end(), name) != stack_.end()) {
+        std::string cycle;
+        for (auto& s : stack_) cycle += s + " -> ";
+        Fault(where, "template cycle: " + cycle + name);
+        return {};
+      }
+      std::string rel = "templates/" + name + ".json";
+      const json* tj = LoadFile(rel, where);
+      if (!tj) return {};
+      stack_.push_back(name);
+      obj = Node(*tj, parent, "data/" + rel, {}, true, asTemplate);
+      stack_.pop_back();
+      if (!obj) return {};
+    } else {
+      std::string name = node.value("name", std::string("GameObject"));
+      obj = w_.CreateStaged(name, parent, asTemplate);
+      if (!parent) roots_.push_back(obj);
+    }
+    if (ownScope) scope = obj;
+    GameObject& o = *obj.Get();
+    where = file + ": " + o.Path();
+
+    if (auto it = node.find("name"); it != node.end()) {
+      if (it->is_string()) o.SetName(it->get<std::string>());
+      else Fault(where, "\"name\" must be a string");
+    }
+    where = file + ": " + o.Path();
+    if (auto it = node.find("tag"); it != node.end()) {
+      if (it->is_string()) o.SetTag(it->get<std::string>());
+      else Fault(where, "\"tag\" must be a string");
+    }
+    if (auto it = node.find("active"); it != node.end()) {
+      if (it->is_boolean()) o.activeSelf_ = it->get<bool>();
+      else Fault(where, "\"active\" must be true or false");
+    }
+    Transform(o, node, where);
+    if (auto it = node.find("components"); it != node.end()) {
+      if (!it->is_array()) Fault(where, "\"components\" must be an array");
+      else
+        for (auto& c : *it) AddComponent(o, c, where, scope);
+    }
+    if (auto it = node.find("children"); it != node.end()) {
+      if (!it->is_array()) Fault(where, "\"children\" must be an array");
+      else
+        for (auto& c : *it) Node(c, obj, file, scope, false, asTemplate);
+    }
+    if (auto it = node.find("set"); it != node.end()) {
+      if (!it->is_object()) Fault(where, "\"set\" must be an object of \"path:Property\" keys");
+      else
+        for (auto& [k, v] : it->items()) Override(o, k, v, where, scope);
+    }
+    return obj;
+  }
+
+  void Transform(GameObject& o, const json& node, const std::string& where) {
+    float v[3] = {0, 0, 0};
+    size_t n = 0;
+    if (auto it = node.find("position"); it != node.end()) {
+      v[2] = o.localPosition_.z;
+      if (ReadVec(*it, v, 2, 3, n)) o.localPosition_ = {v[0], v[1], v[2]};
+      else Fault(where, "\"position\" must be [x, y] or [x, y, z], got " + Shown(*it));
+    }
+    if (auto it = node.find("rotation"); it != node.end()) {
+      float r[3] = {0, 0, 0};
+      if (it->is_number()) o.localRotation_ = Quat::Euler({0, 0, it->get<float>()});
+      else if (ReadVec(*it, r, 3, 3, n)) o.localRotation_ = Quat::Euler({r[0], r[1], r[2]});
+      else Fault(where, "\"rotation\" must be degrees about z or [x, y, z] Euler degrees, got " + Shown(*it));
+    }
+    if (auto it = node.find("scale"); it != node.end()) {
+      float s[3] = {1, 1, 1};
+      if (it->is_number()) o.localScale_ = {it->get<float>(), it->get<float>(), it->get<float>()};
+      else if (ReadVec(*it, s, 2, 3, n)) o.localScale_ = {s[0], s[1], n == 3 ? s[2] : 1.0f};
+      else Fault(where, "\"scale\" must be a number, [x, y] or [x, y, z], got " + Shown(*it));
+    }
+  }
+
+  void AddComponent(GameObject& o, const json& c, const std::string& where, ObjectRef scope) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+      Fault(where, "a component entry needs a \"type\" name, got " + Shown(c));
+      return;
+    }
+    std::string type = c["type"].get<std::string>();
+    const ComponentType* t = w_.registry().Find(type);
+    if (!t) {
+      Fault(where, "unknown component \"" + type + "\"");
+      return;
+    }
+    Component& comp = w_.AddStagedComponent(o, t->create());
+    ApplyFields(comp, c, where, scope, true);
+  }
+
+  void ApplyFields(Component& comp, const json& fields, const std::string& where, ObjectRef scope,
+                   bool allowType);
+
+  void Override(GameObject& root, const std::string& key, const json& value, const std::string& where,
+                ObjectRef scope) {
+    auto colon = key.rfind(':');
+    if (colon == std::string::npos) {
+      Fault(where, "\"set\" key \"" + key + "\" must be \"path:Property\" (\":Stats.hp\" for the top object)");
+      return;
+    }
+    std::string path = key.substr(0, colon), prop = key.substr(colon + 1);
+    GameObject* target = &root;
+    if (!path.empty() && path != ".") {
+      std::stringstream ss(path);
+      std::string part;
+      while (std::getline(ss, part, '/')) {
+        ObjectRef c = target->FindChild(part);
+        if (!c) {
+          Fault(where, "\"set\" key \"" + key + "\": no child \"" + part + "\" under " + target->Path());
+          return;
+        }
+        target = c.Get();
+      }
+    }
+    std::string w = where + " (set \"" + key + "\")";
+    if (prop == "active") {
+      if (value.is_boolean()) target->activeSelf_ = value.get<bool>();
+      else Fault(w, "expected true or false");
+    } else if (prop == "name" || prop == "tag") {
+      if (!value.is_string()) Fault(w, "expected a string");
+      else if (prop == "name") target->SetName(value.get<std::string>());
+      else target->SetTag(value.get<std::string>());
+    } else if (prop == "position" || prop == "rotation" || prop == "scale") {
+      Transform(*target, json{{prop, value}}, w);
+    } else if (!prop.empty() && prop[0] == '+') {
+      json c = value.is_object() ? value : json::object();
+      c["type"] = prop.substr(1);
+      AddComponent(*target, c, w, scope);
+    } else {
+      auto dot = prop.find('.');
+      std::string type = prop.substr(0, dot);
+      Component* comp = target->GetComponentByTypeName(type);
+      if (!comp) {
+        Fault(w, target->Path() + " has no component " + type);
+        return;
+      }
+      if (dot == std::string::npos) {
+        if (!value.is_object()) Fault(w, "expected an object of field values");
+        else ApplyFields(*comp, value, w, scope, false);
+      } else {
+        ApplyFields(*comp, json{{prop.substr(dot + 1), value}}, w, scope, false);
+      }
+    }
+  }
+
+  ObjectRef ResolvePath(const std::string& path, ObjectRef scope, const std::string& where) {
+    if (path.rfind("template:", 0) == 0) {
+      std::string name = path.substr(9);
+      if (std::find(stack_.begin(), stack_.end(), name) != stack_.end()) {
+        Fault(where, "template cycle through reference \"" + path + "\"");
+        return {};
+      }
+      return lib_.Template(w_, name, faults_);
+    }
+    std::stringstream ss(path);
+    std::string part;
+    GameObject* at = nullptr;
+    if (scope) {
+      at = scope.Get();
+      if (path.empty() || path == ".") return scope;
+      while (std::getline(ss, part, '/')) {
+        if (part == ".") continue;
+        ObjectRef c = at->FindChild(part);
+        if (!c) return {};
+        at = c.Get();
+      }
+      return at->Ref();
+    }
+    bool first = true;
+    while (std::getline(ss, part, '/')) {
+      if (first) {
+        first = false;
+        for (auto& r : roots_)
+          if (r && r->Name() == part) {
+            at = r.Get();
+            break;
+          }
+        if (!at) return {};
+        continue;
+      }
+      ObjectRef c = at->FindChild(part);
+      if (!c) return {};
+      at = c.Get();
+    }
+    return at ? at->Ref() : ObjectRef{};
+  }
+
+  void ResolveAll();
+
+  std::vector<RefTarget> refs_;
+  std::vector<ObjectRef> roots_;
+
+ private:
+  World& w_;
+  SceneLibrary& lib_;
+  SceneLibrary::Cache& cache_;
+  std::vector<std::string>& faults_;
+  std::vector<std::string> stack_;
+};
+
+namespace {
+
+class LoadVisitor final : public FieldVisitor {
+ public:
+  LoadVisitor(const json& fields, Builder& b, Component& comp, std::string where, ObjectRef scope)
+      : fields_(fields), b_(b), comp_(comp), where_(std::move(where)), scope_(scope) {}
+
+  std::set<std::string> seen;
+
+  void Visit(std::string_view n, bool& v) override {
+    if (auto* j = Get(n)) j->is_boolean() ? void(v = j->get<bool>()) : Bad(n, "true or false", *j);
+  }
+  void Visit(std::string_view n, int& v) override {
+    if (auto* j = Get(n)) {
+      if (j->is_number_integer()) v = j->get<int>();
+      else if (j->is_number_float() && j->get<double>() == static_cast<int>(j->get<double>())) v = j->get<int>();
+      else Bad(n, "a whole number", *j);
+    }
+  }
+  void Visit(std::string_view n, float& v) override {
+    if (auto* j = Get(n)) j->is_number() ? void(v = j->get<float>()) : Bad(n, "a number", *j);
+  }
+  void Visit(std::string_view n, std::string& v) override {
+    if (auto* j = Get(n)) j->is_string() ? void(v = j->get<std::string>()) : Bad(n, "a string", *j);
+  }
+  void Visit(std::string_view n, Vec2& v) override {
+    if (auto* j = Get(n)) {
+      float f[2];
+      size_t k;
+      ReadVec(*j, f, 2, 2, k) ? void(v = {f[0], f[1]}) : Bad(n, "[x, y]", *j);
+    }
+  }
+  void Visit(std::string_view n, Vec3& v) override {
+    if (auto* j = Get(n)) {
+      float f[3] = {0, 0, 0};
+      size_t k;
+      ReadVec(*j, f, 2, 3, k) ? void(v = {f[0], f[1], f[2]}) : Bad(n, "[x, y, z]", *j);
+    }
+  }
+  void Visit(std::string_view n, Color& v) override {
+    if (auto* j = Get(n))
+      if (!ParseColor(*j, v)) Bad(n, "a colour [r, g, b, a] or \"#rrggbb\"", *j);
+  }
+  void Visit(std::string_view n, Sprite& v) override {
+    if (auto* j = Get(n)) j->is_string() ? void(v.id = j->get<std::string>()) : Bad(n, "a sprite name", *j);
+  }
+  void Visit(std::string_view n, ObjectRef& v) override {
+    if (auto* j = Get(n)) Ref(n, *j, -1, nullptr, [&] { v = {}; });
+  }
+  void Visit(std::string_view n, CompRefBase& v, const CompRefType& type) override {
+    if (auto* j = Get(n)) Ref(n, *j, -1, &type, [&] { v = {}; });
+  }
+  void Visit(std::string_view n, std::vector<ObjectRef>& v) override {
+    if (auto* j = Get(n)) {
+      if (!j->is_array()) return Bad(n, "an array of object paths", *j);
+      v.assign(j->size(), ObjectRef{});
+      for (size_t i = 0; i < j->size(); ++i) Ref(n, (*j)[i], static_cast<int>(i), nullptr, [] {});
+    }
+  }
+  void Visit(std::string_view n, std::vector<int>& v) override { Array(n, v, "whole numbers"); }
+  void Visit(std::string_view n, std::vector<float>& v) override { Array(n, v, "numbers"); }
+  void Visit(std::string_view n, std::vector<std::string>& v) override { Array(n, v, "strings"); }
+  void Visit(std::string_view n, std::vector<Sprite>& v) override {
+    if (auto* j = Get(n)) {
+      if (!j->is_array()) return Bad(n, "an array of sprite names", *j);
+      v.clear();
+      for (auto& e : *j) {
+        if (!e.is_string()) return Bad(n, "an array of sprite names", *j);
+        v.push_back({e.get<std::string>()});
+      }
+    }
+  }
+  void Visit(std::string_view n, std::vector<Vec2>& v) override {
+    if (auto* j = Get(n)) {
+      if (!j->is_array()) return Bad(n, "an array of [x, y]", *j);
+      v.clear();
+      for (auto& e : *j) {
+        float f[2];
+        size_t k;
+        if (!ReadVec(e, f, 2, 2, k)) return Bad(n, "an array of [x, y]", *j);
+        v.push_back({f[0], f[1]});
+      }
+    }
+  }
+
+ private:
+  const json* Get(std::string_view n) {
+    auto it = fields_.find(std::string(n));
+    if (it == fields_.end()) return nullptr;
+    seen.emplace(n);
+    return &*it;
+  }
+  void Bad(std::string_view n, const char* expected, const json& got) {
+    b_.Fault(where_, fmt::format("{}.{}: expected {}, got {}", comp_.TypeName(), n, expected, Shown(got)));
+  }
+  template <class T>
+  void Array(std::string_view n, std::vector<T>& v, const char* what) {
+    auto* j = Get(n);
+    if (!j) return;
+    std::vector<T> out;
+    bool ok = j->is_array();
+    if (ok)
+      for (auto& e : *j) {
+        if constexpr (std::is_same_v<T, std::string>) ok = ok && e.is_string();
+        else if constexpr (std::is_same_v<T, int>) ok = ok && e.is_number_integer();
+        else ok = ok && e.is_number();
+        if (!ok) break;
+        out.push_back(e.get<T>());
+      }
+    if (!ok) return Bad(n, (std::string("an array of ") + what).c_str(), *j);
+    v = std::move(out);
+  }
+  template <class Clear>
+  void Ref(std::string_view n, const json& j, int element, const CompRefType* type, Clear clear) {
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return clear();
+    if (!j.is_string()) return Bad(n, "an object path such as \"HERO/_BodyMain\" or null", j);
+    b_.refs_.push_back({comp_.RefBase(), std::string(n), element, j.get<std::string>(), scope_, type, where_});
+  }
+
+  const json& fields_;
+  Builder& b_;
+  Component& comp_;
+  std::string where_;
+  ObjectRef scope_;
+};
+
+// Writes one field, found by name, once its reference is resolved.
+class SetRefVisitor final : public FieldVisitor {
+ public:
+  SetRefVisitor(const RefTarget& t, ObjectRef target, std::string& error) : t_(t), target_(target), error_(error) {}
+  void Visit(std::string_view, bool&) override {}
+  void Visit(std::string_view, int&) override {}
+  void Visit(std::string_view, float&) override {}
+  void Visit(std::string_view, std::string&) override {}
+  void Visit(std::string_view, Vec2&) override {}
+  void Visit(std::string_view, Vec3&) override {}
+  void Visit(std::string_view, Color&) override {}
+  void Visit(std::string_view, Sprite&) override {}
+  void Visit(std::string_view n, ObjectRef& v) override {
+    if (n == t_.field && t_.element < 0) v = target_;
+  }
+  void Visit(std::string_view n, CompRefBase& v, const CompRefType& type) override {
+    if (n != t_.field) return;
+    Component* c = type.find(*target_.Get());
+    if (!c) error_ = fmt::format("{} has no {}", target_->Path(), type.typeName);
+    else v = c->RefBase();
+  }
+  void Visit(std::string_view n, std::vector<ObjectRef>& v) override {
+    if (n == t_.field && t_.element >= 0 && t_.element < static_cast<int>(v.size())) v[t_.element] = target_;
+  }
+  void Visit(std::string_view, std::vector<int>&) override {}
+  void Visit(std::string_view, std::vector<float>&) override {}
+  void Visit(std::string_view, std::vector<std::string>&) override {}
+  void Visit(std::string_view, std::vector<Sprite>&) override {}
+  void Visit(std::string_view, std::vector<Vec2>&) override {}
+
+ private:
+  const RefTarget& t_;
+  ObjectRef target_;
+  std::string& error_;
+};
+
+}  // namespace
+
+void Builder::ApplyFields(Component& comp, const json& fields, const std::string& where, ObjectRef scope,
+                          bool allowType) {
+  if (!fields.is_object()) {
+    Fault(where, std::string(comp.TypeName()) + ": expected an object of field values");
+    return;
+  }
+  LoadVisitor v(fields, *this, comp, where, scope);
+  comp.VisitFields(v);
+  for (auto& [k, val] : fields.items()) {
+    if (v.seen.count(k)) continue;
+    if (allowType && k == "type") continue;
+    if (k == "enabled") {
+      if (val.is_boolean()) comp.enabled_ = val.get<bool>();
+      else Fault(where, std::string(comp.TypeName()) + ".enabled: expected true or false");
+      continue;
+    }
+    Fault(where, fmt::format("{} has no field \"{}\"", comp.TypeName(), k));
+  }
+}
+
+void Builder::ResolveAll() {
+  for (auto& t : refs_) {
+    Component* c = t.comp.GetBase();
+    if (!c) continue;
+    std::string field = fmt::format("{}.{}{}", c->TypeName(), t.field, t.element >= 0 ? fmt::format("[{}]", t.element) : "");
+    ObjectRef target = ResolvePath(t.path, t.scope, t.where);
+    if (!target) {
+      Fault(t.where, fmt::format("{}: no object at \"{}\"{}", field, t.path,
+                                 t.scope ? " (inside " + t.scope->Path() + ")" : ""));
+      continue;
+    }
+    std::string error;
+    SetRefVisitor sv(t, target, error);
+    c->VisitFields(sv);
+    if (!error.empty()) Fault(t.where, field + ": " + error);
+  }
+  refs_.clear();
+}
+
+// --- SceneLibrary -----------------------------------------------------------------------
+
+SceneLibrary::SceneLibrary(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)), cache_(std::make_unique<Cache>()) {
+  std::filesystem::path list = dataDir_ / "scenes.json";
+  std::ifstream in(list);
+  if (!in) {
+    listFaults_.push_back("cannot read the scene list " + list.string());
+    return;
+  }
+  try {
+    json j = json::parse(in, nullptr, true, true);
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+      listFaults_.push_back(list.string() + ": expected {\"scenes\": [\"name\", ...]}");
+      return;
+    }
+    for (auto& s : j["scenes"]) {
+      if (!s.is_string()) {
+        listFaults_.push_back(list.string() + ": scene names must be strings, got " + Shown(s));
+        continue;
+      }
+      scenes_.push_back(s.get<std::string>());
+    }
+  } catch (const json::parse_error& e) {
+    listFaults_.push_back(list.string() + ": not valid JSON: " + e.what());
+  }
+}
+
+SceneLibrary::~SceneLibrary() = default;
+
+int SceneLibrary::PlaceOf(std::string_view name) const {
+  for (size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+namespace {
+SceneBuild BuildScene(World& world, SceneLibrary& lib, SceneLibrary::Cache& cache, const json& j,
+                      const std::string& source) {
+  SceneBuild out;
+  Builder b(world, lib, cache, out.faults);
+  if (!j.is_object()) {
+    b.Fault(source, "a scene must be a JSON object with \"objects\"");
+    return out;
+  }
+  static const std::set<std::string> kKeys = {"objects", "fixedStep", "gravity", "comment"};
+  for (auto& [k, _] : j.items())
+    if (!kKeys.count(k)) b.Fault(source, "unknown key \"" + k + "\"");
+  if (auto it = j.find("fixedStep"); it != j.end()) {
+    if (it->is_number() && it->get<float>() > 0) out.fixedStep = it->get<float>();
+    else b.Fault(source, "\"fixedStep\" must be a positive number of seconds");
+  }
+  if (auto it = j.find("gravity"); it != j.end()) {
+    float g[2];
+    size_t n;
+    if (ReadVec(*it, g, 2, 2, n)) out.gravity = {g[0], g[1]};
+    else b.Fault(source, "\"gravity\" must be [x, y]");
+  }
+  auto objs = j.find("objects");
+  if (objs == j.end() || !objs->is_array()) {
+    b.Fault(source, "\"objects\" must be an array");
+    return out;
+  }
+  for (auto& node : *objs) b.Node(node, {}, source, {}, false, false);
+  b.ResolveAll();
+  out.roots = b.roots_;
+  return out;
+}
+}  // namespace
+
+SceneBuild SceneLibrary::Build(World& world, std::string_view sceneName) {
+  SceneBuild out;
+  if (PlaceOf(sceneName) < 0) {
+    out.faults.push_back(fmt::format("scene \"{}\" is not in the scene list", sceneName));
+    return out;
+  }
+  std::string rel = "scenes/" + std::string(sceneName) + ".json";
+  std::vector<std::string> faults;
+  Builder b(world, *this, *cache_, faults);
+  const json* j = b.LoadFile(rel, "scene \"" + std::string(sceneName) + "\"");
+  if (!j) {
+    out.faults = std::move(faults);
+    return out;
+  }
+  return BuildScene(world, *this, *cache_, *j, "data/" + rel);
+}
+
+SceneBuild SceneLibrary::BuildFromText(World& world, std::string_view text, std::string source) {
+  try {
+    json j = json::parse(text, nullptr, true, true);
+    return BuildScene(world, *this, *cache_, j, source);
+  } catch (const json::parse_error& e) {
+    SceneBuild out;
+    out.faults.push_back(source + ": not valid JSON: " + e.what());
+    return out;
+  }
+}
+
+ObjectRef SceneLibrary::Template(World& world, std::string_view name, std::vector<std::string>& faults) {
+  auto& cache = world.TemplateCache();
+  if (auto it = cache.find(std::string(name)); it != cache.end() && it->second) return it->second;
+  std::vector<std::string> own;
+  Builder b(world, *this, *cache_, own);
+  json node = {{"template", std::string(name)}};
+  ObjectRef obj = b.Node(node, {}, "template \"" + std::string(name) + "\"", {}, false, true);
+  b.ResolveAll();
+  if (!own.empty()) {
+    faults.insert(faults.end(), own.begin(), own.end());
+    if (obj) world.DiscardStaged({obj});
+    return {};
+  }
+  cache[std::string(name)] = obj;
+  return obj;
+}
+
+std::vector<std::string> SceneLibrary::CheckAll(World& world) {
+  std::vector<std::string> all = listFaults_;
+  for (auto& s : scenes_) {
+    SceneBuild b = Build(world, s);
+    all.insert(all.end(), b.faults.begin(), b.faults.end());
+    world.DiscardStaged(b.roots);
+  }
+  return all;
+}
+
+}  // namespace tf

@@ -1,0 +1,259 @@
+// The live game: every scene object, the frame loop, time, messages, routines, scene loads
+// and the services game code reaches (random, clock, profile, analytics, input, physics).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Analytics.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Component.h"
+#include "platform/core/Errors.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Routine.h"
+
+namespace tf {
+
+class Physics;
+class ProfileStore;
+class SceneLibrary;
+class AudioOutput;
+class AppServices;
+
+struct Time {
+  float deltaTime = 0;          // scaled frame time
+  float unscaledDeltaTime = 0;  // real frame time
+  float fixedDeltaTime = 0.02f; // physics step
+  float timeScale = 1;          // 0 pauses physics and scaled timers
+  double time = 0;              // scaled seconds since start
+  double unscaledTime = 0;
+  int64_t frameCount = 0;
+  bool inFixedStep = false;
+};
+
+// What the app hands to a world. Everything is owned by the app and outlives the world.
+struct Services {
+  Random random;
+  Clock clock;
+  Analytics analytics{clock};
+  Input input;
+  ProfileStore* profile = nullptr;
+  SceneLibrary* scenes = nullptr;
+  AudioOutput* audio = nullptr;  // none when headless
+  AppServices* app = nullptr;    // quit, language, web addresses
+};
+
+class World {
+ public:
+  World(const ComponentRegistry& registry, Services& services);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- services ---
+  Services& services() { return services_; }
+  Random& random() { return services_.random; }
+  int rand(int a, int b) { return services_.random.rand(a, b); }
+  float randf(float a, float b) { return services_.random.randf(a, b); }
+  const Clock& clock() const { return services_.clock; }
+  ProfileStore& profile();
+  Analytics& analytics() { return services_.analytics; }
+  const Input& input() const { return services_.input; }
+  Input& mutableInput() { return services_.input; }
+  Physics& physics() { return *physics_; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  const ComponentRegistry& registry() const { return registry_; }
+
+  // --- objects ---
+  // A new empty object, live at once (shown unless its parent is hidden).
+  ObjectRef CreateObject(std::string name, ObjectRef parent = {});
+  // A copy of any object (a template or a scene object) with all its components and field
+  // values; references inside the copied tree point at the copies. Named "<name>(Clone)".
+  ObjectRef Instantiate(ObjectRef original, std::optional<Vec3> position = std::nullopt,
+                        std::optional<Quat> rotation = std::nullopt, ObjectRef parent = {});
+  // Removal takes effect at the end of the frame (or after `delay` seconds of game time).
+  void Destroy(ObjectRef object, float delaySeconds = 0);
+  void Destroy(Component& component);
+  void DontDestroyOnLoad(ObjectRef object);
+
+  // First shown object with this name, in creation order; none when absent.
+  ObjectRef Find(std::string_view name) const;
+  // All shown objects with this tag, in creation order.
+  std::vector<ObjectRef> FindWithTag(std::string_view tag) const;
+  // Like Find, but stops the running operation when the object is missing.
+  ObjectRef Require(std::string_view name) const;
+  template <class T>
+  T& Require(std::string_view objectName) const;
+  template <class T>
+  static T& RequireOn(const GameObject& object);
+
+  ObjectRef MainCamera() const;
+
+  // --- messages ---
+  // Runs, at once, the operation of that name on every component of the target object.
+  void SendMessage(ObjectRef target, std::string_view message, MessageArg arg = {});
+
+  // --- routines ---
+  void StartRoutine(Component& owner, Routine routine);
+
+  // --- scenes ---
+  // Loads at the end of this frame; false (and nothing happens) for an unknown name.
+  bool LoadScene(std::string_view name);
+  bool LoadScene(int place);
+  // Loads now, replacing the current scene; on a faulty scene nothing changes and the
+  // faults are returned.
+  std::vector<std::string> LoadSceneNow(std::string_view name);
+  const std::string& ActiveSceneName() const { return sceneName_; }
+  int ActiveScenePlace() const { return scenePlace_; }
+
+  // --- the frame ---
+  void Frame(float unscaledDeltaTime);
+
+  // --- inspection ---
+  size_t ObjectCount() const { return liveObjects_; }
+  // Every live object in creation order (templates excluded).
+  std::vector<GameObject*> AllObjects() const;
+  std::string DumpJson() const;
+  // Templates built once per world from template files, by name (kept across scene loads).
+  std::unordered_map<std::string, ObjectRef>& TemplateCache() { return templateCache_; }
+
+  // --- used by the engine's own parts (loader, physics, handles) ---
+  GameObject* Resolve(uint32_t index, uint32_t generation) const {
+    if (index >= objects_.size()) return nullptr;
+    const auto& s = objects_[index];
+    return s.generation == generation ? s.object.get() : nullptr;
+  }
+  Component* ResolveComponent(uint32_t index, uint32_t generation) const {
+    if (index >= components_.size()) return nullptr;
+    const auto& s = components_[index];
+    return s.generation == generation ? s.component : nullptr;
+  }
+  // A staged object: built but not live (no engine or game calls) until Commit.
+  ObjectRef CreateStaged(std::string name, ObjectRef parent, bool asTemplate);
+  Component& AddStagedComponent(GameObject& object, std::unique_ptr<Component> c);
+  void CommitStaged(const std::vector<ObjectRef>& roots);
+  void DiscardStaged(const std::vector<ObjectRef>& roots);
+  // Runs a game call, stopping it cleanly on OperationStopped (logged once).
+  template <class F>
+  void Guard(Component& c, std::string_view what, F&& call);
+  void OnNameChanged(GameObject& o, const std::string& oldName);
+  void OnTagChanged(GameObject& o, const std::string& oldTag);
+  void OnComponentAdded(GameObject& o, Component& c);
+  void ActivateComponents(GameObject& o);
+
+ private:
+  struct ObjectSlot {
+    std::unique_ptr<GameObject> object;
+    uint32_t generation = 1;
+  };
+  struct ComponentSlot {
+    Component* component = nullptr;
+    uint32_t generation = 1;
+  };
+  struct RoutineEntry {
+    CompRefBase owner;
+    Routine routine;
+  };
+  struct DelayedRemoval {
+    ObjectRef object;
+    double dueTime;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Index = std::unordered_map<std::string, std::vector<uint32_t>, NameHash, std::equal_to<>>;
+
+  ObjectRef NewSlot(std::string name, uint64_t serial);
+  void RegisterComponent(GameObject& o, Component& c);
+  void Attach(const std::vector<GameObject*>& tree);
+  void Awaken(GameObject& o);
+  ObjectRef CloneTree(const GameObject& original, ObjectRef parent,
+                      std::unordered_map<uint32_t, ObjectRef>& objectMap,
+                      std::unordered_map<uint32_t, CompRefBase>& compMap);
+  void RunStarts();
+  void RunFixedSteps();
+  void RunRoutines();
+  void EndOfFrame();
+  void RemoveNow(GameObject& o);
+  void CollectSubtree(GameObject& o, std::vector<GameObject*>& out) const;
+  void IndexInsert(Index& index, const std::string& key, uint32_t slot);
+  void IndexErase(Index& index, const std::string& key, uint32_t slot);
+  ObjectRef FirstActive(const Index& index, std::string_view key) const;
+  void UnloadScene();
+
+  const ComponentRegistry& registry_;
+  Services& services_;
+  std::unique_ptr<Physics> physics_;
+  Time time_;
+  std::vector<ObjectSlot> objects_;
+  std::vector<uint32_t> freeObjects_;
+  std::vector<ComponentSlot> components_;
+  std::vector<uint32_t> freeComponents_;
+  std::vector<Component*> behaviours_;  // live components in creation order (may hold nulls)
+  std::vector<Component*> toStart_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<DelayedRemoval> delayed_;
+  std::vector<ObjectRef> removeObjects_;
+  std::vector<CompRefBase> removeComponents_;
+  Index byName_;
+  Index byTag_;
+  uint64_t nextSerial_ = 1;
+  size_t liveObjects_ = 0;
+  std::string sceneName_;
+  int scenePlace_ = -1;
+  std::optional<std::string> pendingScene_;
+  double fixedAccumulator_ = 0;
+  bool compactBehaviours_ = false;
+  std::unordered_map<std::string, ObjectRef> templateCache_;
+};
+
+// --- inline definitions ---------------------------------------------------------------
+
+inline GameObject* ObjectRef::Get() const { return world_ ? world_->Resolve(index_, generation_) : nullptr; }
+inline Component* CompRefBase::GetBase() const {
+  return world_ ? world_->ResolveComponent(index_, generation_) : nullptr;
+}
+template <class T>
+T* CompRef<T>::operator->() const {
+  T* t = Get();
+  if (!t) Stop(std::string("the ") + std::string(T::kTypeName) + " no longer exists");
+  return t;
+}
+
+std::string fmt_missing_component(std::string_view type, const GameObject& o);
+
+template <class T>
+T& World::Require(std::string_view objectName) const {
+  ObjectRef o = Require(objectName);
+  return RequireOn<T>(*o.Get());
+}
+
+template <class T>
+T& World::RequireOn(const GameObject& object) {
+  T* t = object.GetComponent<T>();
+  if (!t) Stop(fmt_missing_component(T::kTypeName, object));
+  return *t;
+}
+
+template <class F>
+void World::Guard(Component& c, std::string_view what, F&& call) {
+  try {
+    call();
+  } catch (const OperationStopped& e) {
+    std::string line = c.Describe() + ": " + std::string(what) + " stopped: " + e.what();
+    LogOnce(line, line);
+  }
+}
+
+}  // namespace tf
