@@ -1,0 +1,174 @@
+#include "app/ProfileCommand.h"
+
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/DataPaths.h"
+#include "platform/core/ProfileStore.h"
+
+namespace tf {
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+// Plain decimal digits with an optional leading "-", within 32 bits.
+std::optional<int> ParseInt(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+std::string Quoted(const std::filesystem::path& path) { return fmt::format("\"{}\"", path.string()); }
+
+// Opens an existing profile for reading; a missing file is reported rather than created, so a
+// mistyped --profile does not leave empty profiles behind.
+std::unique_ptr<ProfileStore> OpenExisting(const std::filesystem::path& path, std::ostream& err) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    err << fmt::format("error: there is no profile at {} (use --profile PATH to pick another)\n", Quoted(path));
+    return nullptr;
+  }
+  auto opened = ProfileStore::Open(path);
+  if (!opened.notice.empty()) err << opened.notice << '\n';
+  if (opened.store->Path().empty()) return nullptr;  // kept in memory only: the notice says why
+  return std::move(opened.store);
+}
+
+}  // namespace
+
+int RunProfileCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Reads and edits the player profile.", "tetherfight profile"};
+  app.fallthrough();  // --profile may follow the subcommand too
+  app.require_subcommand(1, 1);
+  app.footer("A VALUE that starts with '-' and is not a number goes after \"--\".");
+
+  std::string profilePath = DefaultProfilePath().string();
+  app.add_option("--profile", profilePath, "Profile file to use")->capture_default_str();
+
+  CLI::App* dump = app.add_subcommand("dump", "Prints every key as a JSON object, sorted by key");
+
+  CLI::App* get = app.add_subcommand("get", "Prints one key's value (0 or an empty line when never written)");
+  std::string getKey;
+  get->add_option("KEY", getKey, "Key name (case-sensitive)")->required();
+
+  CLI::App* set = app.add_subcommand("set", "Writes one key, as an integer or as a string");
+  std::string setKey;
+  std::string setValue;
+  bool asInt = false;
+  bool asString = false;
+  set->add_option("KEY", setKey, "Key name (case-sensitive)")->required();
+  set->add_option("VALUE", setValue, "Value to write")->required();
+  CLI::Option* intFlag = set->add_flag("--int", asInt, "VALUE is a 32-bit decimal integer");
+  CLI::Option* stringFlag = set->add_flag("--string", asString, "VALUE is a string");
+  intFlag->excludes(stringFlag);
+
+  CLI::App* restore =
+      app.add_subcommand("restore-backup", "Moves the profile aside and puts its backup \"<name>.bak\" in its place");
+
+  const auto usageError = [&](std::string_view message, const CLI::App& scope) {
+    err << "error: " << message << "\n\n" << scope.help();
+    return kUsage;
+  };
+
+  // CLI11 consumes its argument list from the back.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::ParseError& e) {
+    const CLI::App* scope = &app;
+    for (const CLI::App* sub : {dump, get, set, restore})
+      if (sub->parsed()) scope = sub;
+    // "A subcommand is required" alone would hide a mistyped one.
+    if (scope == &app && !app.remaining().empty())
+      return usageError(fmt::format("unknown subcommand \"{}\" (expected dump, get, set or restore-backup)",
+                                    app.remaining().front()),
+                        app);
+    return usageError(e.what(), *scope);
+  }
+
+  if (profilePath.empty()) return usageError("--profile needs a file path", app);
+  const std::filesystem::path path(profilePath);
+
+  if (dump->parsed()) {
+    const auto store = OpenExisting(path, err);
+    if (!store) return kFailed;
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& entry : store->Entries())
+      object[entry.key] = entry.isInt ? nlohmann::json(entry.intValue) : nlohmann::json(entry.stringValue);
+    // Bytes that are not UTF-8 (only possible from outside editing) are shown replaced, not fatal.
+    out << object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    return kOk;
+  }
+
+  if (get->parsed()) {
+    const auto store = OpenExisting(path, err);
+    if (!store) return kFailed;
+    const ProfileStore::Value* value = store->Find(getKey);
+    if (value == nullptr) {
+      // The kind of a never-written key is not recorded: it reads as 0 or "" alike.
+      err << fmt::format("note: \"{}\" was never written; it reads as 0 or \"\"\n", getKey);
+      out << '\n';
+    } else if (value->isInt) {
+      out << value->intValue << '\n';
+    } else {
+      out << value->stringValue << '\n';
+    }
+    return kOk;
+  }
+
+  if (set->parsed()) {
+    if (asInt == asString) return usageError("set needs exactly one of --int and --string", *set);
+    std::optional<int> number;
+    if (asInt) {
+      number = ParseInt(setValue);
+      if (!number)
+        return usageError(fmt::format("VALUE \"{}\" is not a 32-bit decimal integer (-2147483648 to 2147483647)",
+                                      setValue),
+                          *set);
+    }
+    auto opened = ProfileStore::Open(path);
+    if (!opened.notice.empty()) err << opened.notice << '\n';
+    ProfileStore& store = *opened.store;
+    if (store.Path().empty()) {
+      err << fmt::format("error: nothing was written to {}\n", Quoted(path));
+      return kFailed;
+    }
+    if (const auto* old = store.Find(setKey); old != nullptr && old->isInt != asInt)
+      err << fmt::format("note: \"{}\" held {}; it now holds {}\n", setKey, old->isInt ? "an integer" : "a string",
+                         asInt ? "an integer" : "a string");
+    if (number)
+      store.SetInt(setKey, *number);
+    else
+      store.SetString(setKey, setValue);
+    store.Commit();
+    if (!store.LastError().empty()) {
+      err << fmt::format("error: writing {} failed: {}\n", Quoted(path), store.LastError());
+      return kFailed;
+    }
+    return kOk;
+  }
+
+  std::string message;
+  const bool restored = ProfileStore::RestoreBackup(path, message);
+  (restored ? out : err) << message << '\n';
+  return restored ? kOk : kFailed;
+}
+
+}  // namespace tf

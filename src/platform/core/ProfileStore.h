@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tf {
+
+// The player's persistent key-value profile: case-sensitive keys holding a 32-bit integer or a
+// string. Reads are served from memory; writes land in memory at once and reach the SQLite file
+// at the next Commit(), one transaction per commit, so a killed process loses at most the
+// writes since its last commit and never leaves a half-written profile.
+//
+// Single-threaded: every call comes from the game's main thread.
+class ProfileStore {
+ public:
+  struct OpenResult {
+    std::unique_ptr<ProfileStore> store;  // never null
+    // Empty, or one line for the player: what was moved aside and where, or why progress
+    // cannot be saved in this run (the store is then in memory only and Path() is empty).
+    std::string notice;
+  };
+
+  // Opens (creating it and its parent directories if missing) the profile at `path`.
+  // A damaged or unrecognised file is moved aside, never overwritten, and a fresh profile
+  // is started; a healthy one is copied to "<name>.bak" first.
+  static OpenResult Open(const std::filesystem::path& path);
+  // Same behaviour with nothing on disk.
+  static std::unique_ptr<ProfileStore> InMemory();
+
+  // Moves the current profile at `path` aside (like a damaged one) and puts a copy of its
+  // backup "<name>.bak" in its place. The game must not be running on that profile.
+  // `message` says what was done, or why nothing was.
+  static bool RestoreBackup(const std::filesystem::path& path, std::string& message);
+
+  ProfileStore(const ProfileStore&) = delete;
+  ProfileStore& operator=(const ProfileStore&) = delete;
+  // Commits what is still pending, so a normal shutdown keeps every write.
+  ~ProfileStore();
+
+  // 0 when the key was never written or holds a string.
+  int GetInt(std::string_view key) const;
+  // "" when the key was never written or holds an integer. The reference stays valid until the
+  // next write to the same key.
+  const std::string& GetString(std::string_view key) const;
+  // A write replaces both value and kind; the next read sees it at once.
+  void SetInt(std::string_view key, int value);
+  void SetString(std::string_view key, std::string_view value);
+
+  // Writes everything set since the last successful commit in one transaction; does nothing when
+  // nothing changed. On failure the changes stay queued for the next commit and LastError() says
+  // why (also logged once per failing streak).
+  void Commit();
+  const std::string& LastError() const { return lastError_; }
+  bool HasPendingWrites() const { return !pending_.empty(); }
+
+  struct Entry {
+    std::string key;
+    bool isInt;
+    int intValue;
+    std::string stringValue;
+  };
+  // Every key ever written, sorted by key.
+  std::vector<Entry> Entries() const;
+  // Looks one key up without the kind defaulting of GetInt/GetString; nullptr when never written.
+  // The pointer lives as long as the store; later writes to the key show through it.
+  struct Value {
+    bool isInt = true;
+    int intValue = 0;
+    std::string stringValue;
+    bool pending = false;  // queued for the next commit
+  };
+  const Value* Find(std::string_view key) const;
+
+  // Empty for a store kept in memory only.
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  struct SqliteCloser {
+    void operator()(sqlite3* db) const;
+  };
+  struct StatementFinalizer {
+    void operator()(sqlite3_stmt* stmt) const;
+  };
+  using Db = std::unique_ptr<sqlite3, SqliteCloser>;
+  using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+  // Lets the cache be searched with a string_view without building a std::string.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+  using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+  ProfileStore(Db db, std::filesystem::path path, Cache cache);
+  Value& Slot(std::string_view key);
+  void Queue(Cache::value_type& slot);
+  bool WritePending(std::string& error);
+
+  friend struct ProfileStoreAccess;
+
+  Db db_;
+  std::filesystem::path path_;
+  Cache cache_;
+  // Nodes of cache_ changed since the last commit; unordered_map nodes never move.
+  std::vector<Cache::value_type*> pending_;
+  Statement beginStmt_, commitStmt_, rollbackStmt_, putIntStmt_, putStringStmt_;
+  std::string lastError_;
+};
+
+}  // namespace tf

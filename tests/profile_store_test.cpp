@@ -1,0 +1,723 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/ProfileCommand.h"
+#include "platform/core/DataPaths.h"
+#include "platform/core/ProfileStore.h"
+
+namespace tf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory per test, removed with everything in it afterwards.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "tf-profile-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+  // Names in the directory that contain `part`, sorted.
+  std::vector<fs::path> FilesContaining(std::string_view part) const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(path_))
+      if (entry.path().filename().string().find(part) != std::string::npos) found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Opens a profile that must be healthy.
+std::unique_ptr<ProfileStore> OpenClean(const fs::path& path) {
+  auto opened = ProfileStore::Open(path);
+  EXPECT_EQ(opened.notice, "") << "opening " << path;
+  EXPECT_EQ(opened.store->Path(), path);
+  return std::move(opened.store);
+}
+
+// Kills and reaps a child process however the test ends.
+struct ChildGuard {
+  pid_t pid = -1;
+  ~ChildGuard() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+// Runs `body` in a child process; `body` ends with _exit(0), so that no destructor and no commit
+// runs after it, as in a crash.
+void RunInChild(const std::function<void()>& body) {
+  const pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    body();
+    _exit(1);  // body did not end the process itself
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Runs SQL on a database file directly, as outside editing would.
+void RunSql(const fs::path& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  EXPECT_EQ(rc, SQLITE_OK) << (error != nullptr ? error : "") << " in " << sql;
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values and kinds
+
+struct Write {
+  std::string key;
+  std::optional<int> intValue;       // set as an integer when present
+  std::optional<std::string> text;   // else set as a string
+};
+
+struct ReadCase {
+  const char* name;
+  std::vector<Write> writes;
+  std::string key;
+  int expectedInt;
+  std::string expectedString;
+};
+
+const std::vector<ReadCase>& ReadCases() {
+  static const std::vector<ReadCase> cases = {
+      {"never written", {}, "SurvDeath", 0, ""},
+      {"integer", {{"gold", 2000, {}}}, "gold", 2000, ""},
+      {"lowest integer", {{"rank", INT_MIN, {}}}, "rank", INT_MIN, ""},
+      {"highest integer", {{"rank", INT_MAX, {}}}, "rank", INT_MAX, ""},
+      {"string", {{"Name", {}, "Player 4242"}}, "Name", 0, "Player 4242"},
+      {"empty string", {{"spine", {}, ""}}, "spine", 0, ""},
+      {"string over integer replaces the kind", {{"k", 5, {}}, {"k", {}, "five"}}, "k", 0, "five"},
+      {"integer over string replaces the kind", {{"k", {}, "five"}, {"k", 5, {}}}, "k", 5, ""},
+      {"last write wins", {{"wins", 1, {}}, {"wins", 2, {}}, {"wins", 3, {}}}, "wins", 3, ""},
+      {"keys are case-sensitive", {{"Gold", 7, {}}}, "gold", 0, ""},
+      {"other keys untouched", {{"lose", 9, {}}}, "wins", 0, ""},
+      {"UTF-8 and separators kept", {{"1", {}, "1;0;0;\xD0\x98\xD0\xBC\xD1\x8F;0"}}, "1", 0, "1;0;0;\xD0\x98\xD0\xBC\xD1\x8F;0"},
+      {"SQL-looking text is only text", {{"x'); DROP TABLE profile; --", {}, "' OR 1=1"}},
+       "x'); DROP TABLE profile; --", 0, "' OR 1=1"},
+      {"embedded NUL bytes", {{std::string("a\0b", 3), {}, std::string("c\0d", 3)}}, std::string("a\0b", 3), 0,
+       std::string("c\0d", 3)},
+  };
+  return cases;
+}
+
+void Apply(ProfileStore& store, const std::vector<Write>& writes) {
+  for (const auto& write : writes) {
+    if (write.intValue)
+      store.SetInt(write.key, *write.intValue);
+    else
+      store.SetString(write.key, *write.text);
+  }
+}
+
+TEST(ProfileStoreValues, ReadsMatchWritesAtOnceInMemoryOnDiskAndAfterReopen) {
+  for (const auto& c : ReadCases()) {
+    SCOPED_TRACE(c.name);
+    auto memory = ProfileStore::InMemory();
+    EXPECT_TRUE(memory->Path().empty());
+    Apply(*memory, c.writes);
+    EXPECT_EQ(memory->GetInt(c.key), c.expectedInt) << "in memory, before commit";
+    EXPECT_EQ(memory->GetString(c.key), c.expectedString) << "in memory, before commit";
+    memory->Commit();
+    EXPECT_EQ(memory->LastError(), "");
+    EXPECT_EQ(memory->GetInt(c.key), c.expectedInt) << "in memory, after commit";
+
+    ScratchDir dir;
+    const fs::path path = dir / "nested/folders/profile.db";
+    {
+      auto store = OpenClean(path);
+      Apply(*store, c.writes);
+      EXPECT_EQ(store->GetInt(c.key), c.expectedInt) << "on disk, before commit";
+      EXPECT_EQ(store->GetString(c.key), c.expectedString) << "on disk, before commit";
+      store->Commit();
+      EXPECT_EQ(store->LastError(), "");
+    }
+    auto reopened = OpenClean(path);
+    EXPECT_EQ(reopened->GetInt(c.key), c.expectedInt) << "after reopening";
+    EXPECT_EQ(reopened->GetString(c.key), c.expectedString) << "after reopening";
+  }
+}
+
+TEST(ProfileStoreValues, EntriesListEveryWrittenKeySortedWithItsKind) {
+  auto store = ProfileStore::InMemory();
+  store->SetString("items", "1;2");
+  store->SetInt("gold", 10);
+  store->SetInt("Name", 3);
+  store->SetString("Name", "Player 3111");  // kind replaced, still one entry
+  store->SetInt("ach1", 0);                 // written zero is still an entry
+  const auto entries = store->Entries();
+  ASSERT_EQ(entries.size(), 4u);
+  const std::vector<std::string> keys = {entries[0].key, entries[1].key, entries[2].key, entries[3].key};
+  EXPECT_EQ(keys, (std::vector<std::string>{"Name", "ach1", "gold", "items"}));
+  EXPECT_FALSE(entries[0].isInt);
+  EXPECT_EQ(entries[0].stringValue, "Player 3111");
+  EXPECT_TRUE(entries[2].isInt);
+  EXPECT_EQ(entries[2].intValue, 10);
+  EXPECT_EQ(entries[2].stringValue, "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commits and crashes
+
+TEST(ProfileStoreCommit, CrashKeepsCommittedWritesAndLosesTheRest) {
+  ScratchDir dir;
+  const fs::path path = dir / "profile.db";
+  RunInChild([&] {
+    auto store = ProfileStore::Open(path).store;
+    store->SetInt("gold", 100);
+    store->SetString("items", "1");
+    store->Commit();
+    store->SetInt("gold", 250);  // this frame never commits
+    store->SetInt("gem", 15);
+    _exit(0);
+  });
+  auto store = OpenClean(path);
+  EXPECT_EQ(store->GetInt("gold"), 100);
+  EXPECT_EQ(store->GetString("items"), "1");
+  EXPECT_EQ(store->Find("gem"), nullptr);
+}
+
+TEST(ProfileStoreCommit, NormalCloseKeepsUncommittedWrites) {
+  ScratchDir dir;
+  const fs::path path = dir / "profile.db";
+  OpenClean(path)->SetInt("gold", 7);
+  EXPECT_EQ(OpenClean(path)->GetInt("gold"), 7);
+}
+
+TEST(ProfileStoreCommit, NothingIsWrittenWhenNothingChanged) {
+  ScratchDir dir;
+  const fs::path path = dir / "profile.db";
+  auto store = OpenClean(path);
+  store->SetInt("gold", 5);
+  store->SetString("Name", "Player 5000");
+  store->Commit();
+  const auto walSize = fs::file_size(dir / "profile.db-wal");
+  store->Commit();
+  store->SetInt("gold", 5);               // same values again, as the menu does every frame
+  store->SetString("Name", "Player 5000");
+  EXPECT_FALSE(store->HasPendingWrites());
+  store->Commit();
+  EXPECT_EQ(fs::file_size(dir / "profile.db-wal"), walSize);
+  store->SetInt("gold", 6);
+  store->Commit();
+  EXPECT_GT(fs::file_size(dir / "profile.db-wal"), walSize);
+}
+
+// A child writes whole frames as fast as it can and is killed at arbitrary moments, most of them
+// inside a commit. Every reopened profile must be healthy and hold whole frames only.
+TEST(ProfileStoreCommit, KilledWhileWritingFramesLeavesOnlyWholeFrames) {
+  ScratchDir dir;
+  const fs::path path = dir / "profile.db";
+  const int delaysUs[] = {0, 50, 200, 700, 1500, 3000, 6000, 11000};
+  int lastFrame = 0;
+  for (const int delay : delaysUs) {
+    SCOPED_TRACE(fmt::format("killed {} us after the first commit", delay));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ChildGuard child{fork()};
+    const pid_t pid = child.pid;
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      close(ready[0]);
+      auto store = ProfileStore::Open(path).store;
+      for (int frame = store->GetInt("frame") + 1;; ++frame) {
+        store->SetInt("frame", frame);
+        for (int i = 0; i < 10; ++i) store->SetInt(fmt::format("a{}", i), frame);
+        store->Commit();
+        if (ready[1] >= 0) {
+          (void)!write(ready[1], "x", 1);
+          close(ready[1]);
+          ready[1] = -1;
+        }
+      }
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the child never committed";
+    close(ready[0]);
+    usleep(static_cast<useconds_t>(delay));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    child.pid = -1;
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto opened = ProfileStore::Open(path);
+    ASSERT_EQ(opened.notice, "");
+    const ProfileStore& store = *opened.store;
+    const int frame = store.GetInt("frame");
+    EXPECT_GT(frame, lastFrame);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(store.GetInt(fmt::format("a{}", i)), frame) << "key a" << i;
+    lastFrame = frame;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damaged files
+
+// A profile with enough keys to span many pages.
+void MakeBigProfile(const fs::path& path) {
+  auto store = ProfileStore::Open(path).store;
+  for (int i = 0; i < 2000; ++i) store->SetString(fmt::format("key{}", i), std::string(100, 'a' + i % 26));
+  store->Commit();
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;  // leaves a damaged file at the path
+  const char* reasonPart;                      // expected in the notice
+};
+
+const std::vector<DamageCase>& DamageCases() {
+  static const std::vector<DamageCase> cases = {
+      {"garbage bytes",
+       [](const fs::path& p) {
+         std::string bytes(8192, '\0');
+         unsigned state = 12345;
+         for (char& c : bytes) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+         WriteBytes(p, bytes);
+       },
+       "not a database"},
+      {"a text file", [](const fs::path& p) { WriteBytes(p, "gold=2000\ngem=15\n"); }, "not a database"},
+      {"a text file longer than a page",
+       [](const fs::path& p) { WriteBytes(p, std::string(5000, '#') + "\n"); },
+       "not a database"},
+      {"truncated database",
+       [](const fs::path& p) {
+         MakeBigProfile(p);
+         fs::resize_file(p, fs::file_size(p) / 2);
+       },
+       ""},
+      {"database cut inside its header",
+       [](const fs::path& p) {
+         MakeBigProfile(p);
+         fs::resize_file(p, 60);
+       },
+       "cut short: 60 bytes"},
+      {"overwritten pages",
+       [](const fs::path& p) {
+         MakeBigProfile(p);
+         std::string bytes = ReadBytes(p);
+         for (std::size_t i = 3 * 4096; i < 6 * 4096 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+         WriteBytes(p, bytes);
+       },
+       ""},
+      {"unknown layout version",
+       [](const fs::path& p) {
+         OpenClean(p)->SetInt("gold", 1);
+         RunSql(p, "PRAGMA user_version = 99");
+       },
+       "version 99"},
+      {"another program's database",
+       [](const fs::path& p) { RunSql(p, "CREATE TABLE settings (name TEXT, value TEXT)"); },
+       "tables"},
+      {"a value of no known kind",
+       [](const fs::path& p) {
+         OpenClean(p)->SetInt("gold", 1);
+         RunSql(p, "PRAGMA ignore_check_constraints = ON; UPDATE profile SET kind = 'real'");
+       },
+       "integrity check"},
+      {"an integer beyond 32 bits",
+       [](const fs::path& p) {
+         OpenClean(p)->SetInt("gold", 1);
+         RunSql(p, "PRAGMA ignore_check_constraints = ON; UPDATE profile SET int_value = 4294967296");
+       },
+       "integrity check"},
+  };
+  return cases;
+}
+
+TEST(ProfileStoreDamage, DamagedFileIsMovedAsideWithItsBytesAndANewProfileStarts) {
+  for (const auto& c : DamageCases()) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const fs::path path = dir / "profile.db";
+    c.make(path);
+    for (auto sidecar : {"-wal", "-shm"}) fs::remove(dir / (std::string("profile.db") + sidecar));
+    const std::string original = ReadBytes(path);
+
+    auto opened = ProfileStore::Open(path);
+    const auto moved = dir.FilesContaining(".damaged-");
+    ASSERT_EQ(moved.size(), 1u) << opened.notice;
+    EXPECT_NE(opened.notice.find(moved[0].string()), std::string::npos) << opened.notice;
+    EXPECT_NE(opened.notice.find(c.reasonPart), std::string::npos) << opened.notice;
+    EXPECT_EQ(ReadBytes(moved[0]), original);
+    EXPECT_EQ(opened.store->Path(), path);
+    EXPECT_EQ(opened.store->Entries().size(), 0u);
+
+    opened.store->SetInt("gold", 2000);
+    opened.store.reset();
+    EXPECT_EQ(OpenClean(path)->GetInt("gold"), 2000);
+    EXPECT_EQ(ReadBytes(moved[0]), original);
+  }
+}
+
+TEST(ProfileStoreDamage, LogFilesMoveWithTheProfileAndNothingIsOverwritten) {
+  ScratchDir dir;
+  const fs::path path = dir / "profile.db";
+  std::vector<std::string> contents;
+  for (int round = 0; round < 3; ++round) {
+    const std::string bytes = fmt::format("damaged profile number {}", round);
+    WriteBytes(path, bytes);
+    WriteBytes(dir / "profile.db-wal", bytes + " log");
+    contents.push_back(bytes);
+    const auto notice = ProfileStore::Open(path).notice;
+    EXPECT_NE(notice, "");
+  }
+  const auto moved = dir.FilesContaining(".damaged-");
+  std::vector<std::string> mains, logs;
+  for (const auto& file : moved) {
+    const std::string name = file.filename().string();
+    if (name.ends_with("-wal"))
+      logs.push_back(ReadBytes(file));
+    else if (!name.ends_with("-shm"))
+      mains.push_back(ReadBytes(file));
+  }
+  std::sort(mains.begin(), mains.end());
+  ASSERT_EQ(mains, contents);
+  ASSERT_EQ(logs.size(), 3u);
+  std::sort(logs.begin(), logs.end());
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(logs[round], contents[round] + " log");
+  // The fresh profile did not pick up a stale log.
+  EXPECT_EQ(OpenClean(path)->Entries().size(), 0u);
+}
+
+TEST(ProfileStoreDamage, ProfileLockedByAnotherProcessIsLeftAlone) {
+  ScratchDir dir;
+  const fs::path path = dir / "profile.db";
+  OpenClean(path)->SetInt("gold", 42);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE profile SET int_value = 43",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+
+  auto opened = ProfileStore::Open(path);
+  EXPECT_NE(opened.notice.find("will not be saved"), std::string::npos) << opened.notice;
+  EXPECT_TRUE(opened.store->Path().empty());
+  EXPECT_TRUE(dir.FilesContaining(".damaged-").empty());
+  opened.store->SetInt("gold", 1);  // still usable for the run
+  EXPECT_EQ(opened.store->GetInt("gold"), 1);
+
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(OpenClean(path)->GetInt("gold"), 42);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Backup
+
+TEST(ProfileStoreBackup, RefreshedAtOpenAndRestoredOnRequest) {
+  ScratchDir dir;
+  const fs::path path = dir / "profile.db";
+  const fs::path backup = dir / "profile.db.bak";
+  OpenClean(path)->SetInt("gold", 100);
+  EXPECT_FALSE(fs::exists(backup)) << "a just-created profile has nothing to back up";
+
+  OpenClean(path)->SetInt("gold", 200);  // the backup now holds 100
+  EXPECT_TRUE(fs::exists(backup));
+  EXPECT_FALSE(fs::exists(dir / "profile.db-wal")) << "closed cleanly";
+
+  std::string message;
+  ASSERT_TRUE(ProfileStore::RestoreBackup(path, message)) << message;
+  const auto moved = dir.FilesContaining(".damaged-");
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_NE(message.find(moved[0].string()), std::string::npos) << message;
+  EXPECT_EQ(OpenClean(path)->GetInt("gold"), 100);
+  EXPECT_EQ(OpenClean(moved[0])->GetInt("gold"), 200) << "the replaced profile is kept";
+  EXPECT_TRUE(fs::exists(backup)) << "restoring copies the backup";
+}
+
+TEST(ProfileStoreBackup, SurvivesDamageAndTheNextStartsOfTheFreshProfile) {
+  ScratchDir dir;
+  const fs::path path = dir / "profile.db";
+  OpenClean(path)->SetInt("gold", 100);
+  OpenClean(path);  // backup with gold 100
+  WriteBytes(path, "scrambled");
+
+  const auto opened = ProfileStore::Open(path);
+  const fs::path kept = dir.FilesContaining(".damaged-").at(0).string() + ".bak";
+  EXPECT_NE(opened.notice.find(kept.string()), std::string::npos) << opened.notice;
+  EXPECT_NE(opened.notice.find("restore-backup"), std::string::npos) << opened.notice;
+
+  {
+    const fs::path copy = dir / "copy.db";
+    fs::copy_file(kept, copy);
+    EXPECT_EQ(OpenClean(copy)->GetInt("gold"), 100) << "the kept copy is the last good backup";
+  }
+
+  // Restoring right away brings the old progress back.
+  std::string message;
+  ASSERT_TRUE(ProfileStore::RestoreBackup(path, message)) << message;
+  EXPECT_EQ(OpenClean(path)->GetInt("gold"), 100);
+}
+
+TEST(ProfileStoreBackup, RestoreRefusesAMissingOrDamagedBackupAndChangesNothing) {
+  ScratchDir dir;
+  const fs::path path = dir / "profile.db";
+  OpenClean(path)->SetInt("gold", 5);
+  const std::string before = ReadBytes(path);
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> backupBytes;  // none: no backup at all
+    const char* messagePart;
+  };
+  const Case cases[] = {
+      {"no backup", std::nullopt, "no backup"},
+      {"garbage backup", std::string(5000, 'x'), "cannot be used"},
+      {"empty backup", std::string(), "cannot be used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "profile.db.bak");
+    if (c.backupBytes) WriteBytes(dir / "profile.db.bak", *c.backupBytes);
+    std::string message;
+    EXPECT_FALSE(ProfileStore::RestoreBackup(path, message));
+    EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_TRUE(dir.FilesContaining(".damaged-").empty());
+    if (c.backupBytes) {
+      EXPECT_EQ(ReadBytes(dir / "profile.db.bak"), *c.backupBytes) << "the backup itself is left as it was";
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where the profile lives
+
+// Sets or unsets an environment variable for one scope.
+class EnvOverride {
+ public:
+  EnvOverride(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvOverride() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  EnvOverride(const EnvOverride&) = delete;
+  EnvOverride& operator=(const EnvOverride&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(ProfileDataPaths, FollowTheXdgDataHomeRules) {
+  struct Case {
+    const char* xdgDataHome;  // nullptr: unset
+    const char* home;
+    const char* expectedDir;
+  };
+  const Case cases[] = {
+      {"/data/xdg", "/home/ann", "/data/xdg/tetherfight"},
+      {nullptr, "/home/ann", "/home/ann/.local/share/tetherfight"},
+      {"", "/home/ann", "/home/ann/.local/share/tetherfight"},
+      {"relative/dir", "/home/ann", "/home/ann/.local/share/tetherfight"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fmt::format("XDG_DATA_HOME={} HOME={}", c.xdgDataHome ? c.xdgDataHome : "(unset)", c.home));
+    EnvOverride xdg("XDG_DATA_HOME", c.xdgDataHome);
+    EnvOverride home("HOME", c.home);
+    EXPECT_EQ(UserDataDir(), fs::path(c.expectedDir));
+    EXPECT_EQ(DefaultProfilePath(), fs::path(c.expectedDir) / "profile.db");
+    EXPECT_EQ(DefaultAnalyticsPath(), fs::path(c.expectedDir) / "analytics.jsonl");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command line
+
+struct CommandResult {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+CommandResult RunCommand(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int code = RunProfileCommand(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(ProfileCommand, UsageErrorsExplainAndReturnTwo) {
+  ScratchDir dir;
+  const std::string profile = (dir / "profile.db").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* messagePart;
+  };
+  const Case cases[] = {
+      {{}, "subcommand"},
+      {{"frobnicate"}, "frobnicate"},
+      {{"get"}, "KEY"},
+      {{"get", "a", "b"}, "b"},
+      {{"dump", "--pretty"}, "--pretty"},
+      {{"set", "gold", "1"}, "exactly one of --int and --string"},
+      {{"set", "gold", "1", "--int", "--string"}, "excludes"},
+      {{"set", "gold", "--int"}, "VALUE"},
+      {{"set", "gold", "abc", "--int"}, "\"abc\" is not a 32-bit decimal integer"},
+      {{"set", "gold", "2147483648", "--int"}, "\"2147483648\" is not"},
+      {{"set", "gold", "-2147483649", "--int"}, "\"-2147483649\" is not"},
+      {{"set", "gold", "1.5", "--int"}, "\"1.5\" is not"},
+      {{"set", "gold", "+1", "--int"}, "\"+1\" is not"},
+      {{"set", "gold", " 1", "--int"}, "\" 1\" is not"},
+      {{"set", "gold", "", "--int"}, "\"\" is not"},
+      {{"--profile"}, "--profile"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    if (args != std::vector<std::string>{"--profile"}) {
+      args.insert(args.begin(), profile);
+      args.insert(args.begin(), "--profile");
+    }
+    SCOPED_TRACE(fmt::format("profile {}", fmt::join(args, " ")));
+    const auto result = RunCommand(args);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_NE(result.err.find(c.messagePart), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Usage:"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_FALSE(fs::exists(profile)) << "no usage error touches the profile";
+}
+
+TEST(ProfileCommand, SetGetAndDumpRoundTrip) {
+  ScratchDir dir;
+  const std::string profile = (dir / "sub/profile.db").string();
+  struct Step {
+    std::vector<std::string> args;
+    int code;
+    std::string out;
+  };
+  // --profile goes before and after the subcommand alike.
+  const Step steps[] = {
+      {{"--profile", profile, "set", "gold", "2000", "--int"}, 0, ""},
+      {{"set", "--string", "Name", "Player 3111", "--profile", profile}, 0, ""},
+      {{"set", "rank", "-2147483648", "--int", "--profile", profile}, 0, ""},
+      {{"--profile", profile, "set", "--string", "--", "note", "-x; y"}, 0, ""},
+      {{"--profile", profile, "get", "gold"}, 0, "2000\n"},
+      {{"get", "Name", "--profile", profile}, 0, "Player 3111\n"},
+      {{"get", "rank", "--profile", profile}, 0, "-2147483648\n"},
+      {{"get", "note", "--profile", profile}, 0, "-x; y\n"},
+      {{"get", "GOLD", "--profile", profile}, 0, "\n"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(fmt::format("profile {}", fmt::join(step.args, " ")));
+    const auto result = RunCommand(step.args);
+    EXPECT_EQ(result.code, step.code) << result.err;
+    EXPECT_EQ(result.out, step.out);
+  }
+  EXPECT_NE(RunCommand({"get", "GOLD", "--profile", profile}).err.find("never written"), std::string::npos);
+
+  const auto dump = RunCommand({"dump", "--profile", profile});
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  const auto expected = nlohmann::json::parse(
+      R"({"Name": "Player 3111", "gold": 2000, "note": "-x; y", "rank": -2147483648})");
+  EXPECT_EQ(nlohmann::json::parse(dump.out), expected);
+  EXPECT_LT(dump.out.find("\"Name\""), dump.out.find("\"gold\"")) << "sorted by key";
+
+  // Replacing the kind is allowed but pointed out.
+  const auto retyped = RunCommand({"--profile", profile, "set", "gold", "lots", "--string"});
+  EXPECT_EQ(retyped.code, 0);
+  EXPECT_NE(retyped.err.find("held an integer"), std::string::npos) << retyped.err;
+  EXPECT_EQ(OpenClean(profile)->GetString("gold"), "lots");
+}
+
+TEST(ProfileCommand, ReadsNeverCreateAProfileAndFailuresReturnOne) {
+  ScratchDir dir;
+  const fs::path missing = dir / "typo.db";
+  for (const auto& args : {std::vector<std::string>{"dump"}, {"get", "gold"}, {"restore-backup"}}) {
+    std::vector<std::string> full = args;
+    full.insert(full.end(), {"--profile", missing.string()});
+    SCOPED_TRACE(fmt::format("profile {}", fmt::join(full, " ")));
+    const auto result = RunCommand(full);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find(missing.string()), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(missing));
+  }
+}
+
+TEST(ProfileCommand, RestoreBackupAndDamageNoticesReachTheUser) {
+  ScratchDir dir;
+  const std::string profile = (dir / "profile.db").string();
+  ASSERT_EQ(RunCommand({"--profile", profile, "set", "gold", "1", "--int"}).code, 0);
+  ASSERT_EQ(RunCommand({"--profile", profile, "set", "gold", "2", "--int"}).code, 0);  // backup holds 1
+  const auto restored = RunCommand({"--profile", profile, "restore-backup"});
+  EXPECT_EQ(restored.code, 0) << restored.err;
+  EXPECT_NE(restored.out.find("Restored"), std::string::npos) << restored.out;
+  EXPECT_EQ(RunCommand({"--profile", profile, "get", "gold"}).out, "1\n");
+
+  WriteBytes(profile, "not a profile at all");
+  const auto dump = RunCommand({"--profile", profile, "dump"});
+  EXPECT_EQ(dump.code, 0);
+  EXPECT_NE(dump.err.find(".damaged-"), std::string::npos) << dump.err;
+  EXPECT_EQ(nlohmann::json::parse(dump.out), nlohmann::json::object());
+}
+
+TEST(ProfileCommand, HelpGoesToOutAndSucceeds) {
+  const auto result = RunCommand({"--help"});
+  EXPECT_EQ(result.code, 0);
+  for (const char* word : {"dump", "get", "set", "restore-backup", "--profile"})
+    EXPECT_NE(result.out.find(word), std::string::npos) << word;
+}
+
+}  // namespace
+}  // namespace tf
