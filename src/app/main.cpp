@@ -1,2 +1,3 @@
-#include <cstdio>
-int main() { return 0; }
+#include "app/App.h"
+
+int main(int argc, char** argv) { return tf::RunMain(argc, argv); }

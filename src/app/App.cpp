@@ -1,0 +1,261 @@
+#include "app/App.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <fstream>
+#include <iostream>
+
+#include "app/Components.h"
+#include "app/ProfileCommand.h"
+#include "platform/core/DataPaths.h"
+#include "platform/core/Log.h"
+
+#if __has_include("platform/sdl/Window.h")
+#include "platform/sdl/Window.h"
+#define TF_HAVE_WINDOW 1
+#endif
+
+#ifndef TF_DATA_DIR
+#define TF_DATA_DIR "data"
+#endif
+
+namespace tf {
+
+#ifndef TF_HAVE_APP_SERVICES
+class AppServices {
+ public:
+  virtual ~AppServices() = default;
+};
+#endif
+
+namespace {
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* d = std::getenv("TETHERFIGHT_DATA"); d && *d) return d;
+  return TF_DATA_DIR;
+}
+
+}  // namespace
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& message, bool& helpShown) {
+  AppOptions o;
+  helpShown = false;
+  CLI::App cli("Tetherfight: a physics arena fighting game", "tetherfight");
+  cli.add_option("--scene", o.scene, "Start at this scene (default: the first of the scene list)");
+  cli.add_flag("--list-scenes", o.listScenes, "Print the scene list with each scene's place and exit");
+  cli.add_flag("--check-data", o.checkData, "Load every scene of the list, report faults and exit");
+  cli.add_flag("--headless", o.headless, "Run without a window, display or audio device");
+  cli.add_option("--frames", o.frames, "Number of frames to run (required with --headless)")->check(CLI::PositiveNumber);
+  auto* dtOpt = cli.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/60)")->check(CLI::Range(0.0001, 1.0));
+  uint64_t seed = 0;
+  auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
+  std::string clock;
+  cli.add_option("--clock", clock, "Fixed local time, e.g. 2026-02-03T09:07:30");
+  cli.add_option("--lang", o.lang, "Language of the player's messages")->check(CLI::IsMember({"en", "ru"}));
+  cli.add_option("--profile", o.profile, "Profile database (default: the user's data folder)");
+  cli.add_option("--analytics", o.analytics, "Analytics output, JSON lines (default: the user's data folder)");
+  cli.add_option("--dump", o.dump, "Headless: write the final scene as JSON here");
+  cli.add_option("--input", o.input, "Input script of frame-numbered lines")->check(CLI::ExistingFile);
+  cli.add_option("--data", o.dataDir, "Folder of scene data")->check(CLI::ExistingDirectory);
+  std::vector<std::string> shots;
+  cli.add_option("--screenshot", shots, "F:PATH writes the picture at frame F as a PNG (repeatable)");
+  cli.add_option("--width", o.width, "Window or screenshot width")->check(CLI::Range(64, 8192));
+  cli.add_option("--height", o.height, "Window or screenshot height")->check(CLI::Range(64, 8192));
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    cli.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    message = cli.help();
+    helpShown = true;
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    message = fmt::format("tetherfight: {}\n\n{}", e.what(), cli.help());
+    return std::nullopt;
+  }
+  auto usage = [&](const std::string& what) {
+    message = fmt::format("tetherfight: {}\n\n{}", what, cli.help());
+    return std::nullopt;
+  };
+  o.dtGiven = dtOpt->count() > 0;
+  if (seedOpt->count()) o.seed = seed;
+  if (!clock.empty()) {
+    o.clock = LocalDateTime::ParseIso(clock);
+    if (!o.clock) return usage("--clock expects a local time like 2026-02-03T09:07:30, got \"" + clock + "\"");
+  }
+  for (auto& s : shots) {
+    auto colon = s.find(':');
+    int64_t f = 0;
+    if (colon == std::string::npos || colon == 0 || colon + 1 == s.size())
+      return usage("--screenshot expects FRAME:PATH, got \"" + s + "\"");
+    try {
+      size_t used = 0;
+      f = std::stoll(s.substr(0, colon), &used);
+      if (used != colon || f < 1) throw std::invalid_argument("frame");
+    } catch (const std::exception&) {
+      return usage("--screenshot expects a frame number of 1 or more before ':', got \"" + s + "\"");
+    }
+    o.screenshots.push_back({f, s.substr(colon + 1)});
+  }
+  if (o.headless && o.frames < 0 && !o.listScenes && !o.checkData)
+    return usage("--headless needs --frames N");
+  if (!o.headless && !o.dump.empty()) return usage("--dump works with --headless only");
+  if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  return o;
+}
+
+Game::~Game() { Shutdown(); }
+
+bool Game::Init(const AppOptions& options, std::string& error) {
+  options_ = options;
+  library_ = std::make_unique<SceneLibrary>(options.dataDir);
+  if (!library_->ListFaults().empty()) {
+    error = library_->ListFaults().front();
+    return false;
+  }
+  if (options.seed) services_.random.Seed(*options.seed);
+  else services_.random.Seed(static_cast<uint64_t>(std::time(nullptr)));
+  if (options.clock) services_.clock.SetFixed(*options.clock);
+  std::filesystem::path profilePath = options.profile.empty() ? DefaultProfilePath() : options.profile;
+  auto opened = ProfileStore::Open(profilePath);
+  if (!opened.notice.empty()) LogLine(opened.notice);
+  profile_ = std::move(opened.store);
+  services_.profile = profile_.get();
+  services_.scenes = library_.get();
+  services_.analytics.SetOutput(options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics);
+#ifdef TF_HAVE_APP_SERVICES
+  app_ = MakeDesktopAppServices(options.lang);
+  services_.app = app_.get();
+#endif
+  if (!options.input.empty()) {
+    script_ = InputScript::Load(options.input, error);
+    if (!script_) return false;
+  }
+  RegisterAllComponents(registry_);
+  world_ = std::make_unique<World>(registry_, services_);
+  std::string first = options.scene;
+  if (first.empty()) {
+    if (library_->SceneList().empty()) {
+      error = "the scene list is empty";
+      return false;
+    }
+    first = library_->SceneList().front();
+  }
+  if (library_->PlaceOf(first) < 0) {
+    error = fmt::format("no scene named \"{}\" in the scene list (see --list-scenes)", first);
+    return false;
+  }
+  auto faults = world_->LoadSceneNow(first);
+  if (!faults.empty()) {
+    error.clear();
+    for (auto& f : faults) error += f + "\n";
+    if (!error.empty()) error.pop_back();
+    return false;
+  }
+  return true;
+}
+
+void Game::Shutdown() {
+  if (profile_) profile_->Commit();
+  services_.analytics.SendBuffered();
+}
+
+int Game::RunHeadless() {
+  const float dt = options_.dt;
+  int status = 0;
+  for (frame_ = 1; frame_ <= options_.frames; ++frame_) {
+    if (script_) script_->Apply(*world_, frame_);
+    world_->Frame(dt);
+    for (auto& [f, path] : options_.screenshots) {
+      if (f != frame_) continue;
+#ifdef TF_HAVE_WINDOW
+      std::string error;
+      if (!sdl::SaveScreenshot(*world_, path, options_.width, options_.height, error)) {
+        LogLine("screenshot " + path.string() + ": " + error);
+        status = 1;
+      }
+#else
+      LogLine("screenshot " + path.string() + ": this build has no drawing");
+      status = 1;
+#endif
+    }
+  }
+  if (!options_.dump.empty()) {
+    std::ofstream out(options_.dump, std::ios::binary);
+    out << world_->DumpJson() << '\n';
+    if (!out) {
+      LogLine("cannot write the dump to " + options_.dump.string());
+      status = 1;
+    }
+  }
+  Shutdown();
+  return status;
+}
+
+int Game::RunWindowed() {
+#ifdef TF_HAVE_WINDOW
+  if (!sdl::HasDisplay()) {
+    std::cerr << "tetherfight: no display found. Run from a desktop session, or headless: "
+                 "tetherfight --headless --scene NAME --frames N --screenshot 60:shot.png\n";
+    return 1;
+  }
+  sdl::WindowOptions w;
+  w.width = options_.width;
+  w.height = options_.height;
+  w.fixedDt = options_.dtGiven ? options_.dt : 0;
+  w.maxFrames = options_.frames;
+  w.screenshots = options_.screenshots;
+  int64_t frame = 0;
+  int rc = sdl::RunWindow(*world_, w, [&](World& world) {
+    ++frame;
+    if (script_) script_->Apply(world, frame);
+  });
+  Shutdown();
+  return rc;
+#else
+  std::cerr << "tetherfight: this build has no window; run with --headless\n";
+  return 1;
+#endif
+}
+
+int RunMain(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "profile")
+    return RunProfileCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+  std::string message;
+  bool help = false;
+  auto options = ParseOptions(args, message, help);
+  if (!options) {
+    (help ? std::cout : std::cerr) << message << (message.ends_with('\n') ? "" : "\n");
+    return help ? 0 : 2;
+  }
+  if (options->listScenes) {
+    SceneLibrary lib(options->dataDir);
+    for (auto& f : lib.ListFaults()) std::cerr << f << '\n';
+    for (size_t i = 0; i < lib.SceneList().size(); ++i) std::cout << i << '\t' << lib.SceneList()[i] << '\n';
+    return lib.ListFaults().empty() ? 0 : 1;
+  }
+  if (options->checkData) {
+    Services services;
+    auto profile = ProfileStore::InMemory();
+    services.profile = profile.get();
+    SceneLibrary lib(options->dataDir);
+    services.scenes = &lib;
+    ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    World world(registry, services);
+    auto faults = lib.CheckAll(world);
+    for (auto& f : faults) std::cerr << f << '\n';
+    std::cout << (faults.empty() ? "all scenes load\n" : fmt::format("{} fault(s)\n", faults.size()));
+    return faults.empty() ? 0 : 1;
+  }
+  Game game;
+  std::string error;
+  if (!game.Init(*options, error)) {
+    std::cerr << "tetherfight: " << error << '\n';
+    return 1;
+  }
+  return options->headless ? game.RunHeadless() : game.RunWindowed();
+}
+
+}  // namespace tf

@@ -1,0 +1,77 @@
+// The game's command line and its two ways of running: in a window, or headless for tests,
+// tools and automation.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/InputScript.h"
+#include "platform/core/ProfileStore.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneLibrary.h"
+#include "platform/core/World.h"
+
+namespace tf {
+
+class AppServices;
+
+struct AppOptions {
+  std::string scene;  // empty: the first scene of the list
+  bool listScenes = false;
+  bool headless = false;
+  bool checkData = false;
+  int64_t frames = -1;  // -1: until the window closes (headless needs a count)
+  float dt = 1.0f / 60.0f;
+  bool dtGiven = false;
+  std::optional<uint64_t> seed;
+  std::optional<LocalDateTime> clock;
+  std::string lang;  // "", "en" or "ru"
+  std::filesystem::path profile;
+  std::filesystem::path analytics;
+  std::filesystem::path dump;
+  std::filesystem::path input;
+  std::filesystem::path dataDir;
+  std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
+  int width = 1280, height = 720;
+};
+
+// Parses the command line (after the program name). On an error returns nullopt with a
+// message that includes the usage; the caller exits with 2.
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& message, bool& helpShown);
+
+// Everything a run needs, wired together; used by the executable, tests and benches.
+class Game {
+ public:
+  // False with `error` set when something needed cannot be had (data, profile, script).
+  bool Init(const AppOptions& options, std::string& error);
+  ~Game();
+
+  World& world() { return *world_; }
+  Services& services() { return services_; }
+  SceneLibrary& library() { return *library_; }
+  ProfileStore& profile() { return *profile_; }
+
+  // Runs N frames headless with the input script; writes screenshots and the dump.
+  int RunHeadless();
+  int RunWindowed();
+  void Shutdown();  // commits the profile and sends the analytics buffer
+
+ private:
+  AppOptions options_;
+  ComponentRegistry registry_;
+  Services services_;
+  std::unique_ptr<SceneLibrary> library_;
+  std::unique_ptr<ProfileStore> profile_;
+  std::unique_ptr<AppServices> app_;
+  std::unique_ptr<World> world_;
+  std::optional<InputScript> script_;
+  int64_t frame_ = 0;
+};
+
+int RunMain(int argc, char** argv);
+
+}  // namespace tf

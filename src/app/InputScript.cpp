@@ -1,0 +1,187 @@
+#include "app/InputScript.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/Physics.h"
+#include "platform/core/World.h"
+
+namespace tf {
+
+namespace {
+bool ParseFloat(const std::string& s, float& out) {
+  char* end = nullptr;
+  out = std::strtof(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+// Sets a string field by name on a component of the given type.
+class SetStringField final : public FieldVisitor {
+ public:
+  SetStringField(std::string_view field, std::string value) : field_(field), value_(std::move(value)) {}
+  bool done = false;
+  void Visit(std::string_view n, std::string& v) override {
+    if (n == field_) v = value_, done = true;
+  }
+  void Visit(std::string_view, bool&) override {}
+  void Visit(std::string_view, int&) override {}
+  void Visit(std::string_view, float&) override {}
+  void Visit(std::string_view, Vec2&) override {}
+  void Visit(std::string_view, Vec3&) override {}
+  void Visit(std::string_view, Color&) override {}
+  void Visit(std::string_view, Sprite&) override {}
+  void Visit(std::string_view, ObjectRef&) override {}
+  void Visit(std::string_view, CompRefBase&, const CompRefType&) override {}
+  void Visit(std::string_view, std::vector<ObjectRef>&) override {}
+  void Visit(std::string_view, std::vector<int>&) override {}
+  void Visit(std::string_view, std::vector<float>&) override {}
+  void Visit(std::string_view, std::vector<std::string>&) override {}
+  void Visit(std::string_view, std::vector<Sprite>&) override {}
+  void Visit(std::string_view, std::vector<Vec2>&) override {}
+
+ private:
+  std::string_view field_;
+  std::string value_;
+};
+}  // namespace
+
+std::optional<InputScript> InputScript::Load(const std::filesystem::path& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read input script " + path.string();
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str(), path.string(), error);
+}
+
+std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& source, std::string& error) {
+  InputScript script;
+  script.source_ = source;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  auto fail = [&](const std::string& what) {
+    error = fmt::format("{}:{}: {}", source, number, what);
+    return std::nullopt;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line);
+    std::string frameText, verb;
+    if (!(words >> frameText) || frameText[0] == '#') continue;
+    ScriptLine s;
+    s.sourceLine = number;
+    auto [p, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), s.frame);
+    if (ec != std::errc() || p != frameText.data() + frameText.size() || s.frame < 1)
+      return fail("expected a frame number (1 or more) at the start, got \"" + frameText + "\"");
+    if (!(words >> verb)) return fail("missing command after the frame number");
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+    if (verb == "tap" || verb == "axis") {
+      if (args.size() != 2) return fail(verb + " takes two numbers");
+      float a, b;
+      if (!ParseFloat(args[0], a) || !ParseFloat(args[1], b)) return fail(verb + " takes two numbers");
+      s.kind = verb == "tap" ? ScriptLine::Kind::Tap : ScriptLine::Kind::Axis;
+      if (verb == "axis" && (std::abs(a) > 1 || std::abs(b) > 1)) return fail("axis values lie in [-1, 1]");
+      s.point = {a, b};
+    } else if (verb == "tapobj") {
+      if (args.size() != 1) return fail("tapobj takes one object name");
+      s.kind = ScriptLine::Kind::TapObject;
+      s.name = args[0];
+    } else if (verb == "key") {
+      if (args.size() != 1) return fail("key takes one of escape, mouse2down, mouse2up");
+      if (args[0] == "escape") s.kind = ScriptLine::Kind::Escape;
+      else if (args[0] == "mouse2down") s.kind = ScriptLine::Kind::Mouse2Down;
+      else if (args[0] == "mouse2up") s.kind = ScriptLine::Kind::Mouse2Up;
+      else return fail("unknown key \"" + args[0] + "\" (escape, mouse2down, mouse2up)");
+    } else if (verb == "text") {
+      if (args.empty()) return fail("text takes an input field name and the text");
+      s.kind = ScriptLine::Kind::Text;
+      s.name = args[0];
+      auto at = line.find(args[0], line.find(verb) + verb.size()) + args[0].size();
+      std::string rest = line.substr(at);
+      rest.erase(0, rest.find_first_not_of(" \t"));
+      s.text = rest;
+    } else {
+      return fail("unknown command \"" + verb + "\" (tap, tapobj, axis, key, text)");
+    }
+    script.lines_.push_back(std::move(s));
+  }
+  std::stable_sort(script.lines_.begin(), script.lines_.end(),
+                   [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
+  return script;
+}
+
+void InputScript::Apply(World& world, int64_t frame) {
+  Input& in = world.mutableInput();
+  if (releaseNext_) {
+    in.pressHeld = false;
+    in.pressEnded = true;
+    releaseNext_ = false;
+  }
+  auto press = [&](Vec2 p) {
+    in.pressBegan = true;
+    in.pressHeld = true;
+    in.pointerWorld = p;
+    in.pointerWorldValid = true;
+    releaseNext_ = true;
+  };
+  for (; next_ < lines_.size() && lines_[next_].frame <= frame; ++next_) {
+    const ScriptLine& s = lines_[next_];
+    if (s.frame < frame) continue;
+    std::string where = fmt::format("{}:{}", source_, s.sourceLine);
+    switch (s.kind) {
+      case ScriptLine::Kind::Tap:
+        press(s.point);
+        break;
+      case ScriptLine::Kind::TapObject: {
+        ObjectRef o = world.Find(s.name);
+        if (!o) {
+          LogLine(fmt::format("{}: tapobj: no shown object named \"{}\" at frame {}", where, s.name, frame));
+          break;
+        }
+        auto* c = o->GetComponent<Collider2D>();
+        press(c ? c->WorldCenter() : o->Position().xy());
+        break;
+      }
+      case ScriptLine::Kind::Axis:
+        haveAxes_ = true;
+        axes_ = s.point;
+        break;
+      case ScriptLine::Kind::Escape:
+        in.backPressed = true;
+        break;
+      case ScriptLine::Kind::Mouse2Down:
+        in.secondaryHeld = true;
+        break;
+      case ScriptLine::Kind::Mouse2Up:
+        in.secondaryHeld = false;
+        break;
+      case ScriptLine::Kind::Text: {
+        ObjectRef o = world.Find(s.name);
+        Component* field = o ? o->GetComponentByTypeName("InputField") : nullptr;
+        if (!field) {
+          LogLine(fmt::format("{}: text: no shown input field named \"{}\" at frame {}", where, s.name, frame));
+          break;
+        }
+        SetStringField set("text", s.text);
+        field->VisitFields(set);
+        break;
+      }
+    }
+  }
+  if (haveAxes_) {
+    in.horizontal = axes_.x;
+    in.vertical = axes_.y;
+  }
+}
+
+}  // namespace tf

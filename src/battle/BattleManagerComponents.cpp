@@ -1,0 +1,8 @@
+#include "battle/BattleComponents.h"
+
+namespace tf {
+
+void RegisterBattleManagerComponents(ComponentRegistry& r) {
+}
+
+}  // namespace tf

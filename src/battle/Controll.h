@@ -1,0 +1,35 @@
+// A fighter's body: steering, the held weapon, stun, the speed clamp, skin and skills.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Physics.h"
+
+namespace tf {
+
+class Controll : public Component {
+ public:
+  float limitVelocity = 0;  // largest |vx| and |vy|, world units per second; 0 becomes 999
+  float speed = 0;          // movement gain; the hero adds 2 per "speed" skill level
+  ObjectRef weapon;         // the weapon held now, or none
+  float stun = 0;           // seconds; the body may be steered only while this is negative
+  int massLow = 0;          // 1 while the hero has steered since the last swing release
+  CompRef<RigidBody2D> rb2D;
+  ObjectRef bashEffect;     // the stun indicator
+  bool startFight = false;  // until the battle starts the physics step does nothing
+  bool bot = false;         // computer fighter; bot templates set it
+  ObjectRef ButtonReleaseWeap;
+  TF_COMPONENT(Controll, limitVelocity, speed, weapon, stun, massLow, rb2D, bashEffect, startFight, bot,
+               ButtonReleaseWeap)
+
+  void SetSkin(int skn);
+  void SetCharStats();
+  void SetWeapon(ObjectRef gg);
+  void ReleaseWeapon();
+  void MovePlayer(Vec2 move);
+  void StartFight();
+
+  void Start() override;
+  void FixedUpdate() override;
+};
+
+}  // namespace tf
