@@ -10,6 +10,7 @@
 
 #include "app/Components.h"
 #include "platform/core/Log.h"
+#include "platform/core/Physics.h"
 #include "platform/core/ProfileStore.h"
 #include "platform/core/SceneLibrary.h"
 #include "platform/core/World.h"

@@ -517,7 +517,7 @@ void World::StartRoutine(Component& owner, Routine routine) {
     routine.Promise().error = nullptr;
     Guard(owner, "routine", [&] { std::rethrow_exception(e); });
   }
-  if (!routine.Done()) routines_.push_back({owner.ref_, std::move(routine)});
+  if (!routine.Done()) routines_.push_back({owner.ref_, std::move(routine), time_.frameCount});
 }
 
 void World::RunRoutines() {
@@ -526,7 +526,7 @@ void World::RunRoutines() {
     auto& entry = routines_[i];
     Component* owner = entry.owner.GetBase();
     if (!owner || owner->dead_ || entry.routine.Done()) continue;
-    if (!owner->Object().ActiveInHierarchy()) continue;
+    if (!owner->Object().ActiveInHierarchy() || entry.startedFrame == time_.frameCount) continue;
     auto& p = entry.routine.Promise();
     p.wait -= time_.deltaTime;
     if (p.wait > 0) continue;

@@ -163,6 +163,7 @@ class World {
   struct RoutineEntry {
     CompRefBase owner;
     Routine routine;
+    int64_t startedFrame;  // a wait starts counting on the frame after the one that started it
   };
   struct DelayedRemoval {
     ObjectRef object;

@@ -1,0 +1,129 @@
+// Scene data: templates with overrides, references by path, and faults reported with file,
+// object path and field — a faulty scene is refused whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Fixture.h"
+#include "platform/core/Physics.h"
+
+namespace tf {
+namespace {
+
+class Holder : public Component {
+ public:
+  int count = 0;
+  float speed = 0;
+  std::string label;
+  ObjectRef target;
+  CompRef<RigidBody2D> body;
+  std::vector<ObjectRef> list;
+  TF_COMPONENT(Holder, count, speed, label, target, body, list)
+};
+
+// A data folder of its own, so the game's data is never touched.
+class EngineSceneData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("tf-scene-data-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "templates" / "kit");
+    std::filesystem::create_directories(dir / "scenes");
+    Write("scenes.json", R"({"scenes": ["Good", "Bad"]})");
+    Write("templates/kit/box.json", R"({"name": "Box", "tag": "Hero",
+      "components": [{"type": "RigidBody2D", "mass": 2}, {"type": "BoxCollider2D"},
+                     {"type": "Holder", "count": 1, "target": "Lid", "body": "."}],
+      "children": [{"name": "Lid"}]})");
+    Write("templates/kit/bigbox.json", R"({"template": "kit/box", "name": "BigBox", "set": {":Holder.count": 2}})");
+    f.registry.Register<Holder>();
+    f.library = std::make_unique<SceneLibrary>(dir);
+    f.services.scenes = f.library.get();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+
+  std::filesystem::path dir;
+  test::Fixture f;
+};
+
+TEST_F(EngineSceneData, TemplatesPlaceWithOverridesAndReferencesResolveInTheirOwnTree) {
+  Write("scenes/Good.json", R"({"objects": [
+    {"template": "kit/bigbox", "name": "One", "position": [3, 4],
+     "set": {":Holder": {"speed": 1.5, "label": "first"}, "Lid:tag": "ForHit"}},
+    {"template": "kit/box", "name": "Two", "set": {":Holder.list": ["One", "One/Lid", "template:kit/box"]}}]})");
+  ASSERT_EQ(f.world->LoadSceneNow("Good"), std::vector<std::string>{});
+  auto& one = f.Get<Holder>("One");
+  EXPECT_EQ(one.count, 2) << "the variant's override";
+  EXPECT_FLOAT_EQ(one.speed, 1.5f);
+  EXPECT_EQ(one.label, "first");
+  EXPECT_TRUE(one.target == f.Get("One").FindChild("Lid")) << "a template's reference names its own child";
+  EXPECT_EQ(one.body.Get(), f.Get("One").GetComponent<RigidBody2D>());
+  EXPECT_EQ(f.Get("One").FindChild("Lid")->Tag(), "ForHit");
+  EXPECT_EQ(f.Get("One").Position(), (Vec3{3, 4, 0}));
+  auto& two = f.Get<Holder>("Two");
+  ASSERT_EQ(two.list.size(), 3u);
+  EXPECT_TRUE(two.list[0] == f.Find("One"));
+  EXPECT_TRUE(two.list[1] == f.Get("One").FindChild("Lid"));
+  ASSERT_TRUE(two.list[2].Alive()) << "a template as a prefab";
+  EXPECT_FALSE(two.list[2]->ActiveInHierarchy()) << "prefabs never run";
+  EXPECT_FALSE(f.Find("Box")) << "and are never found";
+  EXPECT_EQ(f.world->ActiveScenePlace(), 0);
+}
+
+TEST_F(EngineSceneData, EveryFaultIsReportedWithFileObjectAndFieldAndTheSceneIsRefused) {
+  Write("scenes/Good.json", R"({"objects": [{"name": "Keep"}]})");
+  ASSERT_TRUE(f.world->LoadSceneNow("Good").empty());
+  Write("scenes/Bad.json", R"({"objects": [
+    {"name": "A", "components": [{"type": "NoSuchThing"}, {"type": "Holder", "count": "three", "colour": 1,
+                                  "target": "Nowhere/Else"}]},
+    {"template": "kit/missing"},
+    {"template": "kit/box", "set": {"Nope:active": false, ":Holder.speed": true}},
+    {"name": "B", "flavour": "odd"}]})");
+  auto faults = f.world->LoadSceneNow("Bad");
+  auto has = [&](const std::string& needle) {
+    for (auto& l : faults)
+      if (l.find(needle) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("data/scenes/Bad.json: A: unknown component \"NoSuchThing\""));
+  EXPECT_TRUE(has("data/scenes/Bad.json: A: Holder.count: expected a whole number, got \"three\""));
+  EXPECT_TRUE(has("Holder has no field \"colour\""));
+  EXPECT_TRUE(has("Holder.target: no object at \"Nowhere/Else\""));
+  EXPECT_TRUE(has("kit/missing.json"));
+  EXPECT_TRUE(has("no child \"Nope\""));
+  EXPECT_TRUE(has("Holder.speed: expected a number, got true"));
+  EXPECT_TRUE(has("B: unknown key \"flavour\""));
+  EXPECT_TRUE(f.Find("Keep")) << "the game stays where it was";
+  EXPECT_EQ(f.world->ActiveSceneName(), "Good");
+  EXPECT_FALSE(f.Find("A"));
+}
+
+TEST_F(EngineSceneData, TemplateCyclesAreFaultsNotHangs) {
+  Write("templates/kit/a.json", R"({"template": "kit/b"})");
+  Write("templates/kit/b.json", R"({"template": "kit/a"})");
+  Write("scenes/Bad.json", R"({"objects": [{"template": "kit/a"}]})");
+  auto faults = f.world->LoadSceneNow("Bad");
+  ASSERT_FALSE(faults.empty());
+  bool cycle = false;
+  for (auto& l : faults) cycle = cycle || l.find("template cycle: kit/a -> kit/b -> kit/a") != std::string::npos;
+  EXPECT_TRUE(cycle);
+}
+
+TEST_F(EngineSceneData, BadJsonAndUnknownScenesAreRefused) {
+  Write("scenes/Bad.json", "{ \"objects\": [ ");
+  auto faults = f.world->LoadSceneNow("Bad");
+  ASSERT_FALSE(faults.empty());
+  EXPECT_NE(faults.back().find("not valid JSON"), std::string::npos);
+  EXPECT_FALSE(f.world->LoadScene("Elsewhere")) << "a name the list does not hold is not loaded";
+}
+
+TEST(EngineSceneDataGame, EverySceneOfTheGameLoads) {
+  test::Fixture f;
+  auto faults = f.library->CheckAll(*f.world);
+  for (auto& l : faults) ADD_FAILURE() << l;
+}
+
+}  // namespace
+}  // namespace tf
