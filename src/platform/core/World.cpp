@@ -578,8 +578,8 @@ void World::RunFixedSteps() {
       if (c->dead_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
       Guard(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
     }
-    physics_->Step(step);
     time_.inFixedStep = false;
+    physics_->Step(step);
   }
   if (steps == kMaxStepsPerFrame) fixedAccumulator_ = 0;
 }

@@ -1,0 +1,154 @@
+// Physics as the game relies on it: bodies move their objects, moving an object moves its
+// body, contacts arrive after the step with the other collider and its body's object,
+// sensors report entries, hidden objects leave the simulation, point queries pick the
+// collider nearest the camera, joints hold and can be switched off and reconnected.
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "platform/core/Physics.h"
+
+namespace tf {
+namespace {
+
+struct Hit {
+  std::string self, colliderObject, bodyObject;
+  bool trigger;
+  bool inStep;
+};
+std::vector<Hit> gHits;
+
+class ContactProbe : public Component {
+ public:
+  TF_COMPONENT(ContactProbe)
+  void OnCollisionEnter2D(const Collision2D& c) override {
+    gHits.push_back({Object().Name(), c.colliderObject->Name(), c.gameObject->Name(), false,
+                     GetWorld().time().inFixedStep});
+    // Handlers may create and remove things.
+    GetWorld().CreateObject("made in contact");
+  }
+  void OnTriggerEnter2D(Collider2D& other) override {
+    gHits.push_back({Object().Name(), other.Object().Name(), "", true, false});
+  }
+};
+
+class EnginePhysics : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gHits.clear();
+    f.registry.Register<ContactProbe>();
+  }
+  test::Fixture f;
+};
+
+TEST_F(EnginePhysics, BodiesMoveTheirObjectsAndMovingAnObjectMovesItsBody) {
+  f.Load(R"({"gravity": [0, -10], "objects": [
+    {"name": "Ball", "position": [0, 10], "components": [{"type": "RigidBody2D", "mass": 2},
+                                                        {"type": "CircleCollider2D", "radius": 0.5}]}]})");
+  f.Frames(30);
+  GameObject& ball = f.Get("Ball");
+  EXPECT_LT(ball.Position().y, 9.0f) << "falls under gravity";
+  auto* rb = ball.GetComponent<RigidBody2D>();
+  EXPECT_FLOAT_EQ(rb->Mass(), 2.0f) << "mass is set directly, not from the shape";
+  ball.SetPosition({5, 20, 0});
+  EXPECT_EQ(rb->Position(), (Vec2{5, 20}));
+  rb->SetVelocity({3, 0});
+  rb->SetGravityScale(0);
+  f.Frames(2);
+  EXPECT_GT(ball.Position().x, 5.0f);
+}
+
+TEST_F(EnginePhysics, ContactsArriveAfterTheStepOnBothSidesWithTheBodyObject) {
+  f.Load(R"({"gravity": [0, -10], "objects": [
+    {"name": "Floor", "tag": "Ground", "components": [{"type": "BoxCollider2D", "size": [20, 1]}, {"type": "ContactProbe"}]},
+    {"name": "Fighter", "position": [0, 3], "components": [{"type": "RigidBody2D"}, {"type": "ContactProbe"}],
+     "children": [{"name": "Foot", "tag": "Hero", "position": [0, -1],
+                   "components": [{"type": "CircleCollider2D", "radius": 0.5}, {"type": "ContactProbe"}]}]}]})");
+  for (int i = 0; i < 120 && gHits.empty(); ++i) f.Frames(1);
+  ASSERT_FALSE(gHits.empty());
+  for (auto& h : gHits) EXPECT_FALSE(h.inStep) << "delivered after the step";
+  auto find = [&](const std::string& self) {
+    for (auto& h : gHits)
+      if (h.self == self) return h;
+    return Hit{};
+  };
+  EXPECT_EQ(find("Floor").colliderObject, "Foot");
+  EXPECT_EQ(find("Floor").bodyObject, "Fighter") << "the object owning the other collider's body";
+  EXPECT_EQ(find("Foot").colliderObject, "Floor");
+  EXPECT_EQ(find("Fighter").colliderObject, "Floor") << "the body's object hears its colliders' contacts";
+  EXPECT_TRUE(f.Find("made in contact"));
+}
+
+TEST_F(EnginePhysics, SensorsReportEntriesAndHiddenObjectsLeaveTheSimulation) {
+  f.Load(R"({"gravity": [0, -10], "objects": [
+    {"name": "Zone", "components": [{"type": "BoxCollider2D", "size": [4, 1], "isTrigger": true}, {"type": "ContactProbe"}]},
+    {"name": "Rock", "position": [0, 3], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"}]},
+    {"name": "Ghost", "position": [10, 3], "active": false,
+     "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"}]}]})");
+  f.Frames(90);
+  ASSERT_FALSE(gHits.empty());
+  EXPECT_TRUE(gHits.front().trigger);
+  EXPECT_EQ(gHits.front().colliderObject, "Rock");
+  EXPECT_LT(f.Get("Rock").Position().y, 0.0f) << "a sensor does not hold things up";
+  GameObject* ghost = nullptr;
+  for (GameObject* o : f.world->AllObjects())
+    if (o->Name() == "Ghost") ghost = o;
+  ASSERT_TRUE(ghost);
+  EXPECT_FLOAT_EQ(ghost->Position().y, 3.0f) << "a hidden body does not fall";
+  EXPECT_EQ(f.world->physics().OverlapPoint({10, 3}), nullptr) << "and cannot be hit";
+  ghost->SetActive(true);
+  f.Frames(30);
+  EXPECT_LT(ghost->Position().y, 3.0f);
+}
+
+TEST_F(EnginePhysics, PointQueriesReturnTheColliderNearestTheCameraAndFollowMovedControls) {
+  f.Load(R"({"gravity": [0, 0], "objects": [
+    {"name": "Back", "position": [0, 0, 5], "components": [{"type": "BoxCollider2D", "size": [4, 4]}]},
+    {"name": "Popup", "position": [0, 0, -2], "components": [{"type": "BoxCollider2D", "size": [2, 2]}]},
+    {"name": "Far", "position": [30, 0, 0], "components": [{"type": "BoxCollider2D"}]}]})");
+  ASSERT_NE(f.world->physics().OverlapPoint({0.5f, 0.5f}), nullptr);
+  EXPECT_EQ(f.world->physics().OverlapPoint({0.5f, 0.5f})->Object().Name(), "Popup");
+  EXPECT_EQ(f.world->physics().OverlapPoint({1.5f, 1.5f})->Object().Name(), "Back");
+  EXPECT_EQ(f.world->physics().OverlapPoint({8, 8}), nullptr);
+  f.Get("Far").SetPosition({8, 8, 0});  // screens switch by moving controls
+  ASSERT_NE(f.world->physics().OverlapPoint({8, 8}), nullptr);
+  EXPECT_EQ(f.world->physics().OverlapPoint({8, 8})->Object().Name(), "Far");
+}
+
+TEST_F(EnginePhysics, DistanceJointHoldsARopeAndCanBeSwitchedOffAndReconnected) {
+  f.Load(R"({"gravity": [0, -10], "objects": [
+    {"name": "Anchor", "position": [0, 0], "components": [{"type": "RigidBody2D", "bodyType": "static"}]},
+    {"name": "Other", "position": [20, 0], "components": [{"type": "RigidBody2D", "bodyType": "static"}]},
+    {"name": "Bob", "position": [2, 0], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D", "radius": 0.2},
+       {"type": "DistanceJoint2D", "connectedBody": "Anchor", "distance": 3, "maxDistanceOnly": true}]}]})");
+  f.Frames(120);
+  GameObject& bob = f.Get("Bob");
+  EXPECT_LE(Distance(bob.Position().xy(), Vec2{0, 0}), 3.05f) << "a rope holds at its length";
+  auto* joint = bob.GetComponent<DistanceJoint2D>();
+  joint->SetEnabled(false);
+  f.Frames(60);
+  EXPECT_GT(Distance(bob.Position().xy(), Vec2{0, 0}), 3.5f) << "switched off, it falls free";
+  bob.SetPosition({20, -1, 0});
+  joint->SetConnectedBody(f.Get("Other").GetComponent<RigidBody2D>());
+  joint->SetEnabled(true);
+  f.Frames(120);
+  EXPECT_LE(Distance(bob.Position().xy(), Vec2{20, 0}), 3.05f);
+}
+
+TEST_F(EnginePhysics, RemovingABodyWithAJointToItLeavesNothingDangling) {
+  f.Load(R"({"gravity": [0, -10], "objects": [
+    {"name": "Holder", "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"}]},
+    {"name": "Weapon", "position": [1, 0], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"},
+       {"type": "DistanceJoint2D", "connectedBody": "Holder", "distance": 2}]}]})");
+  f.Frames(5);
+  f.world->Destroy(f.Find("Holder"));
+  f.Frames(5);
+  auto* joint = f.Get("Weapon").GetComponent<DistanceJoint2D>();
+  EXPECT_EQ(joint->Native(), nullptr);
+  EXPECT_FALSE(joint->connectedBody.Alive());
+  joint->SetEnabled(false);
+  joint->SetEnabled(true);  // rebuilding against a gone body is harmless
+  f.Frames(5);
+}
+
+}  // namespace
+}  // namespace tf
