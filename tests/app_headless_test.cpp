@@ -1,0 +1,127 @@
+// The command line and headless runs: errors exit 2 with a message naming what and where,
+// a bad scene is refused, and the same run with the same seed gives the same dump.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/App.h"
+#include "app/InputScript.h"
+
+namespace tf {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ExeResult {
+  int status;
+  std::string output;  // stdout and stderr
+};
+
+ExeResult Exe(const std::string& args) {
+  std::string cmd = std::string(TF_EXE) + " " + args + " 2>&1";
+  ExeResult r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class AppHeadless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("tf-app-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Common() {
+    return "--data " + std::string(TF_TEST_DIR) + "/data --profile " + (dir / "p.db").string() + " --analytics " +
+           (dir / "a.jsonl").string();
+  }
+  fs::path dir;
+};
+
+TEST_F(AppHeadless, CommandLineFaultsPrintUsageAndExitTwo) {
+  for (const char* args : {"--frames", "--headless", "--frames -3 --headless", "--dt 0 --headless --frames 2",
+                           "--clock yesterday --headless --frames 1", "--lang fr", "--screenshot nope",
+                           "--screenshot 0:x.png", "--no-such-flag", "--input /no/such/file"}) {
+    ExeResult r = Exe(args);
+    EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
+    EXPECT_NE(r.output.find("Usage"), std::string::npos) << args;
+  }
+}
+
+TEST_F(AppHeadless, ListsScenesWithTheirPlaces) {
+  ExeResult r = Exe("--list-scenes --data " + std::string(TF_TEST_DIR) + "/data");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "0\tDrop\n1\tBroken\n");
+}
+
+TEST_F(AppHeadless, AFaultySceneIsRefusedWithItsFaultsNamed) {
+  ExeResult r = Exe("--headless --frames 1 --scene Broken " + Common());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("data/scenes/Broken.json: X: RigidBody2D.mass: expected a number, got \"heavy\""),
+            std::string::npos)
+      << r.output;
+  ExeResult missing = Exe("--headless --frames 1 --scene Nowhere " + Common());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("no scene named \"Nowhere\""), std::string::npos);
+}
+
+TEST_F(AppHeadless, ABrokenInputScriptNamesFileAndLine) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  for (auto c : {Case{"1 tap 1 2\n2 jump\n", ":2: unknown command \"jump\""},
+                 Case{"# fine\nx tap 1 2\n", ":2: expected a frame number"},
+                 Case{"3 axis 2 0\n", ":1: axis values lie in [-1, 1]"},
+                 Case{"3 key space\n", ":1: unknown key \"space\""},
+                 Case{"3 tap 1\n", ":1: tap takes two numbers"}}) {
+    std::string error;
+    auto s = InputScript::Parse(c.script, "in.txt", error);
+    EXPECT_FALSE(s) << c.script;
+    EXPECT_NE(error.find(std::string("in.txt") + c.message), std::string::npos) << error;
+  }
+  std::ofstream(dir / "bad.txt") << "1 tap 0 0\n2 wiggle\n";
+  ExeResult r = Exe("--headless --frames 3 --scene Drop --input " + (dir / "bad.txt").string() + " " + Common());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("bad.txt:2: unknown command \"wiggle\""), std::string::npos) << r.output;
+}
+
+TEST_F(AppHeadless, TheSameRunWithTheSameSeedGivesAByteIdenticalDump) {
+  std::ofstream(dir / "in.txt") << "5 tapobj Target\n10 axis 0.5 -1\n20 key mouse2down\n";
+  auto run = [&](const std::string& dump, int seed) {
+    return Exe("--headless --frames 240 --scene Drop --seed " + std::to_string(seed) + " --clock 2026-02-03T09:07:30 --input " +
+               (dir / "in.txt").string() + " --dump " + (dir / dump).string() + " " + Common());
+  };
+  ASSERT_EQ(run("a.json", 3).status, 0);
+  ASSERT_EQ(run("b.json", 3).status, 0);
+  std::string a = Slurp(dir / "a.json"), b = Slurp(dir / "b.json");
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a.find("\"name\": \"Ball\""), std::string::npos);
+  EXPECT_NE(a.find("\"frame\": 240"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "p.db")) << "the profile lives where --profile says";
+}
+
+
+}  // namespace
+}  // namespace tf
