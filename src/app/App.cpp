@@ -104,6 +104,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   return o;
 }
 
+Game::Game() = default;
 Game::~Game() { Shutdown(); }
 
 bool Game::Init(const AppOptions& options, std::string& error) {

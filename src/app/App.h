@@ -48,6 +48,7 @@ class Game {
  public:
   // False with `error` set when something needed cannot be had (data, profile, script).
   bool Init(const AppOptions& options, std::string& error);
+  Game();
   ~Game();
 
   World& world() { return *world_; }
