@@ -119,6 +119,21 @@ TEST_F(EngineSceneData, BadJsonAndUnknownScenesAreRefused) {
   EXPECT_FALSE(f.world->LoadScene("Elsewhere")) << "a name the list does not hold is not loaded";
 }
 
+TEST_F(EngineSceneData, ScenesLoadAtTheEndOfTheFrameAndKeptObjectsSurvive) {
+  Write("scenes/Good.json", R"({"objects": [{"name": "Local"}]})");
+  ASSERT_TRUE(f.world->LoadSceneNow("Good").empty());
+  ObjectRef kept = f.world->CreateObject("ADS");
+  f.world->DontDestroyOnLoad(kept);
+  ObjectRef local = f.Find("Local");
+  EXPECT_TRUE(f.world->LoadScene(1 - 1));
+  EXPECT_TRUE(local.Alive()) << "until the end of the frame";
+  f.Frames(1);
+  EXPECT_FALSE(local.Alive());
+  EXPECT_TRUE(f.Find("Local")) << "the new copy of the scene";
+  EXPECT_TRUE(kept.Alive());
+  EXPECT_FALSE(f.world->LoadScene(7)) << "no scene at that place";
+}
+
 TEST(EngineSceneDataGame, EverySceneOfTheGameLoads) {
   test::Fixture f;
   auto faults = f.library->CheckAll(*f.world);
