@@ -11,12 +11,27 @@
 
 namespace tf {
 
+class World;
+
+// A rectangle of screen pixels (origin top left).
+struct ViewRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+  Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
 // The orthographic camera. The main camera is the shown object tagged "MainCamera".
 class Camera : public Component {
  public:
   float orthographicSize = 10;  // half the visible world height
   Color backgroundColor{0.1f, 0.12f, 0.16f, 1};
-  TF_COMPONENT(Camera, orthographicSize, backgroundColor)
+  // Width over height of the picture, kept in any window by bars at the sides or at the top
+  // and bottom; 0 fills the whole window (the world width then follows the window).
+  float aspect = 16.0f / 9.0f;
+  TF_COMPONENT(Camera, orthographicSize, backgroundColor, aspect)
+
+  // The part of a view of this size that shows the world (the rest is bars).
+  ViewRect Viewport(Vec2 viewSize) const;
 
   // Screen pixels (origin top left) to world, and back, for a view of the given size. The
   // world height shown is fixed; the aspect is kept (letterboxed).
@@ -54,7 +69,8 @@ class LineRenderer : public Component {
   float width = 0.1f;
   Color color{1, 1, 1, 1};
   int sortingOrder = -1;
-  TF_COMPONENT(LineRenderer, position0, position1, width, color, sortingOrder)
+  bool useWorldSpace = true;  // false: the points are in the object's own space
+  TF_COMPONENT(LineRenderer, position0, position1, width, color, sortingOrder, useWorldSpace)
   void SetPosition(int index, Vec3 p) { (index == 0 ? position0 : position1) = p; }
 };
 
@@ -85,20 +101,26 @@ class ParticleSystem : public Component {
     float age = 0, life = 1;
     float angle = 0;
   };
+  // Starts again from the beginning: a burst, then `rate` for `duration` seconds.
   void Play();
+  // Ends emission; particles in flight live out their lifetime.
   void Stop();
+  // Ends emission and removes every particle.
+  void Clear();
   bool IsPlaying() const { return state_.value.playing; }
   const std::vector<Particle>& Particles() const { return state_.value.particles; }
 
   void Awake() override;
   void Update() override;
   void OnActiveChanged(bool active) override;
+  void OnEnabledChanged() override;
 
  private:
   void Emit(int count);
   struct State {
     std::vector<Particle> particles;
     bool playing = false;
+    bool awoken = false;
     float elapsed = 0, carry = 0;
   };
   Transient<State> state_;
@@ -119,6 +141,9 @@ class AudioSource : public Component {
   int PlayCount() const { return plays_.value; }
   void Start() override;
   void OnDestroy() override { Stop(); }
+  void OnActiveChanged(bool active) override;  // hiding the object stops its sound
+  // The id the sound output knows this source by.
+  uint64_t SourceId() const;
 
  private:
   Transient<int> plays_;
@@ -131,6 +156,23 @@ class AudioOutput {
   virtual void Play(uint64_t source, const std::string& clip, float volume, float pitch, bool loop) = 0;
   virtual void Stop(uint64_t source) = 0;
   virtual void SetMasterVolume(float volume) = 0;
+  virtual float MasterVolume() const = 0;
 };
+
+// An output without a device: plays nothing, keeps the master volume (headless runs, tests).
+class SilentAudioOutput : public AudioOutput {
+ public:
+  void Play(uint64_t, const std::string&, float, float, bool) override {}
+  void Stop(uint64_t) override {}
+  void SetMasterVolume(float volume) override { master_ = volume; }
+  float MasterVolume() const override { return master_; }
+
+ private:
+  float master_ = 1;
+};
+
+// The master volume (0 to 1) of the world's sound output; 1 when there is none.
+float MasterVolume(World& world);
+void SetMasterVolume(World& world, float volume);
 
 }  // namespace tf

@@ -1,0 +1,43 @@
+// What the game asks of the desktop: quit, the system language, and opening a web address.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#define TF_HAVE_APP_SERVICES 1
+
+namespace tf {
+
+class AppServices {
+ public:
+  virtual ~AppServices();
+  // Asks the app to stop after this frame (the window closes, the profile is committed).
+  virtual void Quit() { quit_ = true; }
+  bool QuitRequested() const { return quit_; }
+  // "ru" or "en".
+  virtual std::string SystemLanguage() const { return "en"; }
+  // Opens an http:// or https:// address in the browser, without waiting; false (and a log
+  // line) for anything else or when the browser cannot be started.
+  virtual bool OpenUrl(const std::string& url);
+
+ protected:
+  // Starts a program without a shell and without waiting for it.
+  virtual bool Spawn(const std::vector<std::string>& argv);
+
+ private:
+  bool quit_ = false;
+  std::vector<int> children_;  // started programs not yet reaped
+};
+
+// The language rule of the desktop: the first non-empty of LANGUAGE, LC_ALL, LC_MESSAGES and
+// LANG; "ru" when it starts with "ru", else "en".
+std::string LanguageFromEnvironment();
+// Whether an address may be handed to the browser: http:// or https://, a host, and no
+// control characters or spaces.
+bool IsWebAddress(const std::string& url);
+
+// The desktop's services; `langOverride` ("en" or "ru", from --lang) wins over the system.
+std::unique_ptr<AppServices> MakeDesktopAppServices(const std::string& langOverride);
+
+}  // namespace tf

@@ -1,0 +1,121 @@
+#include "platform/sdl/InputPump.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Render.h"
+#include "platform/core/World.h"
+
+namespace tf::sdl {
+
+namespace {
+constexpr float kStickDeadZone = 0.2f;  // worn sticks rest off centre
+}
+
+Vec2 KeyAxes(bool left, bool right, bool down, bool up) {
+  Vec2 v{static_cast<float>(right) - static_cast<float>(left), static_cast<float>(up) - static_cast<float>(down)};
+  if (v.x != 0 && v.y != 0) v = v * (1 / std::sqrt(2.0f));
+  return v;
+}
+
+Vec2 StickAxes(int rawX, int rawY) {
+  Vec2 v{std::clamp(rawX / 32767.0f, -1.0f, 1.0f), std::clamp(-rawY / 32767.0f, -1.0f, 1.0f)};
+  float len = v.Length();
+  if (len <= kStickDeadZone) return {0, 0};
+  float scaled = std::min(1.0f, (len - kStickDeadZone) / (1 - kStickDeadZone));
+  return v * (scaled / len);
+}
+
+InputPump::~InputPump() {
+  if (pad_) SDL_GameControllerClose(pad_);
+  if (padsEnabled_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void InputPump::EnableGamepads() {
+  if (padsEnabled_) return;
+  padsEnabled_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!padsEnabled_) return;
+  for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
+    if (SDL_IsGameController(i)) pad_ = SDL_GameControllerOpen(i);
+}
+
+void InputPump::Handle(const SDL_Event& e, Input& in, float scale) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      in.pointerScreen = {e.motion.x * scale, e.motion.y * scale};
+      in.pointerScreenValid = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      in.pointerScreen = {e.button.x * scale, e.button.y * scale};
+      in.pointerScreenValid = true;
+      if (e.button.button == SDL_BUTTON_LEFT && !in.pressHeld) {
+        in.pressBegan = true;
+        in.pressHeld = true;
+      } else if (e.button.button == SDL_BUTTON_RIGHT) {
+        in.secondaryHeld = true;
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      in.pointerScreen = {e.button.x * scale, e.button.y * scale};
+      if (e.button.button == SDL_BUTTON_LEFT && in.pressHeld) {
+        in.pressHeld = false;
+        in.pressEnded = true;
+      } else if (e.button.button == SDL_BUTTON_RIGHT) {
+        in.secondaryHeld = false;
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      // A press cannot outlive the window's focus (the button may be let go elsewhere).
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (in.pressHeld) in.pressEnded = true;
+        in.pressHeld = false;
+        in.secondaryHeld = false;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
+        in.backPressed = true;
+      else if (e.key.keysym.sym == SDLK_BACKSPACE)
+        ++in.backspaces;
+      break;
+    case SDL_TEXTINPUT:
+      in.typedText += e.text.text;
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (padsEnabled_ && !pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
+        SDL_GameControllerClose(pad_);
+        pad_ = nullptr;
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+        in.backPressed = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void InputPump::Finish(World& world, Vec2 viewSize) {
+  Input& in = world.mutableInput();
+  in.viewSize = viewSize;
+  const Uint8* k = SDL_GetKeyboardState(nullptr);
+  Vec2 axes = KeyAxes(k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT], k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT],
+                      k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN], k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP]);
+  if (pad_) {
+    Vec2 stick = StickAxes(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX),
+                           SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
+    if (stick.Length() > axes.Length()) axes = stick;
+  }
+  in.keyHorizontal = axes.x;
+  in.keyVertical = axes.y;
+  ObjectRef camObj = world.MainCamera();
+  const Camera* cam = camObj ? camObj.Get()->GetComponent<Camera>() : nullptr;
+  in.pointerWorldValid = cam && in.pointerScreenValid;
+  if (in.pointerWorldValid) in.pointerWorld = cam->ScreenToWorld(in.pointerScreen, viewSize);
+}
+
+}  // namespace tf::sdl

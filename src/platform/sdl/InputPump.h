@@ -1,0 +1,40 @@
+// Turns SDL events into the world's Input before each frame: presses (first touch or left
+// button), the pointer in screen and world coordinates, the right button, Escape as the back
+// key, typed text and backspaces, and the keyboard and gamepad axes.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/core/Input.h"
+
+namespace tf {
+class World;
+}
+
+namespace tf::sdl {
+
+class InputPump {
+ public:
+  InputPump() = default;
+  ~InputPump();
+  InputPump(const InputPump&) = delete;
+  InputPump& operator=(const InputPump&) = delete;
+
+  // `pixelScale` turns window coordinates into drawable pixels (HiDPI).
+  void Handle(const SDL_Event& e, Input& in, float pixelScale);
+  // After the events of a frame: axes from the keys and the gamepad, the world point.
+  void Finish(World& world, Vec2 viewSize);
+  // Opens gamepads from now on (started after the first frame).
+  void EnableGamepads();
+
+ private:
+  SDL_GameController* pad_ = nullptr;
+  bool padsEnabled_ = false;
+};
+
+// WASD and arrows into axes; a diagonal is as long as a straight push.
+Vec2 KeyAxes(bool left, bool right, bool down, bool up);
+// A stick reading (raw -32768..32767 per axis) into axes with a round dead zone.
+Vec2 StickAxes(int rawX, int rawY);
+
+}  // namespace tf::sdl

@@ -1,0 +1,302 @@
+#include "platform/sdl/Painter.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
+
+namespace tf::sdl {
+
+namespace {
+
+constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kMinBucket = 16, kMaxBucket = 1024;
+constexpr int kMinFontPixels = 4, kMaxFontPixels = 400;
+constexpr size_t kTextCacheSoftLimit = 400;  // entries; older unused ones go first
+constexpr uint64_t kTextIdleFrames = 120;
+constexpr SDL_Color kPlaceholder{255, 0, 255, 255};  // a missing sprite shows loudly
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+void SetSource(cairo_t* cr, const SpritePaint& p) {
+  if (p.kind == SpritePaint::Kind::Solid) {
+    cairo_set_source_rgba(cr, p.color.r, p.color.g, p.color.b, p.color.a);
+    return;
+  }
+  cairo_pattern_t* pat = p.kind == SpritePaint::Kind::Linear
+                             ? cairo_pattern_create_linear(p.from.x, p.from.y, p.to.x, p.to.y)
+                             : cairo_pattern_create_radial(p.from.x, p.from.y, 0, p.from.x, p.from.y, p.radius);
+  for (auto& [offset, c] : p.stops) cairo_pattern_add_color_stop_rgba(pat, offset, c.r, c.g, c.b, c.a);
+  cairo_set_source(cr, pat);
+  cairo_pattern_destroy(pat);
+}
+
+void ShapePath(cairo_t* cr, const SpriteShape& s) {
+  cairo_new_path(cr);
+  switch (s.kind) {
+    case SpriteShape::Kind::Circle:
+      cairo_arc(cr, s.center.x, s.center.y, s.radius, 0, 2 * kPi);
+      break;
+    case SpriteShape::Kind::Capsule: {
+      Vec2 d = s.to - s.from;
+      double a = std::atan2(d.y, d.x);
+      cairo_arc(cr, s.to.x, s.to.y, s.radius, a - kPi / 2, a + kPi / 2);
+      cairo_arc(cr, s.from.x, s.from.y, s.radius, a + kPi / 2, a + 3 * kPi / 2);
+      cairo_close_path(cr);
+      break;
+    }
+    case SpriteShape::Kind::Box: {
+      double w = s.size.x, h = s.size.y;
+      double r = std::clamp<double>(s.corner, 0, std::min(w, h) / 2);
+      double x0 = s.center.x - w / 2, y0 = s.center.y - h / 2, x1 = x0 + w, y1 = y0 + h;
+      if (r <= 0) {
+        cairo_rectangle(cr, x0, y0, w, h);
+        break;
+      }
+      cairo_arc(cr, x1 - r, y0 + r, r, -kPi / 2, 0);
+      cairo_arc(cr, x1 - r, y1 - r, r, 0, kPi / 2);
+      cairo_arc(cr, x0 + r, y1 - r, r, kPi / 2, kPi);
+      cairo_arc(cr, x0 + r, y0 + r, r, kPi, 3 * kPi / 2);
+      cairo_close_path(cr);
+      break;
+    }
+    case SpriteShape::Kind::Polygon:
+      for (size_t i = 0; i < s.points.size(); ++i)
+        (i == 0 ? cairo_move_to : cairo_line_to)(cr, s.points[i].x, s.points[i].y);
+      cairo_close_path(cr);
+      break;
+  }
+}
+
+}  // namespace
+
+int SizeBucket(float pixelSize) {
+  int b = kMinBucket;
+  while (b < pixelSize && b < kMaxBucket) b *= 2;
+  return b;
+}
+
+std::vector<uint32_t> RasterizeSprite(const SpriteDef& def, int w, int h) {
+  std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0);
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surf);
+  // Sprite units from the centre, y up, onto the pixel grid.
+  cairo_translate(cr, w / 2.0, h / 2.0);
+  cairo_scale(cr, w / def.size.x, -h / def.size.y);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (const SpriteShape& s : def.shapes) {
+    ShapePath(cr, s);
+    if (s.fill.kind != SpritePaint::Kind::None) {
+      SetSource(cr, s.fill);
+      if (s.outline.kind != SpritePaint::Kind::None) cairo_fill_preserve(cr);
+      else cairo_fill(cr);
+    }
+    if (s.outline.kind != SpritePaint::Kind::None) {
+      SetSource(cr, s.outline);
+      cairo_set_line_width(cr, s.outlineWidth);
+      cairo_stroke(cr);
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surf);
+  const unsigned char* data = cairo_image_surface_get_data(surf);
+  int stride = cairo_image_surface_get_stride(surf);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      // cairo keeps premultiplied colour; SDL's blending wants it straight.
+      uint32_t p = row[x];
+      uint32_t a = p >> 24;
+      if (a == 0) continue;
+      uint32_t r = ((p >> 16) & 0xff) * 255 / a, g = ((p >> 8) & 0xff) * 255 / a, b = (p & 0xff) * 255 / a;
+      out[static_cast<size_t>(y) * w + x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+    }
+  }
+  cairo_surface_destroy(surf);
+  return out;
+}
+
+Painter::Painter(SDL_Renderer* renderer, const SpriteCatalog& catalog) : renderer_(renderer), catalog_(catalog) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Painter::~Painter() {
+  for (auto& [_, t] : sprites_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [_, t] : texts_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [_, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  if (ttfStarted_) TTF_Quit();
+}
+
+SDL_Texture* Painter::SpriteTexture(const std::string& name, float pixelSize) {
+  const SpriteDef* def = catalog_.Find(name);
+  if (!def) {
+    if (reportedMissing_.insert(name).second)
+      LogLine(fmt::format("sprite \"{}\" is not in the sprite catalogue (data/sprites); drawn as a magenta box", name));
+    return nullptr;
+  }
+  int bucket = SizeBucket(pixelSize);
+  auto key = std::make_pair(name, bucket);
+  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second.texture;
+  float k = bucket / std::max(def->size.x, def->size.y);
+  int w = std::max(2, static_cast<int>(std::lround(def->size.x * k)));
+  int h = std::max(2, static_cast<int>(std::lround(def->size.y * k)));
+  auto pixels = RasterizeSprite(*def, w, h);
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (tex) {
+    SDL_UpdateTexture(tex, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  } else {
+    LogOnce("sprite texture", fmt::format("cannot make a texture for sprite \"{}\": {}", name, SDL_GetError()));
+  }
+  sprites_[key] = {tex};
+  return tex;
+}
+
+TTF_Font* Painter::Font(int pixels, bool bold) {
+  auto key = std::make_pair(pixels, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (!ttfStarted_) {
+    if (TTF_Init() != 0) {
+      LogOnce("ttf init", fmt::format("text cannot be drawn: {}", TTF_GetError()));
+      fonts_[key] = nullptr;
+      return nullptr;
+    }
+    ttfStarted_ = true;
+  }
+  // A line of DejaVu Sans is about 1.16 em tall; `pixels` is the line height wanted.
+  int points = std::max(1, static_cast<int>(std::lround(pixels / 1.164)));
+  TTF_Font* f = TTF_OpenFont(bold ? kFontBold : kFontRegular, points);
+  if (!f && bold) f = TTF_OpenFont(kFontRegular, points);
+  if (!f && !fontMissing_) {
+    fontMissing_ = true;
+    LogLine(fmt::format("text cannot be drawn: {} ({}); install fonts-dejavu-core", kFontRegular, TTF_GetError()));
+  }
+  fonts_[key] = f;
+  return f;
+}
+
+const Painter::TextTex* Painter::TextTexture(const std::string& text, int pixels, bool bold, int align, int wrap) {
+  std::string key = fmt::format("{}|{}|{}|{}|{}", pixels, bold, align, wrap, text);
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  TTF_Font* font = Font(pixels, bold);
+  TextTex t;
+  t.lastUsed = frame_;
+  if (font) {
+    TTF_SetFontWrappedAlign(font, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                              : TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    if (s) {
+      t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      t.w = s->w;
+      t.h = s->h;
+      SDL_FreeSurface(s);
+      if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    }
+  }
+  return &(texts_[key] = t);
+}
+
+void Painter::Flush() {
+  if (vertices_.empty()) return;
+  SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+  vertices_.clear();
+  indices_.clear();
+}
+
+void Painter::DrawText(const DrawItem& it) {
+  int px = std::clamp(static_cast<int>(std::lround(it.fontPixels)), kMinFontPixels, kMaxFontPixels);
+  int wrap = static_cast<int>(std::max(0.0f, it.wrapWidth));
+  float w = 0, h = static_cast<float>(px);
+  const TextTex* t = it.text.empty() ? nullptr : TextTexture(it.text, px, it.bold, it.align, wrap);
+  Vec2 a = it.corners[0];
+  if (t && t->texture) {
+    w = static_cast<float>(t->w);
+    h = static_cast<float>(t->h);
+    SDL_FRect dst{a.x - (it.align < 0 ? 0 : it.align > 0 ? w : w / 2), a.y - h / 2, w, h};
+    SDL_FPoint pivot{a.x - dst.x, h / 2};
+    SDL_SetTextureColorMod(t->texture, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b));
+    SDL_SetTextureAlphaMod(t->texture, Byte(it.color.a));
+    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, it.angle, &pivot, SDL_FLIP_NONE);
+  }
+  if (it.caret) {
+    SDL_SetRenderDrawColor(renderer_, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b), 255);
+    float ch = px * 0.9f;
+    SDL_FRect caret{a.x + w + 2, a.y - ch / 2, std::max(2.0f, px / 14.0f), ch};
+    SDL_RenderFillRectF(renderer_, &caret);
+  }
+}
+
+void Painter::Evict() {
+  if (texts_.size() <= kTextCacheSoftLimit) return;
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.lastUsed > kTextIdleFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Painter::Paint(const DrawList& list) {
+  ++frame_;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const ViewRect& v = list.viewport;
+  SDL_Rect clip{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
+                static_cast<int>(std::lround(v.w)), static_cast<int>(std::lround(v.h))};
+  Color bg = list.hasCamera ? list.background : Color{0.08f, 0.09f, 0.11f, 1};
+  SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+  SDL_RenderFillRect(renderer_, &clip);
+  SDL_RenderSetClipRect(renderer_, &clip);
+  bool clipped = true;
+
+  batchTexture_ = nullptr;
+  for (const DrawItem& it : list.items) {
+    if (it.overlay == clipped) {
+      Flush();
+      SDL_RenderSetClipRect(renderer_, it.overlay ? nullptr : &clip);
+      clipped = !it.overlay;
+    }
+    if (it.kind == DrawItem::Kind::Text) {
+      Flush();
+      DrawText(it);
+      continue;
+    }
+    SDL_Texture* tex = nullptr;
+    SDL_Color col{Byte(it.color.r), Byte(it.color.g), Byte(it.color.b), Byte(it.color.a)};
+    if (!it.sprite.empty()) {
+      tex = SpriteTexture(it.sprite, it.pixelSize);
+      if (!tex) col = {kPlaceholder.r, kPlaceholder.g, kPlaceholder.b, col.a};
+    }
+    if (tex != batchTexture_) {
+      Flush();
+      batchTexture_ = tex;
+    }
+    int base = static_cast<int>(vertices_.size());
+    const float u[4] = {0, it.uMax, it.uMax, 0};
+    const float w[4] = {0, 0, 1, 1};
+    for (int k = 0; k < 4; ++k)
+      vertices_.push_back(SDL_Vertex{SDL_FPoint{it.corners[k].x, it.corners[k].y}, col, SDL_FPoint{u[k], w[k]}});
+    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+  }
+  Flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  Evict();
+}
+
+}  // namespace tf::sdl

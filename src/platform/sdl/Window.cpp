@@ -1,0 +1,212 @@
+#include "platform/sdl/Window.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fmt/format.h>
+
+#include "platform/core/AppServices.h"
+#include "platform/core/DrawList.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLibrary.h"
+#include "platform/core/SpriteCatalog.h"
+#include "platform/sdl/Audio.h"
+#include "platform/sdl/InputPump.h"
+#include "platform/sdl/Painter.h"
+
+namespace tf::sdl {
+
+namespace {
+
+constexpr float kMaxFrameSeconds = 0.1f;   // after a stall the game slows down instead of leaping
+constexpr double kFallbackFrameSeconds = 1.0 / 60;  // pacing when the display gives no vsync
+constexpr const char* kTitle = "Tetherfight";
+
+std::filesystem::path DataDirOf(World& world) {
+  if (SceneLibrary* lib = world.services().scenes) return lib->DataDir();
+  return "data";
+}
+
+SpriteCatalog LoadCatalog(World& world) {
+  std::vector<std::string> faults;
+  SpriteCatalog cat = SpriteCatalog::LoadDir(DataDirOf(world) / "sprites", faults);
+  for (auto& f : faults) LogOnce(f, f);
+  return cat;
+}
+
+// Writes opaque ARGB8888 pixels as a PNG.
+bool WritePng(uint32_t* pixels, int w, int h, int pitch, const std::filesystem::path& path, std::string& error) {
+  if (pitch != cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w)) {
+    error = "unexpected pixel layout";
+    return false;
+  }
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_RGB24, w, h, pitch);
+  cairo_status_t st = cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+  if (st != CAIRO_STATUS_SUCCESS) {
+    error = fmt::format("cannot write {}: {}", path.string(), cairo_status_to_string(st));
+    return false;
+  }
+  return true;
+}
+
+bool ReadAndWrite(SDL_Renderer* r, int w, int h, const std::filesystem::path& path, std::string& error) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) {
+    error = fmt::format("cannot read the picture: {}", SDL_GetError());
+    return false;
+  }
+  return WritePng(pixels.data(), w, h, w * 4, path, error);
+}
+
+}  // namespace
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  if ((!x || !*x) && (!wl || !*wl)) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool real = driver && std::string_view(driver) != "dummy" && std::string_view(driver) != "offscreen";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return real;
+}
+
+bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, int height, std::string& error) {
+  if (width < 1 || height < 1 || width > 16384 || height > 16384) {
+    error = fmt::format("a screenshot of {}x{} pixels cannot be made", width, height);
+    return false;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    error = fmt::format("no offscreen surface: {}", SDL_GetError());
+    return false;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) {
+    error = fmt::format("no software renderer: {}", SDL_GetError());
+    SDL_FreeSurface(surface);
+    return false;
+  }
+  bool ok;
+  {
+    SpriteCatalog catalog = LoadCatalog(world);
+    Painter painter(renderer, catalog);
+    Vec2 view{static_cast<float>(width), static_cast<float>(height)};
+    painter.Paint(BuildDrawList(world, view, catalog));
+    ok = ReadAndWrite(renderer, width, height, png, error);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+int RunWindow(World& world, const WindowOptions& options, const std::function<void(World&)>& feedInput) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    LogLine(fmt::format("no window: {}", SDL_GetError()));
+    return 1;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                        options.height, flags);
+  if (!window) {
+    LogLine(fmt::format("no window: {}", SDL_GetError()));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(window, 320, 180);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    LogLine(fmt::format("no renderer: {}", SDL_GetError()));
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return 1;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+  int status = 0;
+  {
+    SpriteCatalog catalog = LoadCatalog(world);
+    Painter painter(renderer, catalog);
+    SdlAudio audio(DataDirOf(world) / "sounds.json");
+    AudioOutput* previousAudio = world.services().audio;
+    audio.SetMasterVolume(previousAudio ? previousAudio->MasterVolume() : 1.0f);
+    world.services().audio = &audio;
+    InputPump pump;
+    SDL_StartTextInput();
+
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool fullscreen = options.fullscreen;
+    int64_t frame = 0;
+    bool running = true;
+    while (running) {
+      int ww = 1, wh = 1, pw = 1, ph = 1;
+      SDL_GetWindowSize(window, &ww, &wh);
+      SDL_GetRendererOutputSize(renderer, &pw, &ph);
+      float pixelScale = ww > 0 ? static_cast<float>(pw) / ww : 1.0f;
+      Input& in = world.mutableInput();
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) running = false;
+        else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+          fullscreen = !fullscreen;
+          SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        } else {
+          pump.Handle(e, in, pixelScale);
+        }
+      }
+      if (!running) break;
+      Vec2 view{static_cast<float>(pw), static_cast<float>(ph)};
+      pump.Finish(world, view);
+      if (feedInput) feedInput(world);
+
+      Uint64 now = SDL_GetPerformanceCounter();
+      float measured = static_cast<float>((now - last) / freq);
+      last = now;
+      float dt = options.fixedDt > 0 ? options.fixedDt : std::clamp(measured, 0.0f, kMaxFrameSeconds);
+      world.Frame(dt);
+      ++frame;
+
+      painter.Paint(BuildDrawList(world, view, catalog));
+      for (auto& [f, path] : options.screenshots) {
+        if (f != frame) continue;
+        std::string error;
+        if (!ReadAndWrite(renderer, pw, ph, path, error)) {
+          LogLine("screenshot " + path.string() + ": " + error);
+          status = 1;
+        }
+      }
+      SDL_RenderPresent(renderer);
+      if (frame == 1) {
+        // Slow devices start once the first picture is up.
+        audio.AllowOpen();
+        pump.EnableGamepads();
+      }
+      if (!vsync) {
+        double spent = (SDL_GetPerformanceCounter() - now) / freq;
+        if (spent < kFallbackFrameSeconds) SDL_Delay(static_cast<Uint32>((kFallbackFrameSeconds - spent) * 1000));
+      }
+      if (world.services().app && world.services().app->QuitRequested()) running = false;
+      if (options.maxFrames > 0 && frame >= options.maxFrames) running = false;
+    }
+    SDL_StopTextInput();
+    world.services().audio = previousAudio;
+    if (previousAudio) previousAudio->SetMasterVolume(audio.MasterVolume());
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return status;
+}
+
+}  // namespace tf::sdl

@@ -1,0 +1,33 @@
+// The desktop window: SDL2 video, drawing, sound and input around the world's frame loop.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/World.h"
+
+namespace tf::sdl {
+
+struct WindowOptions {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  float fixedDt = 0;  // 0: real frame time
+  int64_t maxFrames = -1;
+  std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
+};
+
+// Runs frames in a window until it is closed or the app quits. `feedInput` is called before
+// each frame (after the window's own input; scripted input wins); may be empty. Returns 0, or
+// 1 when the window cannot be had or a screenshot cannot be written.
+int RunWindow(World& world, const WindowOptions& options, const std::function<void(World&)>& feedInput);
+// Headless: draws the world as the window would, on an offscreen software surface, and writes
+// a PNG.
+bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, int height, std::string& error);
+// A usable video driver: DISPLAY or WAYLAND_DISPLAY is set and SDL video starts.
+bool HasDisplay();
+
+}  // namespace tf::sdl
