@@ -8,6 +8,7 @@
 
 #include "app/Components.h"
 #include "app/ProfileCommand.h"
+#include "platform/core/AppServices.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 
@@ -21,13 +22,6 @@
 #endif
 
 namespace tf {
-
-#ifndef TF_HAVE_APP_SERVICES
-class AppServices {
- public:
-  virtual ~AppServices() = default;
-};
-#endif
 
 namespace {
 
@@ -124,10 +118,8 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   services_.profile = profile_.get();
   services_.scenes = library_.get();
   services_.analytics.SetOutput(options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics);
-#ifdef TF_HAVE_APP_SERVICES
   app_ = MakeDesktopAppServices(options.lang);
   services_.app = app_.get();
-#endif
   if (!options.input.empty()) {
     script_ = InputScript::Load(options.input, error);
     if (!script_) return false;
@@ -167,6 +159,7 @@ int Game::RunHeadless() {
   for (frame_ = 1; frame_ <= options_.frames; ++frame_) {
     if (script_) script_->Apply(*world_, frame_);
     world_->Frame(dt);
+    if (app_->QuitRequested()) break;
     for (auto& [f, path] : options_.screenshots) {
       if (f != frame_) continue;
 #ifdef TF_HAVE_WINDOW
