@@ -1,14 +1,156 @@
 #include "battle/Controll.h"
 
+#include "battle/FieldAccess.h"
+#include "battle/OnWeapon.h"
+#include "battle/Stats.h"
+#include "battle/WeaponMain.h"
+#include "platform/core/ProfileStore.h"
+#include "platform/core/Render.h"
+#include "platform/core/World.h"
+#include "profile/SkinCollector.h"
+
 namespace tf {
 
-void Controll::SetSkin(int skn) {}
-void Controll::SetCharStats() {}
-void Controll::SetWeapon(ObjectRef gg) {}
-void Controll::ReleaseWeapon() {}
-void Controll::MovePlayer(Vec2 move) {}
-void Controll::StartFight() {}
-void Controll::Start() {}
-void Controll::FixedUpdate() {}
+namespace {
+constexpr float kUnsetLimitVelocity = 999;
+constexpr float kStunIndicatorAbove = 0.5f;  // seconds of stun left for the stars to show
+constexpr float kSteeringMass = 1;
+constexpr float kLimpMass = 0.5f;
+constexpr float kSwingReleaseKeep = 0.63f;  // share of the weapon's velocity kept at a release
+constexpr float kMoveScale = 10;
+constexpr int kSkillHpPerLevel = 10;
+constexpr float kSkillStunResistPerLevel = -0.03f;
+constexpr float kSkillSpeedPerLevel = 2;
+constexpr int kTutorialWaitingForRelease = 99;
+constexpr int kTutorialReleased = 3;
+
+Stats& RootStats(const GameObject& body) {
+  GameObject* root = body.ParentPtr();
+  if (!root) Stop(body.Path() + " is not inside a fighter root");
+  return World::RequireOn<Stats>(*root);
+}
+
+void DressChildren(const GameObject& part, const Sprite& sprite) {
+  for (const ObjectRef& c : part.Children())
+    if (GameObject* child = c.Get())
+      if (auto* sr = child->GetComponent<SpriteRenderer>()) sr->sprite = sprite;
+}
+}  // namespace
+
+Vec2 ClampProportional(Vec2 v, float L) {
+  if (v.x > L) v = {L, v.y * L / v.x};
+  if (v.x < -L) v = {-L, v.y * (-L) / v.x};
+  if (v.y > L) v = {v.x * L / v.y, L};
+  if (v.y < -L) v = {v.x * (-L) / v.y, -L};
+  return v;
+}
+
+void Controll::Start() {
+  if (limitVelocity == 0) limitVelocity = kUnsetLimitVelocity;
+  if (auto* rb = Object().GetComponent<RigidBody2D>()) rb2D = RefTo(*rb);
+  if (ObjectRef b = Object().FindLastChild("bashEffect")) bashEffect = b;
+  if (bot) return;
+  ButtonReleaseWeap = GetWorld().Require("ButtonReleaseWeap");
+  ButtonReleaseWeap->SetActive(false);
+  SetSkin(GetWorld().profile().GetInt("curSkin"));
+  SetCharStats();
+}
+
+void Controll::SetSkin(int skn) {
+  SkinCollector& skins = GetWorld().Require<SkinCollector>("_SkinCollector");
+  skins.RequireSkin(skn);
+  const auto k = static_cast<size_t>(skn);
+  Stats& stats = RootStats(Object());
+  stats.hp += static_cast<float>(skins.hpBonus[k]);
+  stats.SetHpMax();
+  World::RequireOn<SpriteRenderer>(Object()).sprite = skins.body[k];
+  for (const ObjectRef& c : Object().ParentPtr()->Children()) {
+    GameObject* part = c.Get();
+    if (!part) continue;
+    if (part->Name() == "FOOT") DressChildren(*part, skins.leg[k]);
+    else if (part->Name() == "HAND") DressChildren(*part, skins.hand[k]);
+    else if (part->Name() == "HEAD") DressChildren(*part, skins.head[k]);
+  }
+}
+
+void Controll::SetCharStats() {
+  ProfileStore& profile = GetWorld().profile();
+  Stats& stats = RootStats(Object());
+  stats.hp += static_cast<float>(profile.GetInt("maxHp") * kSkillHpPerLevel);
+  stats.SetHpMax();
+  stats.stunResist += static_cast<float>(profile.GetInt("stunLess")) * kSkillStunResistPerLevel;
+  speed += static_cast<float>(profile.GetInt("speed")) * kSkillSpeedPerLevel;
+  stats.chanceRevive = static_cast<float>(profile.GetInt("chanceRevive"));
+  stats.regenHp = static_cast<float>(profile.GetInt("regenHp"));
+}
+
+void Controll::SetWeapon(ObjectRef gg) {
+  weapon = gg;
+  if (!bot && ButtonReleaseWeap) ButtonReleaseWeap->SetActive(true);
+}
+
+void Controll::ReleaseWeapon() {
+  if (!weapon) return;
+  GameObject& w = *weapon;
+  World::RequireOn<DistanceJoint2D>(w).SetEnabled(false);
+  WeaponMain& main = World::RequireOn<WeaponMain>(w);
+  main.player = {};
+  w.AddComponent<OnWeapon>();
+  // The second tutorial waits for the player to let go, then keeps the weapon from being
+  // picked up again until it says so.
+  if (GetWorld().ActiveSceneName() == "2")
+    if (ObjectRef cam = GetWorld().MainCamera())
+      if (Component* tutorial = cam->GetComponentByTypeName("TUTORIAL2")) {
+        int step = 0;
+        if (ReadIntField(*tutorial, "step", step) && step == kTutorialWaitingForRelease) {
+          WriteIntField(*tutorial, "step", kTutorialReleased);
+          main.player = weapon;
+        }
+      }
+  weapon = {};
+  if (!bot && ButtonReleaseWeap) ButtonReleaseWeap->SetActive(false);
+}
+
+void Controll::MovePlayer(Vec2 move) {
+  if (!(stun < 0)) return;
+  const float t = GetWorld().time().fixedDeltaTime;
+  rb2D->SetVelocity({move.x * speed * t * kMoveScale, move.y * speed * t * kMoveScale});
+}
+
+void Controll::StartFight() { startFight = true; }
+
+void Controll::FixedUpdate() {
+  if (!startFight) return;
+  World& world = GetWorld();
+  if (stun >= 0) {
+    stun -= world.time().fixedDeltaTime;
+    if (stun > kStunIndicatorAbove && bashEffect) bashEffect->SetActive(true);
+  } else if (bashEffect) {
+    bashEffect->SetActive(false);
+  }
+
+  RigidBody2D& body = *rb2D;
+  if (!bot) {
+    if (world.input().secondaryHeld) ReleaseWeapon();
+    const float h = world.input().GetAxis("Horizontal");
+    const float v = world.input().GetAxis("Vertical");
+    if (h != 0 || v != 0) {
+      MovePlayer({h, v});
+      body.SetMass(kSteeringMass);
+      massLow = 1;
+    } else if (massLow == 1) {
+      // The swing release: the body is flung after its weapon.
+      if (weapon)
+        if (RigidBody2D* wb = weapon->Body()) {
+          wb->SetVelocity(wb->Velocity() * kSwingReleaseKeep);
+          body.SetVelocity(wb->Velocity());
+        }
+      massLow = 0;
+      body.SetMass(kLimpMass);
+    }
+  }
+
+  body.SetVelocity(ClampProportional(body.Velocity(), limitVelocity));
+}
 
 }  // namespace tf

@@ -6,6 +6,10 @@
 
 namespace tf {
 
+// Keeps each component of v within [-limit, limit] by scaling the whole vector, testing
+// x above, x below, y above, y below in that order, so the direction never changes.
+Vec2 ClampProportional(Vec2 v, float limit);
+
 class Controll : public Component {
  public:
   float limitVelocity = 0;  // largest |vx| and |vy|, world units per second; 0 becomes 999

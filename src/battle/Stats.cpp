@@ -1,17 +1,171 @@
 #include "battle/Stats.h"
 
+#include <algorithm>
+#include <fmt/format.h>
+#include <vector>
+
+#include "battle/CameraComponents.h"
+#include "battle/Controll.h"
+#include "battle/MainConfig.h"
+#include "battle/MotionComponents.h"
+#include "battle/dmgTextEffect.h"
+#include "platform/core/Physics.h"
+#include "platform/core/ProfileStore.h"
+#include "platform/core/Render.h"
+#include "platform/core/World.h"
+
 namespace tf {
 
-void Stats::DoDamage(float d, float stunCoef) {}
-void Stats::RestoreHp(float rest) {}
-void Stats::Revive() {}
-void Stats::StartDeath() {}
-void Stats::AddVelocity(Vec2 velo) {}
-void Stats::DisarmCharacter() {}
-void Stats::SetHpBar(ObjectRef hb) {}
-void Stats::SetHpMax() {}
-void Stats::SetMaxHp() {}
-void Stats::Start() {}
-void Stats::Update() {}
+namespace {
+constexpr float kPainPitchMin = 0.79f, kPainPitchMax = 1.15f;
+constexpr float kLowestStunResist = -0.8f;
+constexpr float kStunPerDamage = 0.1f;  // seconds of stun per hp of a hit
+constexpr float kLongestBaseStun = 2;
+constexpr float kShakePerDamage = 0.05f;
+constexpr float kHealNumberAbove = 4;  // smaller heals show no number
+constexpr Vec3 kHealNumberOffset{0, 3.5f, 0};
+constexpr float kRegenEvery = 5;
+constexpr float kLimbsVanishAfter = 15;
+constexpr float kBodyKnockBack = 0.5f, kWeaponKnockBack = 0.4f;
+constexpr int kReviveOfferBase = 15, kReviveOfferPerLevel = 2;
+constexpr char kHeroName[] = "HERO";
+
+MainConfig& Manager(World& w) { return w.Require<MainConfig>("_MainConfig"); }
+
+ObjectRef Slot(const MainConfig& m, size_t slot) {
+  if (slot >= m.players.size())
+    Stop(fmt::format("{}: players has no slot {} (it holds {})", m.Object().Path(), slot, m.players.size()));
+  return m.players[slot];
+}
+}  // namespace
+
+void Stats::Start() {
+  if (ObjectRef b = Object().FindLastChild("_BodyMain")) curPlayer = b;
+  playerHero = Slot(Manager(GetWorld()), 0);
+}
+
+void Stats::Update() {
+  timerRegen += GetWorld().time().deltaTime;
+  if (timerRegen > kRegenEvery) {
+    // Reset first: a heal that stops must not be retried every frame.
+    timerRegen = 0;
+    RestoreHp(regenHp);
+  }
+}
+
+void Stats::DoDamage(float d, float stunCoef) {
+  World& world = GetWorld();
+  hp -= d;
+  const float pitch = world.randf(kPainPitchMin, kPainPitchMax);
+  if (auto* pain = Object().GetComponent<AudioSource>()) {
+    pain->pitch = pitch;
+    pain->Play();
+  }
+
+  if (hp <= 0) {
+    hp = 0;
+    bool revived = false;
+    const int a = world.rand(0, 100);
+    if (chanceRevive > static_cast<float>(a)) {
+      Revive();
+      revived = true;
+    }
+    const bool hero = Object().Name() == kHeroName;
+    bool offer = false;
+    if (hero && Manager(world).StoryMode && !revived && chanceRev == 0) {
+      chanceRev = 1;
+      const int level = ParseInt(world.profile().GetString("StoryLevel"));
+      ObjectRef enemy = Slot(Manager(world), 1);
+      GameObject* enemyRoot = enemy->ParentPtr();
+      if (!enemyRoot) Stop(enemy->Path() + " is not inside a fighter root");
+      offer = World::RequireOn<Stats>(*enemyRoot).hp < static_cast<float>(level * kReviveOfferPerLevel + kReviveOfferBase);
+    }
+    if (offer) {
+      // The hero waits at 0 hp for the answer.
+      world.SendMessage(world.Require("reviveHero"), "DoScript");
+    } else if (!revived) {
+      if (hero) Manager(world).Defeat();
+      StartDeath();
+    }
+  }
+
+  // A body removed just above still exists until the end of the frame.
+  if (curPlayer) {
+    if (stunResist < kLowestStunResist) stunResist = kLowestStunResist;
+    World::RequireOn<Controll>(*curPlayer).stun =
+        std::min(d * kStunPerDamage, kLongestBaseStun) * stunCoef * (stunResist + 1);
+    if (curPlayer == playerHero) ShakeMainCamera(world, d * kShakePerDamage);
+  }
+  if (hpBar) hpBar->SetLocalScale({hp * coefHp, 1, 1});
+}
+
+void Stats::RestoreHp(float rest) {
+  if (!(hp < maxHp)) {
+    hp = maxHp;
+    return;
+  }
+  if (rest > kHealNumberAbove) {
+    World& world = GetWorld();
+    ObjectRef number = world.Instantiate(world.Require("restoreHp"), curPlayer->Position() + kHealNumberOffset,
+                                         Object().Rotation());
+    World::RequireOn<TextMesh>(*number).text = "+" + std::to_string(static_cast<int>(rest));
+    World::RequireOn<dmgTextEffect>(*number).SetEnabled(true);
+  }
+  hp = std::min(hp + rest, maxHp);
+  if (hpBar) hpBar->SetLocalScale({hp * coefHp, 1, 1});
+}
+
+void Stats::Revive() {
+  hp = maxHp;
+  World& world = GetWorld();
+  ObjectRef effect = world.Instantiate(world.Require("effectRevive"), curPlayer->Position(), Object().Rotation());
+  world.SendMessage(effect, "DoScript", curPlayer);
+}
+
+void Stats::StartDeath() {
+  World& world = GetWorld();
+  if (Object().Name() != kHeroName) Manager(world).deathNum += 1;
+  // The bar's root is two levels above the scale object.
+  if (hpBar)
+    if (GameObject* frame = hpBar->ParentPtr())
+      if (GameObject* barRoot = frame->ParentPtr()) world.Destroy(barRoot->Ref());
+  const std::vector<ObjectRef> parts = Object().Children();
+  for (const ObjectRef& c : parts) {
+    GameObject* part = c.Get();
+    if (!part) continue;
+    if (part->Name() != "_BodyMain") {
+      world.Destroy(c, kLimbsVanishAfter);
+      if (auto* fix = part->GetComponent<bodyPointFix>()) world.Destroy(*fix);
+      if (auto* hinge = part->GetComponent<HingeJoint2D>()) world.Destroy(*hinge);
+    } else {
+      if (auto* controll = part->GetComponent<Controll>()) controll->ReleaseWeapon();
+      world.Destroy(c);
+    }
+  }
+  world.Destroy(*this);
+}
+
+void Stats::AddVelocity(Vec2 velo) {
+  GameObject& body = *curPlayer;
+  World::RequireOn<RigidBody2D>(body).AddImpulse(velo * kBodyKnockBack);
+  if (auto* controll = body.GetComponent<Controll>())
+    if (controll->weapon)
+      if (RigidBody2D* wb = controll->weapon->Body()) wb->AddImpulse(velo * kWeaponKnockBack);
+}
+
+void Stats::DisarmCharacter() { World::RequireOn<Controll>(*curPlayer).ReleaseWeapon(); }
+
+void Stats::SetHpBar(ObjectRef hb) {
+  if (!hpBar) hpBar = hb;
+  SetHpMax();
+}
+
+void Stats::SetHpMax() {
+  // A fighter without health would make the bar's scale undefined.
+  coefHp = hp > 0 ? 1 / hp : 0;
+  maxHp = hp;
+}
+
+void Stats::SetMaxHp() { maxHp = hp; }
 
 }  // namespace tf

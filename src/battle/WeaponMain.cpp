@@ -1,13 +1,221 @@
 #include "battle/WeaponMain.h"
 
+#include <fmt/format.h>
+
+#include "battle/CameraComponents.h"
+#include "battle/MainConfig.h"
+#include "battle/Stats.h"
+#include "battle/dmgTextEffect.h"
+#include "battle/fireDamage.h"
+#include "platform/core/Physics.h"
+#include "platform/core/Render.h"
+#include "platform/core/World.h"
+
 namespace tf {
 
-void WeaponMain::DoDamage(float dd, ObjectRef pp) {}
-void WeaponMain::SetPlayer(ObjectRef pl) {}
-void WeaponMain::StartEffect() {}
-void WeaponMain::StopEffect() {}
-void WeaponMain::Start() {}
-void WeaponMain::Update() {}
-void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {}
+namespace {
+constexpr float kCritBonus = 1.5f;     // added to every weapon's critical multiplier
+constexpr float kAuraDelay = 1;        // seconds before the element auras are attached
+constexpr float kAuraDone = -500;
+constexpr float kHitCooldown = 0.5f;   // after any contact
+constexpr float kHitEffectShort = 0.1f, kHitEffectLong = 0.5f;
+constexpr float kHitEffectOff = -11, kHitEffectCut = -15;
+constexpr float kLastPlayerKept = 2;   // seconds a released weapon stays dangerous
+constexpr Vec3 kEffectLocal{0, -1, 0}; // the striking end of every weapon
+constexpr float kDamageScale = 0.7f;
+constexpr float kSpeedPerDamageUnit = 10;
+constexpr float kPitchMin = 0.79f, kPitchMax = 1.15f;
+constexpr float kCritNumberScale = 1.2f;
+constexpr float kFlameSeconds = 10;
+constexpr float kShakePerDamage = 0.05f;
+constexpr float kStunAura = 1.5f, kDisarmAura = 15;
+constexpr int kFirstPlaceWithoutHitEffects = 19, kLastPlaceWithoutHitEffects = 23;
+
+RigidBody2D& BodyOf(GameObject& o) {
+  RigidBody2D* b = o.Body();
+  if (!b) Stop(o.Path() + " has no rigid body");
+  return *b;
+}
+
+Stats& RootStats(ObjectRef pp) {
+  GameObject* root = pp.Get();
+  if (!root) Stop("the struck fighter no longer exists");
+  return World::RequireOn<Stats>(*root);
+}
+
+void PlayPitched(World& w, GameObject& o) {
+  const float pitch = w.randf(kPitchMin, kPitchMax);
+  if (auto* s = o.GetComponent<AudioSource>()) {
+    s->pitch = pitch;
+    s->Play();
+  }
+}
+}  // namespace
+
+void WeaponMain::Start() {
+  World& world = GetWorld();
+  SceneNo = world.ActiveScenePlace();
+  timerEffectApply = kAuraDelay;
+  critDamage += kCritBonus;
+
+  GameObject* spriteSource = &Object();
+  for (const ObjectRef& c : Object().Children()) {
+    GameObject* child = c.Get();
+    if (!child) continue;
+    const std::string& n = child->Name();
+    if (n == "freeWeapon") freeWeapon = c;
+    else if (n == "effectHitWeapon") hitEffect = c;
+    else if (n == "weap2") spriteSource = child;
+    else if (n == "Smoke") {
+      auto* smoke = child->GetComponent<ParticleSystem>();
+      auto* sr = spriteSource->GetComponent<SpriteRenderer>();
+      if (smoke && sr) smoke->texture = sr->sprite;
+    }
+  }
+  StopEffect();
+
+  dmgText = world.Require("dmgText");
+  const MainConfig& manager = world.Require<MainConfig>("_MainConfig");
+  if (manager.players.empty()) Stop(manager.Object().Path() + ": players is empty");
+  playerHero = manager.players.front();
+}
+
+void WeaponMain::Update() {
+  World& world = GetWorld();
+  const float dt = world.time().deltaTime;
+  timerHitEffect -= dt;
+  timerDamage -= dt;
+  timerEffectApply -= dt;
+
+  if (timerEffectApply < 0 && timerEffectApply > -100) {
+    timerEffectApply = kAuraDone;
+    auto attach = [&](const char* aura) {
+      ObjectRef copy = world.Instantiate(world.Require(aura), Object().Position(), Object().Rotation(), Object().Ref());
+      copy->SetLocalPosition(kEffectLocal);
+    };
+    if (fireDamage > 0) attach("fireWeapon");
+    if (stunCoeficient > kStunAura) attach("electicWeapon");
+    if (chanceDisarm > kDisarmAura) attach("sunWeapon");
+  }
+
+  if (timerHitEffect < 0 && timerHitEffect > -10) {
+    StopEffect();
+    timerHitEffect = kHitEffectOff;
+  }
+
+  auto* cord = Object().GetComponent<LineRenderer>();
+  if (player) {
+    if (freeWeapon) freeWeapon->SetActive(false);
+    if (cord) {
+      cord->SetEnabled(true);
+      cord->SetPosition(0, Object().Position());
+      cord->SetPosition(1, player->Position());
+    }
+  } else if (cord) {
+    cord->SetEnabled(false);
+  }
+
+  if (player || !lastPlayer) {
+    timerLastPlayer = kLastPlayerKept;
+  } else {
+    timerLastPlayer -= dt;
+    if (timerLastPlayer < 0) {
+      lastPlayer = {};
+      if (freeWeapon) freeWeapon->SetActive(true);
+    }
+  }
+}
+
+void WeaponMain::StartEffect() {
+  if (SceneNo >= kFirstPlaceWithoutHitEffects && SceneNo <= kLastPlaceWithoutHitEffects) return;
+  GameObject* fx = hitEffect.Get();
+  if (!fx) return;
+  // Shown again below, which restarts its particles.
+  fx->SetActive(false);
+  fx->SetParent(Object().Ref());
+  fx->SetLocalPosition(kEffectLocal);
+  fx->SetActive(true);
+}
+
+void WeaponMain::StopEffect() {
+  if (GameObject* fx = hitEffect.Get()) fx->SetParent({});
+}
+
+void WeaponMain::SetPlayer(ObjectRef pl) {
+  player = pl;
+  lastPlayer = pl;
+}
+
+void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
+  World& world = GetWorld();
+  StartEffect();
+  timerHitEffect = kHitEffectShort;
+  if (timerDamage >= 0) return;
+
+  RigidBody2D& body = BodyOf(Object());
+  const float speed = body.Velocity().Length();
+  auto* sound = Object().GetComponent<AudioSource>();
+  if (sound) sound->volume = 1;
+
+  GameObject* touched = collision.gameObject.Get();
+  const std::string tag = touched ? touched->Tag() : std::string();
+  // Whatever happens below, the next contact waits for the cooldown.
+  struct Cooldown {
+    float& timer;
+    ~Cooldown() { timer = kHitCooldown; }
+  } cooldown{timerDamage};
+
+  if (tag == "Hero" || tag == "ForHit") {
+    if (!lastPlayer) return;
+    if (touched->Parent() == lastPlayer->Parent()) {
+      // The weapon touched its own fighter.
+      timerHitEffect = kHitEffectCut;
+      StopEffect();
+      return;
+    }
+    PlayPitched(world, Object());
+    GameObject& templ = *dmgText;
+    ObjectRef number = world.Instantiate(dmgText, Object().Position(), templ.Rotation());
+    World::RequireOn<dmgTextEffect>(*number).SetEnabled(true);
+    TextMesh& text = World::RequireOn<TextMesh>(*number);
+
+    float dd = speed / kSpeedPerDamageUnit * damage * kDamageScale;
+    const int a = world.rand(0, 100);
+    if (chanceCrit > static_cast<float>(a)) {
+      text.color = Color::Red();
+      text.text = "!";
+      number->SetLocalScale(number->LocalScale() * kCritNumberScale);
+      dd *= critDamage;
+    }
+    ObjectRef victim = touched->Parent();
+    DoDamage(dd, victim);
+
+    if (fireDamage > 0 && victim && !victim->GetComponent<tf::fireDamage>()) {
+      victim->AddComponent<tf::fireDamage>().dmg = fireDamage;
+      GameObject& flameTemplate = *world.Require("flameEffect");
+      ObjectRef flame = world.Instantiate(flameTemplate.Ref(), touched->Position(), flameTemplate.Rotation(),
+                                          touched->Ref());
+      flame->SetLocalPosition({0, 0, 0});
+      world.Destroy(flame, kFlameSeconds);
+    }
+    text.text += std::to_string(static_cast<int>(dd));
+    timerHitEffect = kHitEffectLong;
+  } else if (tag == "Weapon") {
+    PlayPitched(world, Object());  // a clash
+  }
+}
+
+void WeaponMain::DoDamage(float dd, ObjectRef pp) {
+  World& world = GetWorld();
+  Stats& victim = RootStats(pp);
+  victim.DoDamage(dd, stunCoeficient);
+  victim.AddVelocity(BodyOf(Object()).Velocity());
+  const int a = world.rand(0, 100);
+  if (chanceDisarm > static_cast<float>(a)) victim.DisarmCharacter();
+  GameObject* attackerRoot = lastPlayer->ParentPtr();
+  if (!attackerRoot) Stop(lastPlayer->Path() + " is not inside a fighter root");
+  World::RequireOn<Stats>(*attackerRoot).RestoreHp(lifeSteal / 100 * dd);
+  if (lastPlayer == playerHero) ShakeMainCamera(world, dd * kShakePerDamage);
+}
 
 }  // namespace tf

@@ -1,0 +1,71 @@
+#include "battle/AdditionalStats.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <vector>
+
+#include "battle/WeaponMain.h"
+#include "platform/core/Physics.h"
+#include "platform/core/ProfileStore.h"
+#include "platform/core/World.h"
+
+namespace tf {
+
+namespace {
+constexpr float kCritDamagePerLevel = 0.15f;
+constexpr int kFirePerRune = 3;
+constexpr float kLowestDrag = 0.001f;
+
+std::vector<std::string> SplitFields(const std::string& record) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t at = record.find(';', start);
+    out.push_back(record.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return out;
+}
+}  // namespace
+
+void AdditionalStats::Update() {
+  timer += GetWorld().time().deltaTime;
+  if (timer > 0 && !applied_.value) {
+    applied_.value = true;
+    StartSet();
+  }
+}
+
+void AdditionalStats::StartSet() {
+  World& world = GetWorld();
+  ProfileStore& profile = world.profile();
+  WeaponMain& w = World::RequireOn<WeaponMain>(Object());
+  weapon = profile.GetString("weapon");
+  w.critDamage += static_cast<float>(profile.GetInt("critDamage")) * kCritDamagePerLevel;
+  w.lifeSteal += static_cast<float>(profile.GetInt("lifeSteal"));
+  w.fireDamage += static_cast<float>(profile.GetInt("f" + weapon) * kFirePerRune);
+  weapon = profile.GetString(weapon);
+  WeaponStats();
+  world.Destroy(*this);
+}
+
+void AdditionalStats::WeaponStats() {
+  WeaponMain& w = World::RequireOn<WeaponMain>(Object());
+  const std::vector<std::string> fields = SplitFields(weapon);
+  auto field = [&](size_t i) -> float {
+    if (i >= fields.size())
+      Stop(fmt::format("item record \"{}\" has {} fields, field {} is missing", weapon, fields.size(), i));
+    return static_cast<float>(ParseInt(fields[i]));
+  };
+  w.damage += field(3);
+  w.chanceCrit += field(4);
+  w.stunCoeficient += field(5) / 100;
+  w.chanceDisarm += field(6);
+  RigidBody2D* body = Object().Body();
+  if (!body) Stop(Object().Path() + " has no rigid body");
+  body->SetDrag(std::max(body->Drag() + field(7) / 1000, kLowestDrag));
+  body->SetMass(body->Mass() + field(8) / 10);
+}
+
+}  // namespace tf

@@ -1,0 +1,19 @@
+// Holds a copy of an effect on a fighter for 4 seconds (the revive effect).
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace tf {
+
+class EffectHolder : public Component {
+ public:
+  ObjectRef effectTemplate;  // the effect to copy
+  ObjectRef obj;             // the object followed
+  TF_COMPONENT(EffectHolder, effectTemplate, obj)
+
+  void DoScript(ObjectRef target);
+
+  void Update() override;
+};
+
+}  // namespace tf

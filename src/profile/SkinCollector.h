@@ -1,0 +1,24 @@
+// The skin catalogue: parallel arrays by skin number. The skin count is the length of head.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace tf {
+
+class SkinCollector : public Component {
+ public:
+  std::vector<Sprite> head, body, hand, leg;  // put on a fighter's parts
+  std::vector<std::string> skinName;
+  std::vector<int> skinPrice;  // gold
+  std::vector<int> hpBonus;    // hp added to a fighter wearing the skin
+  TF_COMPONENT(SkinCollector, head, body, hand, leg, skinName, skinPrice, hpBonus)
+
+  int SkinCount() const { return static_cast<int>(head.size()); }
+  // Stops the running operation unless every array has an entry for skin `skn`.
+  void RequireSkin(int skn) const;
+};
+
+}  // namespace tf
