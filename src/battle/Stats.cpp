@@ -84,7 +84,11 @@ void Stats::DoDamage(float d, float stunCoef) {
       // The hero waits at 0 hp for the answer.
       world.SendMessage(world.Require("reviveHero"), "DoScript");
     } else if (!revived) {
-      if (hero) Manager(world).Defeat();
+      if (hero) {
+        // The battle manager's own faults must not keep a dead hero standing.
+        MainConfig& manager = Manager(world);
+        world.Guard(manager, "Defeat", [&] { manager.Defeat(); });
+      }
       StartDeath();
     }
   }
