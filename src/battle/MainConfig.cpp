@@ -1,13 +1,318 @@
 #include "battle/MainConfig.h"
 
+#include "battle/Controll.h"
+#include "battle/Stats.h"
+#include "battle/victoryMainScreen.h"
+#include "economy/GetResources.h"
+#include "menus/ButtonClickEffect.h"
+#include "menus/TextLabel.h"
+#include "platform/core/Physics.h"
+#include "platform/core/ProfileStore.h"
+#include "platform/core/World.h"
+
 namespace tf {
 
-void MainConfig::Victory() {}
-void MainConfig::Defeat() {}
-void MainConfig::StartFight() {}
-void MainConfig::PauseStart() {}
-void MainConfig::Awake() {}
-void MainConfig::Start() {}
-void MainConfig::Update() {}
+namespace {
+constexpr int kStoryScenesEnd = 18;           // levels from 18 on play a random scene of 18..22
+constexpr int kLateStoryFirst = 18, kLateStoryEnd = 23;  // rand(18, 23)
+constexpr int kRankRiseMin = 9, kRankRiseEnd = 22;      // rand(9, 22)
+constexpr int kWinCoefTop = 14;               // raised only while at most 14, so never above 15
+constexpr int kFirstAdsStoryLevel = 2;        // survival turns ads on while the story is this early
+constexpr char kAdsStoryLevel[] = "3";        // the story level that turns ads on
+constexpr Vec3 kPauseMenuParked{0, 999, 0};
+constexpr int kWinPanel = 1, kLossPanel = 2;  // MultiplayerModeRes arguments
+
+std::string StoryLevelText(World& w) { return w.profile().GetString("StoryLevel"); }
+
+void AddInt(ProfileStore& p, std::string_view key, int n) { p.SetInt(key, p.GetInt(key) + n); }
+
+// Reads an object reference field by its declared name (components of later areas, such as
+// the chest dialog's bonus components, are reached by type name only).
+class ObjectFieldReader final : public FieldVisitor {
+ public:
+  explicit ObjectFieldReader(std::string_view name) : name_(name) {}
+  ObjectRef found;
+  bool seen = false;
+  void Visit(std::string_view n, ObjectRef& v) override {
+    if (n == name_) found = v, seen = true;
+  }
+  void Visit(std::string_view, bool&) override {}
+  void Visit(std::string_view, int&) override {}
+  void Visit(std::string_view, float&) override {}
+  void Visit(std::string_view, std::string&) override {}
+  void Visit(std::string_view, Vec2&) override {}
+  void Visit(std::string_view, Vec3&) override {}
+  void Visit(std::string_view, Color&) override {}
+  void Visit(std::string_view, Sprite&) override {}
+  void Visit(std::string_view, CompRefBase&, const CompRefType&) override {}
+  void Visit(std::string_view, std::vector<ObjectRef>&) override {}
+  void Visit(std::string_view, std::vector<int>&) override {}
+  void Visit(std::string_view, std::vector<float>&) override {}
+  void Visit(std::string_view, std::vector<std::string>&) override {}
+  void Visit(std::string_view, std::vector<Sprite>&) override {}
+  void Visit(std::string_view, std::vector<Vec2>&) override {}
+
+ private:
+  std::string_view name_;
+};
+}  // namespace
+
+// --- analytics ---
+
+AnalyticsParams MainConfig::LevelParams() const {
+  World& w = GetWorld();
+  AnalyticsParams p;
+  if (StoryMode) {
+    p.emplace_back("level_number", ParseInt(StoryLevelText(w)));
+    p.emplace_back("level_name", std::string("Story"));
+  } else if (multiplayerMode) {
+    p.emplace_back("level_number", 0);
+    p.emplace_back("level_name", std::string("Multiplayer"));
+  } else if (survival) {
+    p.emplace_back("level_number", 0);
+    p.emplace_back("level_name", std::string("Survival"));
+  }
+  p.emplace_back("level_count", w.profile().GetInt("numLvlPlayer"));
+  p.emplace_back("level_random", 0);
+  return p;
+}
+
+AnalyticsParams MainConfig::FinishParams(std::string_view result) const {
+  AnalyticsParams p = LevelParams();
+  p.emplace_back("result", std::string(result));
+  p.emplace_back("time", static_cast<int>(levelTime));
+  // The fighter in slot 1 (after the slot repair, the hero once the enemy is gone). A battle
+  // without such a fighter reports 0 rather than leaving the battle without its end.
+  int progress = 0;
+  if (players.size() > 1)
+    if (GameObject* body = players[1].Get())
+      if (GameObject* root = body->ParentPtr())
+        if (auto* s = root->GetComponent<Stats>(); s && s->maxHp != 0)
+          progress = static_cast<int>(s->hp / s->maxHp * 100);
+  p.emplace_back("progress(enemyHPcurrent)", progress);
+  return p;
+}
+
+void MainConfig::Report(std::string name, AnalyticsParams params) {
+  Analytics& a = GetWorld().analytics();
+  a.Report(std::move(name), std::move(params));
+  a.SendBuffered();
+}
+
+void MainConfig::SendToAds(std::string_view message, MessageArg arg) {
+  World& w = GetWorld();
+  w.SendMessage(w.Require("ADS"), message, std::move(arg));
+}
+
+// --- lifecycle ---
+
+void MainConfig::Awake() {
+  World& w = GetWorld();
+  joy = w.Find("Joystick");
+  Canvas = w.Find("Canvas");
+  if (survival) t_death = w.Find("t_death");
+  AddInt(w.profile(), "numLvlPlayer", 1);
+  Report("level_start", LevelParams());
+  releaseButton = w.Find("releaseButton");
+  joy->SetActive(false);
+  if (GameObject* release = releaseButton.Get())
+    if (Component* button = release->GetComponentByTypeName("Button")) button->SetEnabled(false);
+}
+
+void MainConfig::Start() {
+  World& w = GetWorld();
+  if (deathForWin == 0) deathForWin = static_cast<int>(players.size()) - 1;
+  if (StoryMode && StoryLevelText(w) == kAdsStoryLevel) w.profile().SetInt("noads", 0);
+  if (survival && ParseInt(StoryLevelText(w)) <= kFirstAdsStoryLevel) w.profile().SetInt("noads", 0);
+}
+
+void MainConfig::Update() {
+  World& w = GetWorld();
+  levelTime += w.time().deltaTime;
+  if (startFight) {
+    StartFight();
+    startFight = false;
+  }
+  RepairSlots();
+  // A button's action that stops (a missing "ADS", for one) leaves the rest of the frame be.
+  w.Guard(*this, "tap", [&] { HandleTap(); });
+  if (survival)
+    if (GameObject* label = t_death.Get()) SetLabelText(*label, std::to_string(deathNum));
+  if (deathNum == deathForWin && !gameEnd) Victory();
+}
+
+void MainConfig::RepairSlots() {
+  if (players.empty() || !players[0]) return;
+  for (size_t i = 1; i < players.size(); ++i)
+    if (!players[i]) players[i] = players[0];
+}
+
+// --- in-battle buttons ---
+
+void MainConfig::HandleTap() {
+  World& w = GetWorld();
+  const Input& in = w.input();
+  if (!in.pressBegan || !in.pointerWorldValid) return;
+  Collider2D* hit = w.physics().OverlapPoint(in.pointerWorld);
+  if (!hit) return;
+  GameObject& button = hit->Object();
+  if (button.Tag() != "Button") return;
+  // One pop at a time: a second one started mid-pop would leave the control smaller.
+  if (!button.GetComponent<ButtonClickEffect>()) button.AddComponent<ButtonClickEffect>();
+  OnButton(button);
+}
+
+void MainConfig::OnButton(GameObject& button) {
+  World& w = GetWorld();
+  ProfileStore& p = w.profile();
+  const std::string& name = button.Name();
+  auto removeTwoUp = [&] {
+    GameObject* panel = button.ParentPtr() ? button.ParentPtr()->ParentPtr() : nullptr;
+    if (!panel) Stop(button.Path() + " has no object two levels above it");
+    w.Destroy(panel->Ref());
+  };
+  if (name == "b_exit") {
+    SendToAds("ShowInterstitial");
+    w.time().timeScale = 1;
+    Report("level_finish", FinishParams("leave"));
+    w.LoadScene("MainMenu");
+  }
+  if (name == "b_play") {
+    w.time().timeScale = 1;
+    w.Require("pauseMenu")->SetLocalPosition(kPauseMenuParked);
+    Canvas->SetActive(true);
+  }
+  if (name == "b_nextLevel") {
+    SendToAds("ShowInterstitial");
+    const std::string level = StoryLevelText(w);
+    if (ParseInt(level) < kStoryScenesEnd) w.LoadScene(level);
+    else w.LoadScene(std::to_string(w.rand(kLateStoryFirst, kLateStoryEnd)));
+  }
+  if (name == "b_restart") {
+    SendToAds("ShowInterstitial");
+    w.LoadScene(w.ActiveSceneName());
+  }
+  if (name == "b_receive2") SendToAds("ShowRewarded", std::string("GetResourcesPlayMode"));
+  if (name == "b_destroyParent") {
+    w.Destroy(w.Require("ChestOpenInGame(Clone)"));
+    tempWin->SetActive(true);
+  }
+  if (name == "b_equip") {
+    p.SetString("weapon", std::to_string(p.GetInt("lastItem")));
+    w.Destroy(w.Require("ChestOpenInGame(Clone)"));
+    tempWin->SetActive(true);
+  }
+  if (name == "b_destroyParent2") {
+    w.Destroy(w.Require("ChestOpenScrollInGame(Clone)"));
+    tempWin->SetActive(true);
+  }
+  if (name == "b_notNeed") {
+    removeTwoUp();
+    w.time().timeScale = 1;
+  }
+  if (name == "b_receiveWeapon") {
+    removeTwoUp();
+    w.time().timeScale = 1;
+    SendToAds("ShowRewarded", std::string("ReceiveGameWeapon"));
+  }
+  if (name == "b_notNeedRevive") {
+    w.Require<Stats>("HERO").DoDamage(1, 1);
+    removeTwoUp();
+    w.time().timeScale = 1;
+  }
+  if (name == "b_receiveRevive") {
+    w.Destroy(button.Ref());
+    SendToAds("ShowRewarded", std::string("ReceiveRevive"));
+  }
+}
+
+// --- the battle ---
+
+void MainConfig::StartFight() {
+  joy->SetActive(true);
+  if (GameObject* release = releaseButton.Get())
+    if (Component* button = release->GetComponentByTypeName("Button")) button->SetEnabled(true);
+  for (const ObjectRef& body : players)
+    if (GameObject* b = body.Get()) World::RequireOn<Controll>(*b).StartFight();
+}
+
+void MainConfig::PauseStart() {
+  World& w = GetWorld();
+  if (GameObject* c = Canvas.Get()) c->SetActive(false);
+  GameObject& menu = *w.Require("pauseMenu");
+  menu.SetParent(w.MainCamera());
+  menu.SetLocalPosition({0, 0, 0});
+  w.time().timeScale = 0;
+}
+
+ObjectRef MainConfig::ShowScreen(ObjectRef screenTemplate) {
+  World& w = GetWorld();
+  ObjectRef camera = w.MainCamera();
+  GameObject& cam = *camera;
+  ObjectRef screen = w.Instantiate(screenTemplate, cam.Position(), screenTemplate->Rotation());
+  screen->SetParent(camera);
+  screen->SetLocalPosition({0, 0, 0});
+  return screen;
+}
+
+GetResources& MainConfig::RewardPanel(ObjectRef screen) const {
+  GameObject& s = *screen;
+  auto& shown = World::RequireOn<tf::victoryMainScreen>(s);
+  return World::RequireOn<GetResources>(*shown.resurces);
+}
+
+void MainConfig::Victory() {
+  World& w = GetWorld();
+  ProfileStore& p = w.profile();
+  Report("level_finish", FinishParams("win"));
+  gameEnd = true;
+  if (GameObject* c = Canvas.Get()) c->SetActive(false);
+
+  ObjectRef screen;
+  if (victoryMainScreen->Name() != "Dialog") {
+    screen = ShowScreen(victoryMainScreen);
+  } else {
+    // A chest dialog comes first; the victory screen waits hidden until a chest button.
+    victoryMainScreen->SetActive(true);
+    Component* bonus = victoryMainScreen->GetComponentByTypeName("NewWeaponBonus");
+    if (!bonus) bonus = victoryMainScreen->GetComponentByTypeName("NewWeaponBonusScroll");
+    if (!bonus) Stop(victoryMainScreen->Path() + " has neither NewWeaponBonus nor NewWeaponBonusScroll");
+    ObjectFieldReader reader("endLevelPref");
+    bonus->VisitFields(reader);
+    tempWin = ShowScreen(reader.found);
+    tempWin->SetActive(false);
+    screen = tempWin;
+  }
+
+  if (StoryMode) {
+    p.SetString("StoryLevel", std::to_string(ParseInt(StoryLevelText(w)) + 1));
+    RewardPanel(screen).StoryModeRes();
+  }
+  if (multiplayerMode) {
+    AddInt(p, "wins", 1);
+    AddInt(p, "rank", w.rand(kRankRiseMin, kRankRiseEnd));
+    RewardPanel(screen).MultiplayerModeRes(kWinPanel);
+    if (p.GetInt("winCoef") <= kWinCoefTop) AddInt(p, "winCoef", 1);
+  }
+}
+
+void MainConfig::Defeat() {
+  World& w = GetWorld();
+  ProfileStore& p = w.profile();
+  Report("level_finish", FinishParams("lose"));
+  gameEnd = true;
+  if (GameObject* c = Canvas.Get()) c->SetActive(false);
+  ObjectRef screen = ShowScreen(defeatMainScreen);
+  if (StoryMode) RewardPanel(screen).StoryModeResDefeat();
+  if (multiplayerMode) {
+    AddInt(p, "lose", 1);
+    RewardPanel(screen).MultiplayerModeRes(kLossPanel);
+    if (p.GetInt("winCoef") > 0) AddInt(p, "winCoef", -1);
+  }
+  if (survival) {
+    RewardPanel(screen).SurvivalModeRes(deathNum);
+    if (deathNum > p.GetInt("SurvDeath")) p.SetInt("SurvDeath", deathNum);
+  }
+}
 
 }  // namespace tf

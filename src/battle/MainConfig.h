@@ -2,11 +2,17 @@
 // end screen, the outcome in the profile, analytics and the in-battle buttons.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/core/Analytics.h"
 #include "platform/core/Component.h"
+#include "platform/core/Registry.h"
 
 namespace tf {
+
+class GetResources;
 
 class MainConfig : public Component {
  public:
@@ -38,6 +44,20 @@ class MainConfig : public Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+
+  // The parameters of "level_start" and, with `result`, of "level_finish".
+  AnalyticsParams LevelParams() const;
+  AnalyticsParams FinishParams(std::string_view result) const;
+
+ private:
+  void Report(std::string name, AnalyticsParams params);
+  void RepairSlots();
+  void HandleTap();
+  void OnButton(GameObject& button);
+  // A copy of an end screen under the main camera; the victory's reward panel is on it.
+  ObjectRef ShowScreen(ObjectRef screenTemplate);
+  GetResources& RewardPanel(ObjectRef screen) const;
+  void SendToAds(std::string_view message, MessageArg arg = {});
 };
 
 }  // namespace tf

@@ -1,0 +1,29 @@
+#include "battle/FightCountdown.h"
+
+#include "battle/MainConfig.h"
+#include "menus/TextLabel.h"
+#include "platform/core/World.h"
+
+namespace tf {
+
+GameObject& FightCountdown::Label() const { return label ? *label : Object(); }
+
+void FightCountdown::Start() {
+  if (label) label->SetActive(false);
+  GetWorld().StartRoutine(*this, Run());
+}
+
+Routine FightCountdown::Run() {
+  if (delay > 0) co_await WaitSeconds{delay};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    GameObject& shown = Label();
+    SetLabelText(shown, texts[i]);
+    shown.SetActive(true);
+    if (i + 1 < texts.size()) co_await WaitSeconds{stepTime};
+  }
+  GetWorld().Require<MainConfig>("_MainConfig").startFight = true;
+  co_await WaitSeconds{fightHold};
+  if (label) label->SetActive(false);
+}
+
+}  // namespace tf

@@ -1,0 +1,29 @@
+#include "battle/weaponRespawn.h"
+
+#include "battle/AdditionalStats.h"
+#include "platform/core/ProfileStore.h"
+#include "platform/core/World.h"
+#include "profile/WeaponCollector.h"
+#include "profile/WeaponItems.h"
+
+namespace tf {
+
+void weaponRespawn::Start() {
+  World& w = GetWorld();
+  weaponCollector = w.Require("_WeaponCollector");
+  weapon = w.profile().GetString(items::kWeaponKey);
+  weapon = w.profile().GetString(weapon);
+  SetWeapon();
+}
+
+void weaponRespawn::SetWeapon() {
+  World& w = GetWorld();
+  int index = items::TemplateIndexOf(weapon);
+  ObjectRef weaponTemplate = World::RequireOn<WeaponCollector>(*weaponCollector).TemplateAt(index);
+  GameObject& here = Object();
+  ObjectRef copy = w.Instantiate(weaponTemplate, here.Position(), here.Rotation());
+  copy->AddComponent<AdditionalStats>();
+  w.Destroy(*this);
+}
+
+}  // namespace tf

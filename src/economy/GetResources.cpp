@@ -1,0 +1,163 @@
+#include "economy/GetResources.h"
+
+#include "menus/Menu.h"
+#include "menus/TextLabel.h"
+#include "platform/core/Errors.h"
+#include "platform/core/ProfileStore.h"
+#include "platform/core/World.h"
+
+namespace tf {
+
+namespace {
+constexpr int kStoryGoldPerLevel = 100, kStoryGoldBase = 2000, kStoryGemsBase = 6, kStoryLevelsPerGem = 4;
+constexpr int kStoryRunes = 2, kStoryCraft = 12;
+constexpr int kDefeatGoldPerLevel = 50, kDefeatGoldBase = 500, kDefeatCraft = 6;
+constexpr int kMultiWinRunes = 1, kMultiWinCraft = 9, kMultiWinGold = 800, kMultiWinGems = 1;
+constexpr int kMultiLossCraft = 5, kMultiLossGold = 540;
+constexpr int kSurvivalKillsPerRune = 5, kSurvivalCraftBase = 10, kSurvivalGoldPerKill = 200,
+              kSurvivalGoldBase = 500;
+constexpr float kSurvivalCraftPerKill = 1.2f;
+constexpr int kDailyRunes = 5, kDailyCraft = 50, kDailyGold = 8000, kDailyGems = 25;
+constexpr int kScrollChanceOneIn = 6;
+
+int StoryLevel(World& w) { return ParseInt(w.profile().GetString("StoryLevel")); }
+}  // namespace
+
+int GetResources::HalfToFull(int n) { return GetWorld().rand(n / 2, n + 1); }
+
+void GetResources::Start() {
+  // Exactly one of the two controls survives.
+  if (ShowReward) GetWorld().Destroy(buttonOk);
+  else GetWorld().Destroy(buttonReward);
+}
+
+// --- mode operations ---
+
+void GetResources::StoryModeRes() {
+  int level = StoryLevel(GetWorld());
+  RandomRunesSource(kStoryRunes);
+  RandomCraftSource(kStoryCraft);
+  goldGet = HalfToFull(kStoryGoldPerLevel * level + kStoryGoldBase);
+  gemGet = HalfToFull(level / kStoryLevelsPerGem + kStoryGemsBase);
+  SetResource();
+}
+
+void GetResources::StoryModeResDefeat() {
+  int level = StoryLevel(GetWorld());
+  RandomRunesSource(0);
+  RandomCraftSource(kDefeatCraft);
+  goldGet = HalfToFull(kDefeatGoldPerLevel * level + kDefeatGoldBase);
+  SetResource();
+}
+
+void GetResources::MultiplayerModeRes(int wins) {
+  if (wins == 1) {
+    RandomRunesSource(kMultiWinRunes);
+    RandomCraftSource(kMultiWinCraft);
+    goldGet = HalfToFull(kMultiWinGold);
+    gemGet = HalfToFull(kMultiWinGems);
+  } else if (wins == 2) {
+    RandomRunesSource(0);
+    RandomCraftSource(kMultiLossCraft);
+    goldGet = HalfToFull(kMultiLossGold);
+    gemGet = HalfToFull(0);  // drawn, always 0
+  }
+  SetResource();
+}
+
+void GetResources::SurvivalModeRes(int death) {
+  RandomRunesSource(death / kSurvivalKillsPerRune + 1);
+  int craft = static_cast<int>(static_cast<float>(death) * kSurvivalCraftPerKill) + kSurvivalCraftBase;
+  RandomCraftSource(craft);
+  goldGet = HalfToFull(kSurvivalGoldPerKill * death + kSurvivalGoldBase);
+  int gems = death / 2 + (death >= 2 ? 1 : 0);
+  gemGet = HalfToFull(gems);
+  SetResource();
+}
+
+void GetResources::DailyReward() {
+  RandomRunes100p(kDailyRunes);
+  RandomCraftSource(kDailyCraft);
+  goldGet = HalfToFull(kDailyGold);
+  gemGet = kDailyGems;
+  RandomScrollChance();
+  SetResource();
+  if (ObjectRef menu = GetWorld().Find("Menu"))
+    if (auto* m = menu->GetComponent<Menu>()) m->SetGoldGem(0, 0);
+}
+
+// --- grants ---
+
+void GetResources::SetResource() {
+  SavePref(gold, goldGet, "gold");
+  SavePref(gem, gemGet, "gem");
+  SavePref(fire, fireGet, "fireRune");
+  SavePref(star, starGet, "starRune");
+  SavePref(sun, sunGet, "sunRune");
+  SavePref(lightning, lightningGet, "lightningRune");
+  SavePref(water, waterGet, "waterRune");
+  SavePref(scroll, scrollGet, "scrollUpgrade");
+  SavePref(wood, woodGet, "wood");
+  SavePref(iron, ironGet, "iron");
+  SavePref(rock, rockGet, "rock");
+  SavePref(powder, powderGet, "powder");
+  SavePref(lava, lavaGet, "lava");
+  SavePref(diamond, diamondGet, "diamond");
+}
+
+void GetResources::SavePref(ObjectRef textGo, int num, const std::string& prefName) {
+  if (num < 1) return;
+  ProfileStore& p = GetWorld().profile();
+  p.SetInt(prefName, p.GetInt(prefName) + num);
+  // A missing label is skipped; the grant above stands.
+  if (GameObject* label = textGo.Get()) {
+    SetLabelText(*label, std::to_string(num));
+    SetLabelColor(*label, Color::White());
+  }
+}
+
+// --- draws ---
+
+void GetResources::RandomGoldSource(int num) { goldGet = HalfToFull(num); }
+void GetResources::RandomGemSource(int num) { gemGet = HalfToFull(num); }
+void GetResources::RandomGem100p(int num) { gemGet = num; }
+
+void GetResources::RandomCraftSource(int num) {
+  woodGet = HalfToFull(num);
+  rockGet = HalfToFull(num);
+  ironGet = HalfToFull(num);
+  powderGet = HalfToFull(num);
+  lavaGet = HalfToFull(num);
+  diamondGet = HalfToFull(num);
+}
+
+void GetResources::RandomRunes100p(int num) {
+  fireGet = HalfToFull(num);
+  starGet = HalfToFull(num);
+  sunGet = HalfToFull(num);
+  lightningGet = HalfToFull(num);
+  waterGet = HalfToFull(num);
+}
+
+void GetResources::RandomRunesSource(int num) {
+  // Each rune first draws its chance (1 in 5, 4, 3, 2, 2); only a hit draws the amount.
+  struct Gate {
+    int GetResources::*amount;
+    int oneIn;
+  };
+  static constexpr Gate kGates[] = {{&GetResources::fireGet, 5},
+                                    {&GetResources::starGet, 4},
+                                    {&GetResources::sunGet, 3},
+                                    {&GetResources::lightningGet, 2},
+                                    {&GetResources::waterGet, 2}};
+  for (const Gate& g : kGates)
+    if (GetWorld().rand(0, g.oneIn) == 0) this->*g.amount = HalfToFull(num);
+}
+
+void GetResources::RandomScrollChance() {
+  if (GetWorld().rand(0, kScrollChanceOneIn) == 0) scrollGet = 1;
+}
+
+void GetResources::ScrollGet(int) { scrollGet = 1; }
+
+}  // namespace tf

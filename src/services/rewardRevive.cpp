@@ -1,0 +1,13 @@
+#include "services/rewardRevive.h"
+
+#include "platform/core/World.h"
+#include "services/rewardWeaponInGame.h"
+
+namespace tf {
+
+void rewardRevive::DoScript() {
+  TakeTheView(Object());
+  PauseUnderOffer(GetWorld());
+}
+
+}  // namespace tf

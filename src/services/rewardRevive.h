@@ -1,0 +1,16 @@
+// The story revive offer on "reviveHero": when the hero would die it fills the view and
+// pauses the battle; the battle manager handles its two buttons.
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace tf {
+
+class rewardRevive : public Component {
+ public:
+  TF_COMPONENT(rewardRevive)
+
+  void DoScript();
+};
+
+}  // namespace tf

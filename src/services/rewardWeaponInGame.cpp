@@ -1,0 +1,40 @@
+#include "services/rewardWeaponInGame.h"
+
+#include "battle/MainConfig.h"
+#include "platform/core/ProfileStore.h"
+#include "platform/core/World.h"
+
+namespace tf {
+
+namespace {
+constexpr int kBattlesBetweenOffers = 3;  // the offer comes when the count passes 3
+}
+
+void TakeTheView(GameObject& offer) {
+  offer.SetParent(offer.GetWorld().MainCamera());
+  offer.SetLocalPosition({0, 0, 0});
+}
+
+void PauseUnderOffer(World& w) {
+  w.time().timeScale = 0;
+  // The pause control would resume the battle under the offer.
+  if (ObjectRef pause = w.Find("ButtonPause")) w.Destroy(pause);
+}
+
+void rewardWeaponInGame::Start() {
+  World& w = GetWorld();
+  if (w.Require<MainConfig>("_MainConfig").StoryMode) {
+    ProfileStore& p = w.profile();
+    int count = p.GetInt("DoWeapRew") + 1;
+    p.SetInt("DoWeapRew", count);
+    if (count > kBattlesBetweenOffers) {
+      TakeTheView(Object());
+      p.SetInt("DoWeapRew", 0);
+      PauseUnderOffer(w);
+      return;
+    }
+  }
+  w.Destroy(Object().Ref());
+}
+
+}  // namespace tf
