@@ -104,7 +104,9 @@ TEST(RenderAudio, TheDeviceOutputIsHarmlessWithoutASoundCard) {
       audio.Stop(1);
       audio.Stop(2);
       audio.Stop(99);
-      if (std::string(driver) == "no-such-driver") EXPECT_FALSE(audio.IsOpen());
+      if (std::string(driver) == "no-such-driver") {
+        EXPECT_FALSE(audio.IsOpen());
+      }
     }
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -95,8 +95,11 @@ TEST(RenderCatalog, SpritesRasteriseAntiAliasedWithTheirPaint) {
   // The gradient runs white at the top (y up in sprite units) to black at the bottom.
   EXPECT_GT(at(48, 2) & 0xff, 220u);
   EXPECT_LT(at(48, 29) & 0xff, 35u);
-  EXPECT_EQ(sdl::SizeBucket(10), 16);
-  EXPECT_EQ(sdl::SizeBucket(100), 128);
+  EXPECT_EQ(sdl::SizeBucket(1), 4);
+  for (float size : {17.0f, 33.0f, 100.0f, 257.0f, 900.0f}) {
+    EXPECT_GE(sdl::SizeBucket(size), size);
+    EXPECT_LT(sdl::SizeBucket(size), size * 1.2f + 1) << "a raster close to its size on screen";
+  }
   EXPECT_EQ(sdl::SizeBucket(5000), 1024);
 }
 

@@ -1,9 +1,11 @@
 #include "platform/sdl/Painter.h"
 
+#include <SDL.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fmt/format.h>
 
 #include "platform/core/Log.h"
@@ -14,13 +16,11 @@ namespace {
 
 constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int kMinBucket = 16, kMaxBucket = 1024;
+constexpr int kMinBucket = 4, kMaxBucket = 1024;
 constexpr int kMinFontPixels = 4, kMaxFontPixels = 400;
 constexpr size_t kTextCacheSoftLimit = 400;  // entries; older unused ones go first
 constexpr uint64_t kTextIdleFrames = 120;
-constexpr SDL_Color kPlaceholder{255, 0, 255, 255};  // a missing sprite shows loudly
-
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+constexpr Color kPlaceholder{1, 0, 1, 1};  // a missing sprite shows loudly
 
 void SetSource(cairo_t* cr, const SpritePaint& p) {
   if (p.kind == SpritePaint::Kind::Solid) {
@@ -75,8 +75,10 @@ void ShapePath(cairo_t* cr, const SpriteShape& s) {
 }  // namespace
 
 int SizeBucket(float pixelSize) {
+  // Steps of a quarter octave: a raster is never more than a fifth larger than where it goes,
+  // so even plain nearest sampling keeps edges smooth.
   int b = kMinBucket;
-  while (b < pixelSize && b < kMaxBucket) b *= 2;
+  while (b < pixelSize && b < kMaxBucket) b = std::min(kMaxBucket, static_cast<int>(std::ceil(b * 1.1892f)));
   return b;
 }
 
@@ -120,43 +122,35 @@ std::vector<uint32_t> RasterizeSprite(const SpriteDef& def, int w, int h) {
   return out;
 }
 
-Painter::Painter(SDL_Renderer* renderer, const SpriteCatalog& catalog) : renderer_(renderer), catalog_(catalog) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-}
+Painter::Painter(PaintTarget& target, const SpriteCatalog& catalog) : target_(target), catalog_(catalog) {}
 
 Painter::~Painter() {
   for (auto& [_, t] : sprites_)
-    if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t) target_.DestroyTexture(t);
   for (auto& [_, t] : texts_)
-    if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.texture) target_.DestroyTexture(t.texture);
   for (auto& [_, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (ttfStarted_) TTF_Quit();
 }
 
-SDL_Texture* Painter::SpriteTexture(const std::string& name, float pixelSize) {
+TextureHandle Painter::SpriteTexture(const std::string& name, float pixelSize) {
   const SpriteDef* def = catalog_.Find(name);
   if (!def) {
     if (reportedMissing_.insert(name).second)
       LogLine(fmt::format("sprite \"{}\" is not in the sprite catalogue (data/sprites); drawn as a magenta box", name));
-    return nullptr;
+    return 0;
   }
   int bucket = SizeBucket(pixelSize);
   auto key = std::make_pair(name, bucket);
-  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second.texture;
+  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
   float k = bucket / std::max(def->size.x, def->size.y);
   int w = std::max(2, static_cast<int>(std::lround(def->size.x * k)));
   int h = std::max(2, static_cast<int>(std::lround(def->size.y * k)));
   auto pixels = RasterizeSprite(*def, w, h);
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (tex) {
-    SDL_UpdateTexture(tex, nullptr, pixels.data(), w * 4);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  } else {
-    LogOnce("sprite texture", fmt::format("cannot make a texture for sprite \"{}\": {}", name, SDL_GetError()));
-  }
-  sprites_[key] = {tex};
+  TextureHandle tex = target_.CreateTexture(w, h, pixels.data());
+  if (!tex) LogOnce("sprite texture", fmt::format("cannot make a texture for sprite \"{}\"", name));
+  sprites_[key] = tex;
   return tex;
 }
 
@@ -198,44 +192,45 @@ const Painter::TextTex* Painter::TextTexture(const std::string& text, int pixels
                                               : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
     if (s) {
-      t.texture = SDL_CreateTextureFromSurface(renderer_, s);
-      t.w = s->w;
-      t.h = s->h;
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
       SDL_FreeSurface(s);
-      if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+      if (argb) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(argb->w) * argb->h);
+        for (int y = 0; y < argb->h; ++y)
+          std::memcpy(&pixels[static_cast<size_t>(y) * argb->w],
+                      static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
+                      static_cast<size_t>(argb->w) * 4);
+        t.texture = target_.CreateTexture(argb->w, argb->h, pixels.data());
+        t.w = argb->w;
+        t.h = argb->h;
+        SDL_FreeSurface(argb);
+      }
     }
   }
   return &(texts_[key] = t);
 }
 
-void Painter::Flush() {
-  if (vertices_.empty()) return;
-  SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
-  vertices_.clear();
-  indices_.clear();
-}
-
 void Painter::DrawText(const DrawItem& it) {
   int px = std::clamp(static_cast<int>(std::lround(it.fontPixels)), kMinFontPixels, kMaxFontPixels);
   int wrap = static_cast<int>(std::max(0.0f, it.wrapWidth));
-  float w = 0, h = static_cast<float>(px);
+  float w = 0;
   const TextTex* t = it.text.empty() ? nullptr : TextTexture(it.text, px, it.bold, it.align, wrap);
   Vec2 a = it.corners[0];
+  float c = std::cos(it.angle * kDegToRad), s = std::sin(it.angle * kDegToRad);
+  // Corners relative to the anchor, turned clockwise on screen (y grows downward).
+  auto turned = [&](float dx, float dy) { return Vec2{a.x + dx * c - dy * s, a.y + dx * s + dy * c}; };
   if (t && t->texture) {
     w = static_cast<float>(t->w);
-    h = static_cast<float>(t->h);
-    SDL_FRect dst{a.x - (it.align < 0 ? 0 : it.align > 0 ? w : w / 2), a.y - h / 2, w, h};
-    SDL_FPoint pivot{a.x - dst.x, h / 2};
-    SDL_SetTextureColorMod(t->texture, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b));
-    SDL_SetTextureAlphaMod(t->texture, Byte(it.color.a));
-    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, it.angle, &pivot, SDL_FLIP_NONE);
+    float h = static_cast<float>(t->h);
+    float x0 = it.align < 0 ? 0 : it.align > 0 ? -w : -w / 2;
+    target_.Quad(t->texture, {turned(x0, -h / 2), turned(x0 + w, -h / 2), turned(x0 + w, h / 2), turned(x0, h / 2)}, 1,
+                 it.color);
   }
   if (it.caret) {
-    SDL_SetRenderDrawColor(renderer_, Byte(it.color.r), Byte(it.color.g), Byte(it.color.b), 255);
-    float ch = px * 0.9f;
-    SDL_FRect caret{a.x + w + 2, a.y - ch / 2, std::max(2.0f, px / 14.0f), ch};
-    SDL_RenderFillRectF(renderer_, &caret);
+    float ch = px * 0.9f, cw = std::max(2.0f, px / 14.0f);
+    float x0 = (it.align < 0 ? w : it.align > 0 ? 0 : w / 2) + 2;
+    target_.Quad(0, {turned(x0, -ch / 2), turned(x0 + cw, -ch / 2), turned(x0 + cw, ch / 2), turned(x0, ch / 2)}, 1,
+                 {it.color.r, it.color.g, it.color.b, 1});
   }
 }
 
@@ -243,7 +238,7 @@ void Painter::Evict() {
   if (texts_.size() <= kTextCacheSoftLimit) return;
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextIdleFrames) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      if (it->second.texture) target_.DestroyTexture(it->second.texture);
       it = texts_.erase(it);
     } else {
       ++it;
@@ -253,49 +248,31 @@ void Painter::Evict() {
 
 void Painter::Paint(const DrawList& list) {
   ++frame_;
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  target_.SetClip(nullptr);
   const ViewRect& v = list.viewport;
-  SDL_Rect clip{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
-                static_cast<int>(std::lround(v.w)), static_cast<int>(std::lround(v.h))};
-  Color bg = list.hasCamera ? list.background : Color{0.08f, 0.09f, 0.11f, 1};
-  SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-  SDL_RenderFillRect(renderer_, &clip);
-  SDL_RenderSetClipRect(renderer_, &clip);
+  if (v.x > 0 || v.y > 0 || v.w < list.viewSize.x || v.h < list.viewSize.y) target_.Clear({0, 0, 0, 1});  // bars
+  target_.Fill(v, list.hasCamera ? list.background : Color{0.08f, 0.09f, 0.11f, 1});
+  target_.SetClip(&v);
   bool clipped = true;
-
-  batchTexture_ = nullptr;
   for (const DrawItem& it : list.items) {
     if (it.overlay == clipped) {
-      Flush();
-      SDL_RenderSetClipRect(renderer_, it.overlay ? nullptr : &clip);
+      target_.SetClip(it.overlay ? nullptr : &v);
       clipped = !it.overlay;
     }
     if (it.kind == DrawItem::Kind::Text) {
-      Flush();
       DrawText(it);
       continue;
     }
-    SDL_Texture* tex = nullptr;
-    SDL_Color col{Byte(it.color.r), Byte(it.color.g), Byte(it.color.b), Byte(it.color.a)};
+    Color c = it.color;
+    TextureHandle tex = 0;
     if (!it.sprite.empty()) {
       tex = SpriteTexture(it.sprite, it.pixelSize);
-      if (!tex) col = {kPlaceholder.r, kPlaceholder.g, kPlaceholder.b, col.a};
+      if (!tex) c = {kPlaceholder.r, kPlaceholder.g, kPlaceholder.b, c.a};
     }
-    if (tex != batchTexture_) {
-      Flush();
-      batchTexture_ = tex;
-    }
-    int base = static_cast<int>(vertices_.size());
-    const float u[4] = {0, it.uMax, it.uMax, 0};
-    const float w[4] = {0, 0, 1, 1};
-    for (int k = 0; k < 4; ++k)
-      vertices_.push_back(SDL_Vertex{SDL_FPoint{it.corners[k].x, it.corners[k].y}, col, SDL_FPoint{u[k], w[k]}});
-    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    target_.Quad(tex, it.corners, it.uMax, c);
   }
-  Flush();
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  target_.SetClip(nullptr);
+  target_.Flush();
   Evict();
 }
 

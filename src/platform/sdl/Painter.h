@@ -1,16 +1,16 @@
-// Paints a frame's draw list with an SDL renderer: sprites rasterised from the catalogue with
-// cairo (cached by sprite and pixel size), text with SDL2_ttf (cached by string and size).
+// Paints a frame's draw list: sprites rasterised from the catalogue with cairo (cached by
+// sprite and pixel size), text with SDL2_ttf (cached by string and size). What it paints on is
+// a PaintTarget: the window's SDL renderer, or the software target of headless screenshots;
+// both get the same textured quads, so both show the same picture.
 #pragma once
 
-#include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -19,18 +19,38 @@
 
 namespace tf::sdl {
 
-// Anti-aliased pixels of a sprite drawn into w x h, as straight-alpha ARGB8888 (for tests and
-// for the painter's textures).
+using TextureHandle = uintptr_t;  // 0: none (a solid colour)
+
+class PaintTarget {
+ public:
+  virtual ~PaintTarget() = default;
+  // A texture of w x h straight-alpha ARGB8888 pixels; 0 when it cannot be made.
+  virtual TextureHandle CreateTexture(int w, int h, const uint32_t* pixels) = 0;
+  virtual void DestroyTexture(TextureHandle texture) = 0;
+  // Opaque colour over the whole target, whatever the clip.
+  virtual void Clear(Color c) = 0;
+  // Opaque colour over a rectangle.
+  virtual void Fill(const ViewRect& r, Color c) = 0;
+  // Later drawing stays inside `r` (none: the whole target).
+  virtual void SetClip(const ViewRect* r) = 0;
+  // The texture (its part left of uMax) stretched over four corners, top left, top right,
+  // bottom right, bottom left, multiplied by `color`; blended over what is there.
+  virtual void Quad(TextureHandle texture, const std::array<Vec2, 4>& corners, float uMax, Color color) = 0;
+  // Sends what is batched.
+  virtual void Flush() {}
+};
+
+// Anti-aliased pixels of a sprite drawn into w x h, as straight-alpha ARGB8888.
 std::vector<uint32_t> RasterizeSprite(const SpriteDef& def, int w, int h);
 
 // The texture size used for a sprite of this many pixels on screen: sizes are rounded up to a
-// power of two so a sprite growing or shrinking reuses a few rasters.
+// few fixed steps so a sprite growing or shrinking reuses a few rasters.
 int SizeBucket(float pixelSize);
 
 class Painter {
  public:
-  // The renderer and the catalogue outlive the painter.
-  Painter(SDL_Renderer* renderer, const SpriteCatalog& catalog);
+  // The target and the catalogue outlive the painter.
+  Painter(PaintTarget& target, const SpriteCatalog& catalog);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -41,34 +61,26 @@ class Painter {
   size_t CachedTexts() const { return texts_.size(); }
 
  private:
-  struct SpriteTex {
-    SDL_Texture* texture = nullptr;
-  };
   struct TextTex {
-    SDL_Texture* texture = nullptr;
+    TextureHandle texture = 0;
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
   };
-  SDL_Texture* SpriteTexture(const std::string& name, float pixelSize);
+  TextureHandle SpriteTexture(const std::string& name, float pixelSize);
   TTF_Font* Font(int pixels, bool bold);
   const TextTex* TextTexture(const std::string& text, int pixels, bool bold, int align, int wrap);
   void DrawText(const DrawItem& item);
-  void Flush();
   void Evict();
 
-  SDL_Renderer* renderer_;
+  PaintTarget& target_;
   const SpriteCatalog& catalog_;
   bool ttfStarted_ = false;
   bool fontMissing_ = false;
-  std::map<std::pair<std::string, int>, SpriteTex> sprites_;
+  std::map<std::pair<std::string, int>, TextureHandle> sprites_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::unordered_map<std::string, TextTex> texts_;
   std::set<std::string> reportedMissing_;
   uint64_t frame_ = 0;
-  // The batch of quads that share one texture, sent in one geometry call.
-  SDL_Texture* batchTexture_ = nullptr;
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
 };
 
 }  // namespace tf::sdl

@@ -14,6 +14,7 @@
 #include "platform/core/SpriteCatalog.h"
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/InputPump.h"
+#include "platform/sdl/PaintTargets.h"
 #include "platform/sdl/Painter.h"
 
 namespace tf::sdl {
@@ -80,28 +81,13 @@ bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, i
     error = fmt::format("a screenshot of {}x{} pixels cannot be made", width, height);
     return false;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!surface) {
-    error = fmt::format("no offscreen surface: {}", SDL_GetError());
-    return false;
-  }
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  if (!renderer) {
-    error = fmt::format("no software renderer: {}", SDL_GetError());
-    SDL_FreeSurface(surface);
-    return false;
-  }
-  bool ok;
+  SpriteCatalog catalog = LoadCatalog(world);
+  SoftwareTarget target(width, height);
   {
-    SpriteCatalog catalog = LoadCatalog(world);
-    Painter painter(renderer, catalog);
-    Vec2 view{static_cast<float>(width), static_cast<float>(height)};
-    painter.Paint(BuildDrawList(world, view, catalog));
-    ok = ReadAndWrite(renderer, width, height, png, error);
+    Painter painter(target, catalog);
+    painter.Paint(BuildDrawList(world, {static_cast<float>(width), static_cast<float>(height)}, catalog));
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
-  return ok;
+  return WritePng(target.Pixels(), width, height, width * 4, png, error);
 }
 
 int RunWindow(World& world, const WindowOptions& options, const std::function<void(World&)>& feedInput) {
@@ -132,11 +118,20 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
   const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // Without a graphics card the frame is painted in memory, as screenshots are, and shown as
+  // one texture: our rasteriser is faster than SDL's software renderer.
+  const bool inMemory = (info.flags & SDL_RENDERER_ACCELERATED) == 0;
 
   int status = 0;
   {
     SpriteCatalog catalog = LoadCatalog(world);
-    Painter painter(renderer, catalog);
+    std::unique_ptr<SoftwareTarget> memory;
+    std::unique_ptr<RendererTarget> card;
+    PaintTarget* target;
+    if (inMemory) target = (memory = std::make_unique<SoftwareTarget>(1, 1)).get();
+    else target = (card = std::make_unique<RendererTarget>(renderer)).get();
+    SDL_Texture* shown = nullptr;  // the in-memory picture on its way to the window
+    Painter painter(*target, catalog);
     SdlAudio audio(DataDirOf(world) / "sounds.json");
     AudioOutput* previousAudio = world.services().audio;
     audio.SetMasterVolume(previousAudio ? previousAudio->MasterVolume() : 1.0f);
@@ -177,11 +172,22 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
       world.Frame(dt);
       ++frame;
 
+      if (memory && (memory->Width() != pw || memory->Height() != ph || !shown)) {
+        memory->Resize(pw, ph);
+        if (shown) SDL_DestroyTexture(shown);
+        shown = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+      }
       painter.Paint(BuildDrawList(world, view, catalog));
+      if (memory && shown) {
+        SDL_UpdateTexture(shown, nullptr, memory->Pixels(), pw * 4);
+        SDL_RenderCopy(renderer, shown, nullptr, nullptr);
+      }
       for (auto& [f, path] : options.screenshots) {
         if (f != frame) continue;
         std::string error;
-        if (!ReadAndWrite(renderer, pw, ph, path, error)) {
+        bool ok = memory ? WritePng(memory->Pixels(), pw, ph, pw * 4, path, error)
+                         : ReadAndWrite(renderer, pw, ph, path, error);
+        if (!ok) {
           LogLine("screenshot " + path.string() + ": " + error);
           status = 1;
         }
@@ -199,6 +205,7 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
       if (world.services().app && world.services().app->QuitRequested()) running = false;
       if (options.maxFrames > 0 && frame >= options.maxFrames) running = false;
     }
+    if (shown) SDL_DestroyTexture(shown);
     SDL_StopTextInput();
     world.services().audio = previousAudio;
     if (previousAudio) previousAudio->SetMasterVolume(audio.MasterVolume());
