@@ -5,7 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "app/Components.h"
+#include "platform/core/EngineComponents.h"
+#include "platform/core/RenderComponents.h"
 #include "platform/core/DrawList.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProfileStore.h"
@@ -63,7 +64,8 @@ struct BattleFrame {
 
   BattleFrame() {
     SetLogQuiet(true);
-    RegisterAllComponents(registry);
+    RegisterEngineComponents(registry);
+    RegisterRenderComponents(registry);
     services.profile = profile.get();
     services.scenes = library.get();
     world = std::make_unique<World>(registry, services);

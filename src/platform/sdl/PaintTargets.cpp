@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tf::sdl {
 
 namespace {
@@ -29,17 +33,44 @@ struct Sampler {
   uint32_t ma, mr, mg, mb;  // colour factors, 0..256
 };
 
-// One row of a textured quad: `n` pixels from `out`, texel coordinates stepping by (du, dv).
-// Kept apart from the row set-up so the loop has the registers to itself.
+inline uint32_t Texel(const Sampler& sm, int32_t fu, int32_t fv) {
+  int u = std::min(std::max(fu >> 16, 0), sm.maxU), v = std::min(std::max(fv >> 16, 0), sm.maxV);
+  return sm.texels[v * sm.w + u];
+}
+
+inline void BlendTexel(const Sampler& sm, uint32_t& d, uint32_t p) {
+  const uint32_t ta = p >> 24;
+  if (ta == 0) return;  // much of a round shape's square is clear
+  Blend(d, ta * sm.ma >> 8, ((p >> 16) & 0xff) * sm.mr >> 8, ((p >> 8) & 0xff) * sm.mg >> 8, (p & 0xff) * sm.mb >> 8);
+}
+
+// One row of a textured quad: `n` pixels from `out`, texel coordinates (16.16 fixed point)
+// stepping by (du, dv). Four pixels at a time where the processor allows: the same sums as
+// BlendTexel, lane by lane.
 void TexturedSpan(const Sampler sm, uint32_t* out, int n, int32_t fu, int32_t fv, int32_t du, int32_t dv) {
-  for (int i = 0; i < n; ++i, fu += du, fv += dv) {
-    int u = std::min(std::max(fu >> 16, 0), sm.maxU), v = std::min(std::max(fv >> 16, 0), sm.maxV);
-    uint32_t p = sm.texels[v * sm.w + u];
-    const uint32_t ta = p >> 24;
-    if (ta == 0) continue;  // much of a round shape's square is clear
-    Blend(out[i], ta * sm.ma >> 8, ((p >> 16) & 0xff) * sm.mr >> 8, ((p >> 8) & 0xff) * sm.mg >> 8,
-          (p & 0xff) * sm.mb >> 8);
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const auto f = [](uint32_t v) { return static_cast<short>(v); };
+  const __m128i mod = _mm_set_epi16(f(sm.ma), f(sm.mr), f(sm.mg), f(sm.mb), f(sm.ma), f(sm.mr), f(sm.mg), f(sm.mb));
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  for (; i + 4 <= n; i += 4) {
+    alignas(16) uint32_t t[4];
+    for (int k = 0; k < 4; ++k, fu += du, fv += dv) t[k] = Texel(sm, fu, fv);
+    if (((t[0] | t[1] | t[2] | t[3]) >> 24) == 0) continue;
+    const __m128i src = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+    __m128i slo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), mod), 8);
+    __m128i shi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), mod), 8);
+    const __m128i klo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xff), 0xff));
+    const __m128i khi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xff), 0xff));
+    slo = _mm_add_epi16(slo, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), klo), 8));
+    shi = _mm_add_epi16(shi, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), khi), 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_packus_epi16(slo, shi), opaque));
   }
+#endif
+  for (; i < n; ++i, fu += du, fv += dv) BlendTexel(sm, out[i], Texel(sm, fu, fv));
 }
 
 SDL_Rect PixelRect(const ViewRect& r) {
