@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Fixture.h"
@@ -68,7 +69,12 @@ TEST(RenderScreenshot, ShowsShapesInDepthOrderOverlayAndPlaceholder) {
   f.Frames(1);
   auto png = TempPng("scene");
   std::string error;
+  ClearRecentLog();
   ASSERT_TRUE(sdl::SaveScreenshot(*f.world, png, 1280, 720, error)) << error;
+  ASSERT_TRUE(sdl::SaveScreenshot(*f.world, png, 1280, 720, error)) << error;
+  auto missing = std::count_if(RecentLog().begin(), RecentLog().end(),
+                               [](const std::string& l) { return l.find("\"no_such_picture\"") != std::string::npos; });
+  EXPECT_EQ(missing, 1) << "a missing sprite is logged once";
   Picture pic(png);
   ASSERT_TRUE(pic.Ok());
   EXPECT_EQ(pic.Width(), 1280);

@@ -137,8 +137,8 @@ Painter::~Painter() {
 TextureHandle Painter::SpriteTexture(const std::string& name, float pixelSize) {
   const SpriteDef* def = catalog_.Find(name);
   if (!def) {
-    if (reportedMissing_.insert(name).second)
-      LogLine(fmt::format("sprite \"{}\" is not in the sprite catalogue (data/sprites); drawn as a magenta box", name));
+    LogOnce("missing sprite " + name,
+            fmt::format("sprite \"{}\" is not in the sprite catalogue (data/sprites); drawn as a magenta box", name));
     return 0;
   }
   int bucket = SizeBucket(pixelSize);

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -79,7 +78,6 @@ class Painter {
   std::map<std::pair<std::string, int>, TextureHandle> sprites_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::unordered_map<std::string, TextTex> texts_;
-  std::set<std::string> reportedMissing_;
   uint64_t frame_ = 0;
 };
 
