@@ -87,6 +87,28 @@ TEST(UiControls, APressGoesToTheTopmostInteractableElementUnderIt) {
   EXPECT_EQ(f.Get<Button>("b_high").ClickCount(), 2);
 }
 
+TEST(UiControls, PicturesStopPressesOrPassThemToTheirButton) {
+  UiFixture f;
+  f.Load(R"({"objects": [
+    {"name": "Sink", "components": [{"type": "Recorder"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "b_under", "components": [{"type": "Button", "size": [400, 400], "target": "Sink", "message": "GotString", "argument": "under"}]},
+      {"name": "b_icon", "position": [-150, 0, 0], "components": [
+        {"type": "Button", "size": [80, 80], "target": "Sink", "message": "GotString", "argument": "icon"}],
+       "children": [{"name": "icon", "components": [{"type": "Image", "size": [80, 80]}]}]},
+      {"name": "Panel", "position": [100, 0, 0], "components": [{"type": "Image", "size": [150, 150]}]},
+      {"name": "Glass", "position": [-50, 100, 0], "components": [{"type": "Image", "size": [60, 60], "catchesPresses": false}]}
+    ]}]})");
+  auto& sink = f.Get<Recorder>("Sink");
+  f.Tap({640 - 150, 360});
+  EXPECT_EQ(sink.got, "string icon") << "a picture inside a button presses the button";
+  sink.got.clear();
+  f.Tap({640 + 100, 360});
+  EXPECT_EQ(sink.got, "") << "a panel over a button keeps the press";
+  f.Tap({640 - 50, 360 - 100});
+  EXPECT_EQ(sink.got, "string under") << "a picture that catches nothing lets it through";
+}
+
 TEST(UiControls, NestedElementsArePlacedThroughTheirParentsScale) {
   UiFixture f;
   f.Load(kScene);

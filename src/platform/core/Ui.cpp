@@ -193,13 +193,29 @@ std::vector<UiElement*> CollectUi(World& world) {
   return out;
 }
 
+namespace {
+// An interactable element on this object or on one of its parents up to the canvas.
+UiElement* InteractableAround(GameObject& start) {
+  for (GameObject* o = &start; o; o = o->ParentPtr()) {
+    for (auto& c : o->Components())
+      if (auto* e = dynamic_cast<UiElement*>(c.get()); e && e->Interactable()) return e;
+    if (o->GetComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+}  // namespace
+
 UiElement* UiElementAt(World& world, Vec2 screen) {
   auto all = CollectUi(world);
   Vec2 view = world.input().viewSize;
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     UiElement* e = *it;
-    if (!e->Interactable()) continue;
-    if (auto r = e->ScreenRect(view); r && r->Contains(screen)) return e;
+    if (!e->Interactable() && !e->BlocksPresses()) continue;
+    auto r = e->ScreenRect(view);
+    if (!r || !r->Contains(screen)) continue;
+    if (e->Interactable()) return e;
+    UiElement* owner = InteractableAround(e->Object());
+    return owner ? owner : e;
   }
   return nullptr;
 }

@@ -8,7 +8,10 @@
 // canvas object's own transform does not matter. Rotations are not applied to the overlay.
 //
 // Presses: a press that begins over a shown, interactable element goes to it (the topmost
-// one, in drawing order). Images and labels do not catch presses.
+// one, in drawing order). An image catches presses too (unless told not to): over a button's
+// own picture or a picture inside a button the press goes to that button; over any other
+// picture (a panel) it goes nowhere, so controls behind a panel cannot be pressed through it.
+// Labels do not catch presses.
 #pragma once
 
 #include <optional>
@@ -54,6 +57,8 @@ class UiElement : public Component {
 
   // Catches presses now (shown, enabled and switched on).
   virtual bool Interactable() const { return false; }
+  // Stops presses from reaching what lies under it, without acting on them.
+  virtual bool BlocksPresses() const { return false; }
   virtual void OnPress() {}
 };
 
@@ -124,7 +129,9 @@ class Image : public UiElement {
   Sprite sprite;  // none: a plain rectangle of `color`
   Color color{1, 1, 1, 1};
   float fillAmount = 1;  // 0 to 1, filled from the left
-  TF_COMPONENT(Image, size, sprite, color, fillAmount)
+  bool catchesPresses = true;
+  TF_COMPONENT(Image, size, sprite, color, fillAmount, catchesPresses)
+  bool BlocksPresses() const override { return catchesPresses; }
 };
 
 // An overlay text label.
@@ -142,7 +149,8 @@ class Text : public UiElement {
 // Every shown overlay element in drawing order: canvases by sorting order, then creation; in
 // each canvas its tree depth first, parents before children.
 std::vector<UiElement*> CollectUi(World& world);
-// The topmost shown, interactable element at a screen point, or nullptr.
+// Where a press at a screen point goes: the topmost interactable element there (through the
+// picture it shows), a picture that only stops the press, or nullptr.
 UiElement* UiElementAt(World& world, Vec2 screen);
 // The pointer's screen position this frame: the real pointer, or the scripted world point
 // seen through the main camera; nullopt when there is neither.
