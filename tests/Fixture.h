@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Physics.h"
 #include "platform/core/ProfileStore.h"
+#include "platform/core/Render.h"
 #include "platform/core/SceneLibrary.h"
 #include "platform/core/World.h"
 
@@ -26,6 +27,7 @@ class Fixture {
     RegisterAllComponents(registry);
     profile = ProfileStore::InMemory();
     services.profile = profile.get();
+    services.audio = &audio;
     services.random.Seed(seed);
     services.clock.SetFixed(*LocalDateTime::ParseIso("2026-02-03T09:07:30"));
     library = std::make_unique<SceneLibrary>(TF_DATA_DIR);
@@ -72,6 +74,7 @@ class Fixture {
   }
 
   ComponentRegistry registry;
+  SilentAudioOutput audio;
   Services services;
   std::unique_ptr<ProfileStore> profile;
   std::unique_ptr<SceneLibrary> library;

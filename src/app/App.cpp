@@ -11,6 +11,7 @@
 #include "platform/core/AppServices.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
+#include "platform/core/Render.h"
 
 #if __has_include("platform/sdl/Window.h")
 #include "platform/sdl/Window.h"
@@ -120,6 +121,12 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   services_.analytics.SetOutput(options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics);
   app_ = MakeDesktopAppServices(options.lang);
   services_.app = app_.get();
+  if (options.headless) {
+    // No device, but the master volume still exists (the sound toggle reads it back).
+    silentAudio_ = std::make_unique<SilentAudioOutput>();
+    services_.audio = silentAudio_.get();
+    services_.input.viewSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
+  }
   if (!options.input.empty()) {
     script_ = InputScript::Load(options.input, error);
     if (!script_) return false;

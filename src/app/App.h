@@ -68,6 +68,7 @@ class Game {
   std::unique_ptr<SceneLibrary> library_;
   std::unique_ptr<ProfileStore> profile_;
   std::unique_ptr<AppServices> app_;
+  std::unique_ptr<AudioOutput> silentAudio_;
   std::unique_ptr<World> world_;
   std::optional<InputScript> script_;
   int64_t frame_ = 0;

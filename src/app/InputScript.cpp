@@ -132,6 +132,7 @@ void InputScript::Apply(World& world, int64_t frame) {
     in.pressHeld = true;
     in.pointerWorld = p;
     in.pointerWorldValid = true;
+    in.pointerScreenValid = false;  // the overlay works the screen point out through the camera
     releaseNext_ = true;
   };
   for (; next_ < lines_.size() && lines_[next_].frame <= frame; ++next_) {

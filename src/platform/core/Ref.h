@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+
+#include "platform/core/Errors.h"
 
 namespace tf {
 
@@ -19,7 +22,8 @@ class ObjectRef {
   ObjectRef(World* world, uint32_t index, uint32_t generation)
       : world_(world), index_(index), generation_(generation) {}
 
-  // The object, or nullptr once it has been removed (or for an empty handle).
+  // The object, or nullptr once it has been removed (or for an empty handle). Defined with
+  // the world, out of line, so a handle works wherever it is used.
   GameObject* Get() const;
   bool Alive() const { return Get() != nullptr; }
   explicit operator bool() const { return Alive(); }
@@ -68,7 +72,11 @@ class CompRef : public CompRefBase {
   CompRef() = default;
   CompRef(const CompRefBase& b) : CompRefBase(b) {}
   T* Get() const { return static_cast<T*>(GetBase()); }
-  T* operator->() const;
+  T* operator->() const {
+    T* t = Get();
+    if (!t) Stop(std::string("the ") + std::string(T::kTypeName) + " no longer exists");
+    return t;
+  }
   T& operator*() const { return *operator->(); }
 };
 

@@ -25,6 +25,10 @@ std::string Component::Describe() const {
   return fmt::format("{} on {}", TypeName(), owner_ ? owner_->Path() : std::string("?"));
 }
 
+GameObject* ObjectRef::Get() const { return world_ ? world_->Resolve(index_, generation_) : nullptr; }
+
+Component* CompRefBase::GetBase() const { return world_ ? world_->ResolveComponent(index_, generation_) : nullptr; }
+
 GameObject* ObjectRef::operator->() const {
   GameObject* o = Get();
   if (!o) Stop("the object no longer exists");

@@ -221,17 +221,6 @@ class World {
 
 // --- inline definitions ---------------------------------------------------------------
 
-inline GameObject* ObjectRef::Get() const { return world_ ? world_->Resolve(index_, generation_) : nullptr; }
-inline Component* CompRefBase::GetBase() const {
-  return world_ ? world_->ResolveComponent(index_, generation_) : nullptr;
-}
-template <class T>
-T* CompRef<T>::operator->() const {
-  T* t = Get();
-  if (!t) Stop(std::string("the ") + std::string(T::kTypeName) + " no longer exists");
-  return t;
-}
-
 std::string fmt_missing_component(std::string_view type, const GameObject& o);
 
 template <class T>
