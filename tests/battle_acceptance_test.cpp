@@ -1,0 +1,290 @@
+// Whole battles in the game's own arenas, run headless through the game as the executable
+// runs it: the hero (a joystick script) against the arena's bots to the end screen. The
+// analytics file holds "level_start" then "level_finish" with the battle's result, and the
+// profile's outcome keys and currencies change as the mode says.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "app/App.h"
+#include "battle/MainConfig.h"
+#include "battle/Stats.h"
+#include "platform/core/Physics.h"
+#include "platform/core/ProfileStore.h"
+#include "profile/WeaponItems.h"
+
+namespace tf {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr float kDt = 1.0f / 60;
+
+// How the hero's joystick moves, frame by frame.
+using Driver = std::function<void(World&, int64_t frame)>;
+
+// Hands off the joystick: the hero hangs on his weapon and waits.
+void Idle(World&, int64_t) {}
+
+// Flies at the weakest enemy (the nearest of equals), then circles it at full speed so the
+// weapon on its rope whips round into it, turning the other way every five seconds.
+void Charge(World& w, int64_t frame) {
+  Input& in = w.mutableInput();
+  in.horizontal = in.vertical = 0;
+  ObjectRef hero = w.Find("HERO");
+  ObjectRef manager = w.Find("_MainConfig");
+  if (!hero || !manager) return;
+  ObjectRef body = hero->FindChild("_BodyMain");
+  if (!body) return;
+  Vec2 me = body->Position().xy();
+  float bestScore = 1e9f, best = 0;
+  Vec2 aim;
+  for (const ObjectRef& p : manager->GetComponent<MainConfig>()->players) {
+    if (!p || p == body || !p->ParentPtr()) continue;
+    auto* stats = p->ParentPtr()->GetComponent<Stats>();
+    if (!stats) continue;
+    float d = Distance(p->Position().xy(), me);
+    float score = stats->hp * 100 + d;
+    if (score < bestScore) bestScore = score, best = d, aim = p->Position().xy();
+  }
+  if (bestScore > 1e8f) return;
+  Vec2 to = (aim - me) / std::max(best, 0.001f);
+  Vec2 side = (frame / 300) % 2 ? Vec2{to.y, -to.x} : Vec2{-to.y, to.x};
+  Vec2 dir = best > 4 ? to : side * 0.9f + to * 0.3f;
+  in.horizontal = std::clamp(dir.x, -1.0f, 1.0f);
+  in.vertical = std::clamp(dir.y, -1.0f, 1.0f);
+}
+
+struct Outcome {
+  std::vector<json> events;  // the analytics file, line by line
+  std::map<std::string, ProfileStore::Entry> before, after;
+  int64_t frames = 0;
+  bool ended = false;
+
+  int Int(const char* key) const { return after.count(key) ? after.at(key).intValue : 0; }
+  int Gain(const char* key) const { return Int(key) - (before.count(key) ? before.at(key).intValue : 0); }
+  std::string Str(const char* key) const { return after.count(key) ? after.at(key).stringValue : ""; }
+  std::string Result() const {
+    for (auto& e : events)
+      if (e["name"] == "level_finish") return e["params"]["result"];
+    return "";
+  }
+};
+
+class Acceptance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / fmt::format("tf-acceptance-{}-{}", ::getpid(), ++counter_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // A profile after the first start, in a folder of its own: the first weapon item equipped,
+  // the story at `level`.
+  void FreshProfile(const std::string& level = "1") {
+    run_ = dir_ / fmt::format("run{}", ++runs_);
+    fs::create_directories(run_);
+    auto opened = ProfileStore::Open(run_ / "p.db");
+    ProfileStore& p = *opened.store;
+    items::AddRecord(p, items::NewRecord(1));
+    p.SetString("weapon", "1");
+    p.SetString("StoryLevel", level);
+    p.SetInt("gold", 2000);
+    p.SetInt("gem", 15);
+    p.SetInt("noads", 1);
+    p.SetInt("rank", 99);
+    p.SetString("MultiplayerMode", "multiplayer1v1");
+    p.Commit();
+  }
+  void Set(const std::string& key, int value) {
+    auto opened = ProfileStore::Open(run_ / "p.db");
+    opened.store->SetInt(key, value);
+  }
+
+  static std::map<std::string, ProfileStore::Entry> Read(const fs::path& path) {
+    auto opened = ProfileStore::Open(path);
+    std::map<std::string, ProfileStore::Entry> out;
+    for (auto& e : opened.store->Entries()) out[e.key] = e;
+    return out;
+  }
+
+  // Runs the scene headless until its battle has ended and its end screen shows (or the frame
+  // limit); on the revive offer the player declines.
+  Outcome Battle(const std::string& scene, uint64_t seed, const Driver& drive, int64_t maxFrames) {
+    Outcome out;
+    out.before = Read(run_ / "p.db");
+    AppOptions o;
+    o.scene = scene;
+    o.headless = true;
+    o.frames = maxFrames;
+    o.dt = kDt;
+    o.seed = seed;
+    o.clock = *LocalDateTime::ParseIso("2026-02-03T09:07:30");
+    o.profile = run_ / "p.db";
+    o.analytics = run_ / "analytics.jsonl";
+    o.dataDir = TF_DATA_DIR;
+    {
+      Game game;
+      std::string error;
+      if (!game.Init(o, error)) {
+        ADD_FAILURE() << error;
+        return out;
+      }
+      World& w = game.world();
+      int64_t endedAt = -1;
+      for (int64_t f = 1; f <= maxFrames; ++f) {
+        drive(w, f);
+        if (w.time().timeScale == 0)
+          if (ObjectRef no = w.Find("b_notNeedRevive"); no && no->Parent() && no->ParentPtr()->ParentPtr() &&
+                                                       no->ParentPtr()->ParentPtr()->Parent() == w.MainCamera()) {
+            Input& in = w.mutableInput();
+            in.pressBegan = true;
+            in.pointerWorld = no->GetComponent<Collider2D>()->WorldCenter();
+            in.pointerWorldValid = true;
+          }
+        w.Frame(kDt);
+        out.frames = f;
+        if (endedAt < 0 && w.Find("_MainConfig") && w.Find("_MainConfig")->GetComponent<MainConfig>()->gameEnd)
+          endedAt = f;
+        if (endedAt >= 0 && f - endedAt > 330) break;  // the reward panel is in view
+      }
+      out.ended = endedAt >= 0;
+      game.Shutdown();
+    }
+    std::ifstream in(run_ / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) out.events.push_back(json::parse(line));
+    out.after = Read(run_ / "p.db");
+    return out;
+  }
+
+  // level_start, then level_finish with the result, for the mode's level name.
+  static void ExpectReported(const Outcome& o, const std::string& levelName, const std::string& result) {
+    ASSERT_EQ(o.events.size(), 2u);
+    EXPECT_EQ(o.events[0]["name"], "level_start");
+    EXPECT_EQ(o.events[1]["name"], "level_finish");
+    EXPECT_EQ(o.events[0]["params"]["level_name"], levelName);
+    EXPECT_EQ(o.events[1]["params"]["result"], result);
+    EXPECT_EQ(o.events[1]["params"]["level_count"], o.events[0]["params"]["level_count"]);
+    EXPECT_GE(o.events[1]["params"]["time"].get<int>(), 3) << "after the countdown";
+  }
+
+  static void ExpectIn(int value, int lo, int hi, const char* what) {
+    EXPECT_GE(value, lo) << what;
+    EXPECT_LE(value, hi) << what;
+  }
+
+  // A multiplayer battle's outcome keys and rewards, by its result.
+  static void ExpectMultiplayerOutcome(const Outcome& o) {
+    if (o.Result() == "win") {
+      EXPECT_EQ(o.Gain("wins"), 1);
+      EXPECT_EQ(o.Gain("lose"), 0);
+      ExpectIn(o.Gain("rank"), 9, 21, "rank");
+      ExpectIn(o.Gain("gold"), 400, 800, "gold");
+      ExpectIn(o.Gain("gem"), 0, 1, "gem");
+      ExpectIn(o.Gain("wood"), 4, 9, "wood");
+    } else {
+      EXPECT_EQ(o.Result(), "lose");
+      EXPECT_EQ(o.Gain("lose"), 1);
+      EXPECT_EQ(o.Gain("wins"), 0);
+      EXPECT_EQ(o.Gain("rank"), 0);
+      ExpectIn(o.Gain("gold"), 270, 540, "gold");
+      EXPECT_EQ(o.Gain("gem"), 0);
+      EXPECT_EQ(o.Gain("fireRune"), 0);
+      ExpectIn(o.Gain("wood"), 2, 5, "wood");
+    }
+  }
+
+  fs::path dir_, run_;
+  int runs_ = 0;
+  static inline int counter_ = 0;
+};
+
+TEST_F(Acceptance, OneAgainstOneIsWonAndLostWithTheLadderMovingEachWay) {
+  std::set<std::string> results;
+  for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+    SCOPED_TRACE(seed);
+    FreshProfile();
+    Set("winCoef", 7);
+    Outcome o = Battle("1multiplayer1v1", seed, seed % 2 ? Charge : Idle, 60 * 60 * 6);
+    ASSERT_TRUE(o.ended) << "the battle ends";
+    ExpectReported(o, "Multiplayer", o.Result());
+    ExpectMultiplayerOutcome(o);
+    EXPECT_EQ(o.Int("winCoef"), o.Result() == "win" ? 8 : 6);
+    EXPECT_EQ(o.Gain("numLvlPlayer"), 1);
+    results.insert(o.Result());
+  }
+  EXPECT_EQ(results, (std::set<std::string>{"win", "lose"}));
+}
+
+TEST_F(Acceptance, FiveFightersFightToTheEnd) {
+  FreshProfile();
+  Outcome o = Battle("1multiplayer5", 3, Charge, 60 * 60 * 8);
+  ASSERT_TRUE(o.ended);
+  ExpectReported(o, "Multiplayer", o.Result());
+  ExpectMultiplayerOutcome(o);
+}
+
+TEST_F(Acceptance, FiveFightersWithoutWeaponsFallToTheArmedHero) {
+  FreshProfile();
+  Outcome o = Battle("1multiplayer5nw", 2, Charge, 60 * 60 * 10);
+  ASSERT_TRUE(o.ended);
+  ExpectReported(o, "Multiplayer", "win");
+  ExpectMultiplayerOutcome(o);
+}
+
+TEST_F(Acceptance, SurvivalEndsWhenTheHeroDiesAndKeepsTheKillCount) {
+  FreshProfile("2");
+  // An unarmed hero that waits: the arena's bots are sure to get him.
+  {
+    auto opened = ProfileStore::Open(run_ / "p.db");
+    opened.store->SetString("weapon", "");
+  }
+  Outcome o = Battle("1Survival", 4, Idle, 60 * 60 * 10);
+  ASSERT_TRUE(o.ended);
+  ExpectReported(o, "Survival", "lose");
+  int kills = o.Int("SurvDeath");
+  EXPECT_GE(kills, 0);
+  ExpectIn(o.Gain("gold"), (200 * kills + 500) / 2, 200 * kills + 500, "gold");
+  EXPECT_EQ(o.Int("noads"), 0) << "survival while the story is at level 2 turns ads on";
+  EXPECT_EQ(o.Gain("wins") + o.Gain("lose"), 0) << "no ladder keys";
+}
+
+TEST_F(Acceptance, AStoryLevelIsWonOrLostAndOnlyAVictoryMovesTheStoryOn) {
+  std::set<std::string> results;
+  for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+    SCOPED_TRACE(seed);
+    FreshProfile("3");
+    Outcome o = Battle("3", seed, seed % 2 ? Charge : Idle, 60 * 60 * 6);
+    ASSERT_TRUE(o.ended);
+    ExpectReported(o, "Story", o.Result());
+    EXPECT_EQ(o.events[0]["params"]["level_number"], 3);
+    EXPECT_EQ(o.Int("noads"), 0) << "story level 3 turns ads on";
+    if (o.Result() == "win") {
+      EXPECT_EQ(o.Str("StoryLevel"), "4");
+      ExpectIn(o.Gain("gold"), 1200, 2400, "gold");  // half to full of 100 * 4 + 2000
+      ExpectIn(o.Gain("gem"), 3, 7, "gem");
+    } else {
+      EXPECT_EQ(o.Str("StoryLevel"), "3");
+      ExpectIn(o.Gain("gold"), 325, 650, "gold");  // half to full of 50 * 3 + 500
+      EXPECT_EQ(o.Gain("gem"), 0);
+    }
+    EXPECT_EQ(o.Gain("wins") + o.Gain("lose") + o.Gain("winCoef"), 0) << "no ladder keys";
+    results.insert(o.Result());
+  }
+  EXPECT_EQ(results, (std::set<std::string>{"win", "lose"}));
+}
+
+}  // namespace
+}  // namespace tf
