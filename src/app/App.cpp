@@ -12,6 +12,7 @@
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Render.h"
+#include "profile/FirstStart.h"
 
 #if __has_include("platform/sdl/Window.h")
 #include "platform/sdl/Window.h"
@@ -141,6 +142,9 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     }
     first = library_->SceneList().front();
   }
+  // The menu writes a fresh profile's first values when it is created; a run that starts
+  // straight in an arena writes them first so that the arena has a weapon and a level.
+  if (first != "MainMenu" && WriteFirstStartValues(*profile_, services_.random)) profile_->Commit();
   if (library_->PlaceOf(first) < 0) {
     error = fmt::format("no scene named \"{}\" in the scene list (see --list-scenes)", first);
     return false;
