@@ -400,3 +400,48 @@ TEST_F(Arena, StoryLevelThreeAndEarlySurvivalTurnAdsOn) {
 
 }  // namespace
 }  // namespace tf
+
+namespace tf {
+namespace {
+
+// --- the opening countdown ------------------------------------------------------------
+
+TEST_F(Arena, TheCountdownShowsThreeTwoOneFightThenStartsTheFight) {
+  ArenaSetup s;
+  s.extraObjects = R"({"name": "countdown", "components": [{"type": "FightCountdown", "label": "countdown/t_count",
+      "texts": ["3", "2", "1", "FIGHT!"], "delay": 0.5, "stepTime": 1, "fightHold": 0.75}],
+    "children": [{"name": "t_count", "active": false, "components": [{"type": "TextMesh"}]}]},)";
+  Build(s);
+  GameObject& label = At("countdown/t_count");
+  std::vector<std::pair<float, std::string>> shown;  // when each text first showed
+  float started = -1;
+  for (int frame = 1; frame <= 60 * 6; ++frame) {
+    if (frame == 60) {
+      // A pause holds the countdown: ten seconds at time scale 0 change nothing.
+      f.world->time().timeScale = 0;
+      f.Frames(600, 1.0f / 60);
+      f.world->time().timeScale = 1;
+    }
+    f.Frames(1, 1.0f / 60);
+    float t = frame / 60.0f;
+    std::string text = label.ActiveSelf() ? LabelText(label) : "";
+    if (!text.empty() && (shown.empty() || shown.back().second != text)) shown.emplace_back(t, text);
+    if (started < 0 && Manager().gameEnd == false &&
+        f.Get("HERO").FindChild("_BodyMain")->GetComponent<Controll>()->startFight)
+      started = t;
+  }
+  ASSERT_EQ(shown.size(), 4u);
+  const char* texts[] = {"3", "2", "1", "FIGHT!"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(shown[i].second, texts[i]);
+    // Each wait may end a frame late (it starts counting on the frame after its start).
+    EXPECT_GE(shown[i].first, 0.5f + i) << texts[i];
+    EXPECT_LE(shown[i].first, 0.5f + i + (i + 1.5f) / 60) << texts[i];
+  }
+  EXPECT_GE(started, shown[3].first) << "the fight starts with \"FIGHT!\"";
+  EXPECT_LE(started, shown[3].first + 1.5f / 60);
+  EXPECT_FALSE(label.ActiveSelf()) << "the label goes once the fight is on";
+}
+
+}  // namespace
+}  // namespace tf
