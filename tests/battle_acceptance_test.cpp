@@ -18,7 +18,7 @@
 #include "battle/Stats.h"
 #include "platform/core/Physics.h"
 #include "platform/core/ProfileStore.h"
-#include "profile/WeaponItems.h"
+#include "profile/FirstStart.h"
 
 namespace tf {
 namespace {
@@ -90,21 +90,15 @@ class Acceptance : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  // A profile after the first start, in a folder of its own: the first weapon item equipped,
-  // the story at `level`.
+  // A profile after its first start, in a folder of its own, with the story at `level`.
   void FreshProfile(const std::string& level = "1") {
     run_ = dir_ / fmt::format("run{}", ++runs_);
     fs::create_directories(run_);
     auto opened = ProfileStore::Open(run_ / "p.db");
     ProfileStore& p = *opened.store;
-    items::AddRecord(p, items::NewRecord(1));
-    p.SetString("weapon", "1");
+    Random random(1);
+    WriteFirstStartValues(p, random);
     p.SetString("StoryLevel", level);
-    p.SetInt("gold", 2000);
-    p.SetInt("gem", 15);
-    p.SetInt("noads", 1);
-    p.SetInt("rank", 99);
-    p.SetString("MultiplayerMode", "multiplayer1v1");
     p.Commit();
   }
   void Set(const std::string& key, int value) {
