@@ -106,6 +106,9 @@ TEST(WeaponPickUp, AReleasedWeaponHurtsForTwoSecondsThenTurnsHarmlessAndPickable
   EXPECT_FALSE(ControllOf(f, "Bot").weapon) << "not pickable while it remembers its holder";
   EXPECT_FALSE(main.freeWeapon->ActiveSelf());
 
+  // Park it away from everyone while it forgets its holder.
+  sword.SetPosition({-30, 0, 0});
+  sword.Body()->SetVelocity({0, 0});
   f.Frames(2 * 60);
   EXPECT_FALSE(main.lastPlayer) << "forgotten after 2 s";
   EXPECT_TRUE(main.freeWeapon->ActiveSelf()) << "the marker shows";

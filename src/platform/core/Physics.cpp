@@ -26,8 +26,14 @@ CompRefBase Physics::Unpack(uintptr_t data) const {
 
 // Contacts are gathered during the step and delivered after it, so handlers may create,
 // move and remove things freely.
-struct Physics::Listener : b2ContactListener, b2DestructionListener {
+struct Physics::Listener : b2ContactListener, b2DestructionListener, b2ContactFilter {
   explicit Listener(Physics& p) : physics(p) {}
+  bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+    if (!b2ContactFilter::ShouldCollide(fa, fb)) return false;
+    auto* a = dynamic_cast<Collider2D*>(physics.Unpack(fa->GetUserData().pointer).GetBase());
+    auto* b = dynamic_cast<Collider2D*>(physics.Unpack(fb->GetUserData().pointer).GetBase());
+    return !a || !b || MayTouch(*a, *b);
+  }
   struct Pair {
     uintptr_t a, b;
     bool sensor;
@@ -51,6 +57,7 @@ struct Physics::Listener : b2ContactListener, b2DestructionListener {
 Physics::Physics(World& world)
     : owner_(world), world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), listener_(std::make_unique<Listener>(*this)) {
   world_->SetContactListener(listener_.get());
+  world_->SetContactFilter(listener_.get());
   world_->SetDestructionListener(listener_.get());
 }
 
@@ -125,6 +132,15 @@ void Physics::Step(float dt) {
     side(ra, rb);
     side(rb, ra);
   }
+}
+
+bool Physics::MayTouch(const Collider2D& a, const Collider2D& b) {
+  if (!a.ignoreSameRoot || !b.ignoreSameRoot) return true;
+  auto root = [](const GameObject* o) {
+    while (o->ParentPtr()) o = o->ParentPtr();
+    return o;
+  };
+  return root(&a.Object()) != root(&b.Object());
 }
 
 std::vector<Collider2D*> Physics::OverlapPointAll(Vec2 p) const {
@@ -377,23 +393,18 @@ void CircleCollider2D::AddShapes(b2Body& body, Vec2 at, float, Vec2 scale) {
 }
 
 void CapsuleCollider2D::AddShapes(b2Body& body, Vec2 at, float angle, Vec2 scale) {
+  // One rounded box: a thin core with a skin of nearly the capsule's radius. One fixture
+  // instead of two circles and a box keeps the broad phase light for ragdolls.
   bool vertical = direction != "horizontal";
   float w = size.x * scale.x, h = size.y * scale.y;
-  float r = std::max(0.005f, (vertical ? w : h) * 0.5f);
-  float half = std::max(0.0f, (vertical ? h : w) * 0.5f - r);
-  Vec2 axis = vertical ? Vec2{0, half} : Vec2{half, 0};
-  b2Vec2 a = Turn(axis, angle), c = B(at);
-  for (float sgn : {1.0f, -1.0f}) {
-    b2CircleShape s;
-    s.m_p = c + sgn * a;
-    s.m_radius = r;
-    AddShape(body, s);
-  }
-  if (half > 0) {
-    b2PolygonShape box;
-    box.SetAsBox(vertical ? r : half, vertical ? half : r, c, angle * kDegToRad);
-    AddShape(body, box);
-  }
+  float r = std::max(0.01f, (vertical ? w : h) * 0.5f);
+  float core = std::max(0.005f, r * 0.2f);  // half width of the core
+  float skin = r - core;
+  float halfLength = std::max(core, (vertical ? h : w) * 0.5f - skin);
+  b2PolygonShape s;
+  s.SetAsBox(vertical ? core : halfLength, vertical ? halfLength : core, B(at), angle * kDegToRad);
+  s.m_radius = std::max(s.m_radius, skin);
+  AddShape(body, s);
 }
 
 void PolygonCollider2D::AddShapes(b2Body& body, Vec2 at, float angle, Vec2 scale) {

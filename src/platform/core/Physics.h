@@ -65,6 +65,9 @@ class Collider2D : public Component {
   Vec2 offset;
   float friction = 0.4f;
   float bounciness = 0;
+  // Colliders with this set never touch one another inside the same top-level object: the
+  // limbs of one ragdoll, pinned to their anchors, would otherwise push each other apart.
+  bool ignoreSameRoot = false;
 
   RigidBody2D* AttachedBody() const;
   GameObject* BodyObject() const;  // the object owning the collider's rigid body
@@ -97,7 +100,7 @@ class BoxCollider2D : public Collider2D {
  public:
   Vec2 size{1, 1};
   float edgeRadius = 0;
-  TF_COMPONENT(BoxCollider2D, isTrigger, offset, friction, bounciness, size, edgeRadius)
+  TF_COMPONENT(BoxCollider2D, isTrigger, offset, friction, bounciness, ignoreSameRoot, size, edgeRadius)
  protected:
   void AddShapes(b2Body& body, Vec2 offsetInBody, float angleInBody, Vec2 scale) override;
 };
@@ -105,7 +108,7 @@ class BoxCollider2D : public Collider2D {
 class CircleCollider2D : public Collider2D {
  public:
   float radius = 0.5f;
-  TF_COMPONENT(CircleCollider2D, isTrigger, offset, friction, bounciness, radius)
+  TF_COMPONENT(CircleCollider2D, isTrigger, offset, friction, bounciness, ignoreSameRoot, radius)
  protected:
   void AddShapes(b2Body& body, Vec2 offsetInBody, float angleInBody, Vec2 scale) override;
 };
@@ -115,7 +118,7 @@ class CapsuleCollider2D : public Collider2D {
  public:
   Vec2 size{0.5f, 1};
   std::string direction = "vertical";
-  TF_COMPONENT(CapsuleCollider2D, isTrigger, offset, friction, bounciness, size, direction)
+  TF_COMPONENT(CapsuleCollider2D, isTrigger, offset, friction, bounciness, ignoreSameRoot, size, direction)
  protected:
   void AddShapes(b2Body& body, Vec2 offsetInBody, float angleInBody, Vec2 scale) override;
 };
@@ -123,7 +126,7 @@ class CapsuleCollider2D : public Collider2D {
 class PolygonCollider2D : public Collider2D {
  public:
   std::vector<Vec2> points;  // convex, counter-clockwise, at most 8
-  TF_COMPONENT(PolygonCollider2D, isTrigger, offset, friction, bounciness, points)
+  TF_COMPONENT(PolygonCollider2D, isTrigger, offset, friction, bounciness, ignoreSameRoot, points)
  protected:
   void AddShapes(b2Body& body, Vec2 offsetInBody, float angleInBody, Vec2 scale) override;
 };
@@ -193,6 +196,8 @@ class Physics {
   // All colliders at a world point, nearest the camera first.
   std::vector<Collider2D*> OverlapPointAll(Vec2 worldPoint) const;
 
+  // Whether two colliders may touch at all (see Collider2D::ignoreSameRoot).
+  static bool MayTouch(const Collider2D& a, const Collider2D& b);
   // Internal: ids kept in Box2D user data.
   static uintptr_t Pack(CompRefBase ref);
   CompRefBase Unpack(uintptr_t data) const;
