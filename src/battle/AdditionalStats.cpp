@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <string>
 #include <vector>
 
 #include "battle/WeaponMain.h"
 #include "platform/core/Physics.h"
 #include "platform/core/ProfileStore.h"
 #include "platform/core/World.h"
+#include "profile/WeaponItems.h"
 
 namespace tf {
 
@@ -16,17 +18,6 @@ constexpr float kCritDamagePerLevel = 0.15f;
 constexpr int kFirePerRune = 3;
 constexpr float kLowestDrag = 0.001f;
 
-std::vector<std::string> SplitFields(const std::string& record) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    size_t at = record.find(';', start);
-    out.push_back(record.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) break;
-    start = at + 1;
-  }
-  return out;
-}
 }  // namespace
 
 void AdditionalStats::Update() {
@@ -52,7 +43,8 @@ void AdditionalStats::StartSet() {
 
 void AdditionalStats::WeaponStats() {
   WeaponMain& w = World::RequireOn<WeaponMain>(Object());
-  const std::vector<std::string> fields = SplitFields(weapon);
+  // Fields are read one by one, so a bad one stops the bonuses at that field.
+  const std::vector<std::string> fields = items::SplitRecord(weapon);
   auto field = [&](size_t i) -> float {
     if (i >= fields.size())
       Stop(fmt::format("item record \"{}\" has {} fields, field {} is missing", weapon, fields.size(), i));
