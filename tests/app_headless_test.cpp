@@ -123,5 +123,14 @@ TEST_F(AppHeadless, TheSameRunWithTheSameSeedGivesAByteIdenticalDump) {
 }
 
 
+TEST_F(AppHeadless, ScriptedTapsReachOverlayControlsOnScreen) {
+  std::ofstream(dir / "in.txt") << "200 tapobj ButtonPause\n";
+  ExeResult r = Exe("--headless --frames 210 --scene 1multiplayer1v1 --seed 1 --input " + (dir / "in.txt").string() +
+                    " --dump " + (dir / "d.json").string() + " --profile " + (dir / "p.db").string() +
+                    " --analytics " + (dir / "a.jsonl").string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(Slurp(dir / "d.json").find("\"timeScale\": 0.0"), std::string::npos) << "the pause control paused the battle";
+}
+
 }  // namespace
 }  // namespace tf

@@ -9,6 +9,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Physics.h"
+#include "platform/core/Render.h"
+#include "platform/core/Ui.h"
 #include "platform/core/World.h"
 
 namespace tf {
@@ -149,6 +151,18 @@ void InputScript::Apply(World& world, int64_t frame) {
           LogLine(fmt::format("{}: tapobj: no shown object named \"{}\" at frame {}", where, s.name, frame));
           break;
         }
+        if (auto* ui = o->GetComponent<UiElement>())
+          if (auto rect = ui->ScreenRect(in.viewSize)) {
+            // An overlay control is pressed on screen; the world point is what lies behind it.
+            Vec2 screen = rect->Center();
+            Vec2 behind = screen;
+            if (ObjectRef cam = world.MainCamera())
+              if (auto* camera = cam->GetComponent<Camera>()) behind = camera->ScreenToWorld(screen, in.viewSize);
+            press(behind);
+            in.pointerScreen = screen;
+            in.pointerScreenValid = true;
+            break;
+          }
         auto* c = o->GetComponent<Collider2D>();
         press(c ? c->WorldCenter() : o->Position().xy());
         break;
