@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/FieldByName.h"
 #include "platform/core/Log.h"
 #include "platform/core/Physics.h"
 #include "platform/core/Render.h"
@@ -22,34 +23,6 @@ bool ParseFloat(const std::string& s, float& out) {
   return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
-// Sets a string field by name on a component of the given type.
-class SetStringField final : public FieldVisitor {
- public:
-  SetStringField(std::string_view field, std::string value) : field_(field), value_(std::move(value)) {}
-  bool done = false;
-  void Visit(std::string_view n, std::string& v) override {
-    if (n == field_) v = value_, done = true;
-  }
-  void Visit(std::string_view, bool&) override {}
-  void Visit(std::string_view, int&) override {}
-  void Visit(std::string_view, float&) override {}
-  void Visit(std::string_view, Vec2&) override {}
-  void Visit(std::string_view, Vec3&) override {}
-  void Visit(std::string_view, Color&) override {}
-  void Visit(std::string_view, Sprite&) override {}
-  void Visit(std::string_view, ObjectRef&) override {}
-  void Visit(std::string_view, CompRefBase&, const CompRefType&) override {}
-  void Visit(std::string_view, std::vector<ObjectRef>&) override {}
-  void Visit(std::string_view, std::vector<int>&) override {}
-  void Visit(std::string_view, std::vector<float>&) override {}
-  void Visit(std::string_view, std::vector<std::string>&) override {}
-  void Visit(std::string_view, std::vector<Sprite>&) override {}
-  void Visit(std::string_view, std::vector<Vec2>&) override {}
-
- private:
-  std::string_view field_;
-  std::string value_;
-};
 }  // namespace
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& path, std::string& error) {
@@ -187,8 +160,7 @@ void InputScript::Apply(World& world, int64_t frame) {
           LogLine(fmt::format("{}: text: no shown input field named \"{}\" at frame {}", where, s.name, frame));
           break;
         }
-        SetStringField set("text", s.text);
-        field->VisitFields(set);
+        if (std::string* text = FieldByName<std::string>(*field, "text")) *text = s.text;
         break;
       }
     }

@@ -1,9 +1,9 @@
 #include "battle/Controll.h"
 
-#include "battle/FieldAccess.h"
 #include "battle/OnWeapon.h"
 #include "battle/Stats.h"
 #include "battle/WeaponMain.h"
+#include "platform/core/FieldByName.h"
 #include "platform/core/ProfileStore.h"
 #include "platform/core/Render.h"
 #include "platform/core/World.h"
@@ -101,9 +101,9 @@ void Controll::ReleaseWeapon() {
   if (GetWorld().ActiveSceneName() == "2")
     if (ObjectRef cam = GetWorld().MainCamera())
       if (Component* tutorial = cam->GetComponentByTypeName("TUTORIAL2")) {
-        int step = 0;
-        if (ReadIntField(*tutorial, "step", step) && step == kTutorialWaitingForRelease) {
-          WriteIntField(*tutorial, "step", kTutorialReleased);
+        int* step = FieldByName<int>(*tutorial, "step");
+        if (step && *step == kTutorialWaitingForRelease) {
+          *step = kTutorialReleased;
           main.player = weapon;
         }
       }

@@ -6,6 +6,7 @@
 #include "economy/GetResources.h"
 #include "menus/ButtonClickEffect.h"
 #include "menus/TextLabel.h"
+#include "platform/core/FieldByName.h"
 #include "platform/core/Physics.h"
 #include "platform/core/ProfileStore.h"
 #include "platform/core/World.h"
@@ -26,35 +27,6 @@ std::string StoryLevelText(World& w) { return w.profile().GetString("StoryLevel"
 
 void AddInt(ProfileStore& p, std::string_view key, int n) { p.SetInt(key, p.GetInt(key) + n); }
 
-// Reads an object reference field by its declared name (components of later areas, such as
-// the chest dialog's bonus components, are reached by type name only).
-class ObjectFieldReader final : public FieldVisitor {
- public:
-  explicit ObjectFieldReader(std::string_view name) : name_(name) {}
-  ObjectRef found;
-  bool seen = false;
-  void Visit(std::string_view n, ObjectRef& v) override {
-    if (n == name_) found = v, seen = true;
-  }
-  void Visit(std::string_view, bool&) override {}
-  void Visit(std::string_view, int&) override {}
-  void Visit(std::string_view, float&) override {}
-  void Visit(std::string_view, std::string&) override {}
-  void Visit(std::string_view, Vec2&) override {}
-  void Visit(std::string_view, Vec3&) override {}
-  void Visit(std::string_view, Color&) override {}
-  void Visit(std::string_view, Sprite&) override {}
-  void Visit(std::string_view, CompRefBase&, const CompRefType&) override {}
-  void Visit(std::string_view, std::vector<ObjectRef>&) override {}
-  void Visit(std::string_view, std::vector<int>&) override {}
-  void Visit(std::string_view, std::vector<float>&) override {}
-  void Visit(std::string_view, std::vector<std::string>&) override {}
-  void Visit(std::string_view, std::vector<Sprite>&) override {}
-  void Visit(std::string_view, std::vector<Vec2>&) override {}
-
- private:
-  std::string_view name_;
-};
 }  // namespace
 
 // --- analytics ---
@@ -277,9 +249,10 @@ void MainConfig::Victory() {
     Component* bonus = victoryMainScreen->GetComponentByTypeName("NewWeaponBonus");
     if (!bonus) bonus = victoryMainScreen->GetComponentByTypeName("NewWeaponBonusScroll");
     if (!bonus) Stop(victoryMainScreen->Path() + " has neither NewWeaponBonus nor NewWeaponBonusScroll");
-    ObjectFieldReader reader("endLevelPref");
-    bonus->VisitFields(reader);
-    tempWin = ShowScreen(reader.found);
+    // The chest dialog's bonus components belong to a later area: reach their field by name.
+    ObjectRef* endLevelPref = FieldByName<ObjectRef>(*bonus, "endLevelPref");
+    if (!endLevelPref) Stop(bonus->Describe() + " has no endLevelPref");
+    tempWin = ShowScreen(*endLevelPref);
     tempWin->SetActive(false);
     screen = tempWin;
   }
