@@ -132,5 +132,24 @@ TEST_F(AppHeadless, ScriptedTapsReachOverlayControlsOnScreen) {
   EXPECT_NE(Slurp(dir / "d.json").find("\"timeScale\": 0.0"), std::string::npos) << "the pause control paused the battle";
 }
 
+TEST_F(AppHeadless, ABattleRunWritesTheProfileTheAnalyticsAndTheDump) {
+  std::ofstream(dir / "in.txt") << "1 axis 1 0\n120 axis -1 0.5\n";
+  std::string files = " --profile " + (dir / "p.db").string() + " --analytics " + (dir / "a.jsonl").string();
+  ExeResult r = Exe("--headless --frames 240 --scene 1multiplayer1v1 --seed 4 --clock 2026-02-03T09:07:30 --input " +
+                    (dir / "in.txt").string() + " --dump " + (dir / "d.json").string() + files);
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::string analytics = Slurp(dir / "a.jsonl");
+  EXPECT_EQ(analytics.rfind(R"({"time":"2026-02-03T09:07:30","name":"level_start","params":{"level_number":0,)"
+                            R"("level_name":"Multiplayer","level_count":1,"level_random":0}})",
+                            0),
+            0u)
+      << analytics;
+  ExeResult count = Exe("profile get numLvlPlayer --profile " + (dir / "p.db").string());
+  EXPECT_EQ(count.output, "1\n") << "the battle was counted";
+  ExeResult weapon = Exe("profile get weapon --profile " + (dir / "p.db").string());
+  EXPECT_EQ(weapon.output, "1\n") << "a fresh profile got its first weapon";
+  EXPECT_NE(Slurp(dir / "d.json").find("\"path\": \"HERO/_BodyMain\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tf
