@@ -76,10 +76,15 @@ void ShapePath(cairo_t* cr, const SpriteShape& s) {
 
 int SizeBucket(float pixelSize) {
   // Steps of a quarter octave: a raster is never more than a fifth larger than where it goes,
-  // so even plain nearest sampling keeps edges smooth.
-  int b = kMinBucket;
-  while (b < pixelSize && b < kMaxBucket) b = std::min(kMaxBucket, static_cast<int>(std::ceil(b * 1.1892f)));
-  return b;
+  // so even plain nearest sampling keeps edges smooth. The steps are worked out once.
+  static const std::vector<int> steps = [] {
+    std::vector<int> v{kMinBucket};
+    while (v.back() < kMaxBucket)
+      v.push_back(std::min(kMaxBucket, static_cast<int>(std::ceil(v.back() * 1.1892f))));
+    return v;
+  }();
+  auto it = std::find_if(steps.begin(), steps.end(), [&](int b) { return !(b < pixelSize); });
+  return it == steps.end() ? kMaxBucket : *it;
 }
 
 std::vector<uint32_t> RasterizeSprite(const SpriteDef& def, int w, int h) {
@@ -125,8 +130,9 @@ std::vector<uint32_t> RasterizeSprite(const SpriteDef& def, int w, int h) {
 Painter::Painter(PaintTarget& target, const SpriteCatalog& catalog) : target_(target), catalog_(catalog) {}
 
 Painter::~Painter() {
-  for (auto& [_, t] : sprites_)
-    if (t) target_.DestroyTexture(t);
+  for (auto& [_, rasters] : sprites_)
+    for (auto& [b, t] : rasters)
+      if (t) target_.DestroyTexture(t);
   for (auto& [_, t] : texts_)
     if (t.texture) target_.DestroyTexture(t.texture);
   for (auto& [_, f] : fonts_)
@@ -142,15 +148,17 @@ TextureHandle Painter::SpriteTexture(const std::string& name, float pixelSize) {
     return 0;
   }
   int bucket = SizeBucket(pixelSize);
-  auto key = std::make_pair(name, bucket);
-  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+  std::vector<std::pair<int, TextureHandle>>& rasters = sprites_[name];
+  for (auto& [b, t] : rasters)
+    if (b == bucket) return t;
   float k = bucket / std::max(def->size.x, def->size.y);
   int w = std::max(2, static_cast<int>(std::lround(def->size.x * k)));
   int h = std::max(2, static_cast<int>(std::lround(def->size.y * k)));
   auto pixels = RasterizeSprite(*def, w, h);
   TextureHandle tex = target_.CreateTexture(w, h, pixels.data());
   if (!tex) LogOnce("sprite texture", fmt::format("cannot make a texture for sprite \"{}\"", name));
-  sprites_[key] = tex;
+  rasters.emplace_back(bucket, tex);
+  ++spriteRasters_;
   return tex;
 }
 

@@ -56,7 +56,7 @@ class Painter {
 
   void Paint(const DrawList& list);
 
-  size_t CachedSprites() const { return sprites_.size(); }
+  size_t CachedSprites() const { return spriteRasters_; }
   size_t CachedTexts() const { return texts_.size(); }
 
  private:
@@ -75,7 +75,9 @@ class Painter {
   const SpriteCatalog& catalog_;
   bool ttfStarted_ = false;
   bool fontMissing_ = false;
-  std::map<std::pair<std::string, int>, TextureHandle> sprites_;
+  // Rasters by sprite name: each size made so far and its texture.
+  std::unordered_map<std::string, std::vector<std::pair<int, TextureHandle>>> sprites_;
+  size_t spriteRasters_ = 0;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::unordered_map<std::string, TextTex> texts_;
   uint64_t frame_ = 0;
