@@ -179,7 +179,9 @@ TEST_F(Buttons, TheWeaponOfferComesEveryFourthStoryBattle) {
     EXPECT_EQ(f.profile->GetInt("DoWeapRew"), battle % 4);
     EXPECT_EQ(f.world->time().timeScale, shown ? 0 : 1);
     EXPECT_EQ(static_cast<bool>(f.Find("ButtonPause")), !shown);
-    if (shown) EXPECT_TRUE(f.Get("weaponOffer").Parent() == f.world->MainCamera());
+    if (shown) {
+      EXPECT_TRUE(f.Get("weaponOffer").Parent() == f.world->MainCamera());
+    }
   }
 }
 

@@ -122,8 +122,12 @@ TEST_F(BotTest, EachDifficultyLoadsItsRowAndItsDecisionsComeInTheRowsProportions
     EXPECT_NEAR(share("attack"), row.attack, 0.02);
     EXPECT_NEAR(share("wander"), row.wander, 0.02);
     EXPECT_NEAR(share("stand"), row.stand, 0.02);
-    if (row.rest == 0) EXPECT_EQ(mix["rest"], 0);
-    if (row.stand == 0) EXPECT_EQ(mix["stand"], 0);
+    if (row.rest == 0) {
+      EXPECT_EQ(mix["rest"], 0);
+    }
+    if (row.stand == 0) {
+      EXPECT_EQ(mix["stand"], 0);
+    }
   }
 }
 
@@ -271,7 +275,6 @@ TEST_F(BotTest, TheThrowRange) {
     bot.rndDropHit = c.rndDropHit;
     bot.timerAction = 100;
     if (c.weaponSpeed <= 1) f.Get<RigidBody2D>("Sword").SetVelocity({0, c.weaponSpeed});
-    ObjectRef sword = Control().weapon;
     f.Frames(1, kDt);
     EXPECT_EQ(bot.action == -1, c.throws);
     EXPECT_EQ(!Control().weapon, c.throws);

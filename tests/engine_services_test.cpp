@@ -54,8 +54,11 @@ TEST(EngineParse, StoredIntegersArePlainDecimalWithAnOptionalMinus) {
                  Case{"1.5", false, 0}, Case{"1e3", false, 0}, Case{"1,000", false, 0}, Case{"abc", false, 0}}) {
     int v = 0;
     EXPECT_EQ(TryParseInt(c.text, v), c.ok) << '"' << c.text << '"';
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
-    if (!c.ok) EXPECT_THROW(ParseInt(c.text), OperationStopped) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    } else {
+      EXPECT_THROW(ParseInt(c.text), OperationStopped) << c.text;
+    }
   }
 }
 

@@ -251,7 +251,9 @@ TEST(WeaponAuras, EachConditionAttachesItsAuraOnceAboutASecondIn) {
     f.Frames(10);
     EXPECT_EQ(auras(), r.auras) << r.stats.dump();
     for (const ObjectRef& c : f.Get("W").Children())
-      if (c->Name().find("Weapon(Clone)") != std::string::npos) EXPECT_EQ(c->LocalPosition(), (Vec3{0, -1, 0}));
+      if (c->Name().find("Weapon(Clone)") != std::string::npos) {
+        EXPECT_EQ(c->LocalPosition(), (Vec3{0, -1, 0}));
+      }
     f.Frames(120);
     EXPECT_EQ(auras(), r.auras) << "attached once";
   }
