@@ -46,6 +46,25 @@ class FieldVisitor {
   virtual void Visit(std::string_view name, std::vector<Vec2>& v) = 0;
 };
 
+// A visitor for references only: every value field passes by.
+class ReferenceVisitor : public FieldVisitor {
+ public:
+  void Visit(std::string_view, bool&) override {}
+  void Visit(std::string_view, int&) override {}
+  void Visit(std::string_view, float&) override {}
+  void Visit(std::string_view, std::string&) override {}
+  void Visit(std::string_view, Vec2&) override {}
+  void Visit(std::string_view, Vec3&) override {}
+  void Visit(std::string_view, Color&) override {}
+  void Visit(std::string_view, Sprite&) override {}
+  void Visit(std::string_view, std::vector<int>&) override {}
+  void Visit(std::string_view, std::vector<float>&) override {}
+  void Visit(std::string_view, std::vector<std::string>&) override {}
+  void Visit(std::string_view, std::vector<Sprite>&) override {}
+  void Visit(std::string_view, std::vector<Vec2>&) override {}
+  using FieldVisitor::Visit;
+};
+
 template <class T>
 Component* FindComponentOfType(const GameObject& o);
 

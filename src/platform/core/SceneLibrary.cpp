@@ -448,17 +448,9 @@ class LoadVisitor final : public FieldVisitor {
 };
 
 // Writes one field, found by name, once its reference is resolved.
-class SetRefVisitor final : public FieldVisitor {
+class SetRefVisitor final : public ReferenceVisitor {
  public:
   SetRefVisitor(const RefTarget& t, ObjectRef target, std::string& error) : t_(t), target_(target), error_(error) {}
-  void Visit(std::string_view, bool&) override {}
-  void Visit(std::string_view, int&) override {}
-  void Visit(std::string_view, float&) override {}
-  void Visit(std::string_view, std::string&) override {}
-  void Visit(std::string_view, Vec2&) override {}
-  void Visit(std::string_view, Vec3&) override {}
-  void Visit(std::string_view, Color&) override {}
-  void Visit(std::string_view, Sprite&) override {}
   void Visit(std::string_view n, ObjectRef& v) override {
     if (n == t_.field && t_.element < 0) v = target_;
   }
@@ -471,11 +463,6 @@ class SetRefVisitor final : public FieldVisitor {
   void Visit(std::string_view n, std::vector<ObjectRef>& v) override {
     if (n == t_.field && t_.element >= 0 && t_.element < static_cast<int>(v.size())) v[t_.element] = target_;
   }
-  void Visit(std::string_view, std::vector<int>&) override {}
-  void Visit(std::string_view, std::vector<float>&) override {}
-  void Visit(std::string_view, std::vector<std::string>&) override {}
-  void Visit(std::string_view, std::vector<Sprite>&) override {}
-  void Visit(std::string_view, std::vector<Vec2>&) override {}
 
  private:
   const RefTarget& t_;

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/CatalogueFile.h"
 #include "platform/core/Math.h"
 
 namespace tf {
@@ -93,19 +94,9 @@ void ReadLayer(const json& j, SoundLayer& l, Reader& r) {
 }  // namespace
 
 void SoundBank::AddFromText(std::string_view text, const std::string& source, std::vector<std::string>& faults) {
-  json j;
-  try {
-    j = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    faults.push_back(source + ": not valid JSON: " + e.what());
-    return;
-  }
-  if (!j.is_object() || !j.contains("sounds") || !j["sounds"].is_object()) {
-    faults.push_back(source + ": expected {\"sounds\": {\"NAME\": {...}, ...}}");
-    return;
-  }
-  for (auto& [k, _] : j.items())
-    if (k != "sounds" && k != "comment") faults.push_back(source + ": unknown key \"" + k + "\"");
+  auto file = ParseCatalogueFile(text, source, "sounds", faults);
+  if (!file) return;
+  json& j = *file;
   for (auto& [name, def] : j["sounds"].items()) {
     Reader r{source + ": sound \"" + name + "\"", faults};
     if (!def.is_object()) {

@@ -1,5 +1,7 @@
 #include "platform/core/SpriteCatalog.h"
 
+#include "platform/core/CatalogueFile.h"
+
 #include <algorithm>
 #include <fmt/format.h>
 #include <fstream>
@@ -186,19 +188,9 @@ bool ReadShape(const json& j, SpriteShape& s, Reader& r) {
 }  // namespace
 
 void SpriteCatalog::AddFromText(std::string_view text, const std::string& source, std::vector<std::string>& faults) {
-  json j;
-  try {
-    j = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    faults.push_back(source + ": not valid JSON: " + e.what());
-    return;
-  }
-  if (!j.is_object() || !j.contains("sprites") || !j["sprites"].is_object()) {
-    faults.push_back(source + ": expected {\"sprites\": {\"NAME\": {...}, ...}}");
-    return;
-  }
-  for (auto& [k, _] : j.items())
-    if (k != "sprites" && k != "comment") faults.push_back(source + ": unknown key \"" + k + "\"");
+  auto file = ParseCatalogueFile(text, source, "sprites", faults);
+  if (!file) return;
+  json& j = *file;
   for (auto& [name, def] : j["sprites"].items()) {
     Reader r(source + ": sprite \"" + name + "\"", faults);
     if (sprites_.count(name)) {

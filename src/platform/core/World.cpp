@@ -305,19 +305,11 @@ ObjectRef World::CloneTree(const GameObject& src, ObjectRef parent,
 
 namespace {
 // Points references into the copied tree at the copies.
-class RemapVisitor final : public FieldVisitor {
+class RemapVisitor final : public ReferenceVisitor {
  public:
   RemapVisitor(const std::unordered_map<uint32_t, ObjectRef>& objects,
                const std::unordered_map<uint32_t, CompRefBase>& comps, World& world)
       : objects_(objects), comps_(comps), world_(world) {}
-  void Visit(std::string_view, bool&) override {}
-  void Visit(std::string_view, int&) override {}
-  void Visit(std::string_view, float&) override {}
-  void Visit(std::string_view, std::string&) override {}
-  void Visit(std::string_view, Vec2&) override {}
-  void Visit(std::string_view, Vec3&) override {}
-  void Visit(std::string_view, Color&) override {}
-  void Visit(std::string_view, Sprite&) override {}
   void Visit(std::string_view, ObjectRef& v) override { Map(v); }
   void Visit(std::string_view, CompRefBase& v, const CompRefType&) override {
     if (!v.Alive()) return;
@@ -327,11 +319,6 @@ class RemapVisitor final : public FieldVisitor {
   void Visit(std::string_view, std::vector<ObjectRef>& v) override {
     for (auto& r : v) Map(r);
   }
-  void Visit(std::string_view, std::vector<int>&) override {}
-  void Visit(std::string_view, std::vector<float>&) override {}
-  void Visit(std::string_view, std::vector<std::string>&) override {}
-  void Visit(std::string_view, std::vector<Sprite>&) override {}
-  void Visit(std::string_view, std::vector<Vec2>&) override {}
 
  private:
   void Map(ObjectRef& r) {
