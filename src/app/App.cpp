@@ -14,10 +14,7 @@
 #include "platform/core/Render.h"
 #include "profile/FirstStart.h"
 
-#if __has_include("platform/sdl/Window.h")
 #include "platform/sdl/Window.h"
-#define TF_HAVE_WINDOW 1
-#endif
 
 #ifndef TF_DATA_DIR
 #define TF_DATA_DIR "data"
@@ -173,16 +170,11 @@ int Game::RunHeadless() {
     if (app_->QuitRequested()) break;
     for (auto& [f, path] : options_.screenshots) {
       if (f != frame_) continue;
-#ifdef TF_HAVE_WINDOW
       std::string error;
       if (!sdl::SaveScreenshot(*world_, path, options_.width, options_.height, error)) {
         LogLine("screenshot " + path.string() + ": " + error);
         status = 1;
       }
-#else
-      LogLine("screenshot " + path.string() + ": this build has no drawing");
-      status = 1;
-#endif
     }
   }
   if (!options_.dump.empty()) {
@@ -198,7 +190,6 @@ int Game::RunHeadless() {
 }
 
 int Game::RunWindowed() {
-#ifdef TF_HAVE_WINDOW
   if (!sdl::HasDisplay()) {
     std::cerr << "tetherfight: no display found. Run from a desktop session, or headless: "
                  "tetherfight --headless --scene NAME --frames N --screenshot 60:shot.png\n";
@@ -217,10 +208,6 @@ int Game::RunWindowed() {
   });
   Shutdown();
   return rc;
-#else
-  std::cerr << "tetherfight: this build has no window; run with --headless\n";
-  return 1;
-#endif
 }
 
 int RunMain(int argc, char** argv) {

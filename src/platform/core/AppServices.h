@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#define TF_HAVE_APP_SERVICES 1
-
 namespace tf {
 
 class AppServices {

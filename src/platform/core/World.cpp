@@ -410,7 +410,6 @@ void World::RemoveNow(GameObject& root) {
                                   [&](const ObjectRef& r) { return r.SameSlot(root.self_); }),
                    siblings.end());
   }
-  compactBehaviours_ = true;
   std::erase_if(behaviours_, [](Component* c) { return c && c->dead_; });
   std::erase_if(toStart_, [](Component* c) { return c && c->dead_; });
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {

@@ -215,7 +215,6 @@ class World {
   int scenePlace_ = -1;
   std::optional<std::string> pendingScene_;
   double fixedAccumulator_ = 0;
-  bool compactBehaviours_ = false;
   std::unordered_map<std::string, ObjectRef> templateCache_;
 };
 
