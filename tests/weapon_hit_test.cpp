@@ -6,6 +6,7 @@
 #include "BattleFixtures.h"
 #include "battle/AdditionalStats.h"
 #include "battle/CameraComponents.h"
+#include "battle/MainConfig.h"
 #include "battle/dmgTextEffect.h"
 #include "battle/fireDamage.h"
 #include "platform/core/Render.h"
@@ -217,6 +218,120 @@ TEST_F(WeaponHit, ScenesAtPlacesNineteenToTwentyThreeShowNoHitEffect) {
     EXPECT_EQ(Blade().hitEffect->ParentPtr() != nullptr, r.shown) << "place " << r.place;
     EXPECT_FLOAT_EQ(before - BotHp(), 14) << "damage is the same at place " << r.place;
   }
+}
+
+// The pieces of a dead fighter lie about for a while after it falls apart. A weapon that
+// strikes one on the physics step treats it as it treats any surface that is no fighter: its
+// hit effect flashes and the cooldown starts, but nothing is dealt, shown, heard or logged.
+TEST(WeaponHitOnTheDead, AStrikeOnAPieceOfAFallenFighterDealsShowsAndLogsNothing) {
+  Fixture f;
+  BattleArena arena;
+  arena.Fighter("HERO", "fighters/hero", {0, 0}).Fighter("Bot", "fighters/bot", {0, 30});
+  arena.Weapon("Sword", "weapons/short_sword", {-10, 0},
+               {{":WeaponMain", {{"chanceCrit", 100}, {"chanceDisarm", 100}, {"lifeSteal", 50}, {"fireDamage", 8}}}});
+  f.Load(arena.Json());
+  f.Frames(2);
+  test::Arm(f, "HERO", "Sword");
+  f.Frames(40);
+  StatsOf(f, "Bot")->DoDamage(1000, 0);
+  f.Frames(1);
+  ASSERT_EQ(StatsOf(f, "Bot"), nullptr) << "the bot has fallen apart";
+  GameObject& head = *f.Get("Bot").FindChild("HEAD").Get();
+
+  GameObject& sword = f.Get("Sword");
+  WeaponMain& main = *sword.GetComponent<WeaponMain>();
+  auto& sound = *sword.GetComponent<AudioSource>();
+  Stats& hero = *StatsOf(f, "HERO");
+  hero.hp = 50;
+  CameraShake& shake = f.Get<CameraShake>("Main Camera");
+  shake.shakeStrange = 0;
+  const int plays = sound.PlayCount();
+  sound.volume = 0.25f;
+  ClearRecentLog();
+
+  // Let go and thrown at the loose head: still dangerous for 2 s after the release.
+  ControllOf(f, "HERO").ReleaseWeapon();
+  sword.SetPosition(head.Position() + Vec3{-3, 0, 0});
+  sword.SetRotation(Quat{});
+  sword.Body()->SetVelocity({25, 0});
+  main.timerDamage = -1;
+  int frames = 0;
+  while (main.timerDamage < 0 && frames++ < 30) f.Frames(1);
+  ASSERT_GE(main.timerDamage, 0) << "the sword never touched the head";
+
+  EXPECT_FALSE(f.Find("dmgText(Clone)")) << "no damage number";
+  EXPECT_EQ(sound.PlayCount(), plays) << "no hit sound";
+  EXPECT_TRUE(RecentLog().empty()) << RecentLog().front();
+  EXPECT_FALSE(f.Find("flameEffect(Clone)")) << "nothing to set alight";
+  EXPECT_EQ(f.Get("Bot").GetComponent<fireDamage>(), nullptr);
+  EXPECT_FLOAT_EQ(hero.hp, 50) << "nothing dealt, nothing stolen";
+  EXPECT_LE(shake.shakeStrange, 0) << "no shake";
+  // The rest of the contact ran: the effect flashed briefly, the volume went up, the cooldown started.
+  EXPECT_EQ(main.hitEffect->ParentPtr(), &sword);
+  EXPECT_GT(main.timerHitEffect, 0);
+  EXPECT_LE(main.timerHitEffect, 0.1f) << "the short flash of a contact, not the long one of a hit";
+  EXPECT_FLOAT_EQ(sound.volume, 1);
+  EXPECT_GT(main.timerDamage, 0.4f);
+}
+
+// Two weapons striking one fighter in the same physics step: the first kills it; the fighter
+// is gone for the second, which must neither hurt it nor count its death again.
+TEST(WeaponHitOnTheDead, ASecondStrikeInTheFrameOfTheDeathFindsTheFighterGone) {
+  Fixture f;
+  BattleArena arena;
+  const json stats = {{"damage", 10}, {"chanceCrit", 0}, {"chanceDisarm", 0}, {"lifeSteal", 0}, {"fireDamage", 0}};
+  arena.Fighter("HERO", "fighters/hero", {0, 0}).Fighter("Bot", "fighters/bot", {20, 0}, {{":Stats.hp", 5}});
+  arena.Fighter("Ally", "fighters/bot", {-20, 20});
+  arena.Weapon("Blade", "weapons/short_sword", {-20, 0}, {{":WeaponMain", stats}});
+  arena.Weapon("Axe", "weapons/hand_axe", {-30, 20}, {{":WeaponMain", stats}});
+  f.Load(arena.Json());
+  f.Frames(1);
+  test::Arm(f, "HERO", "Blade");
+  test::Arm(f, "Ally", "Axe");
+  WeaponMain& blade = f.Get<WeaponMain>("Blade");
+  WeaponMain& axe = f.Get<WeaponMain>("Axe");
+  blade.timerDamage = axe.timerDamage = -1;
+  MainConfig& manager = f.Get<MainConfig>("_MainConfig");
+  GameObject& head = *f.Get("Bot").FindChild("HEAD").Get();
+  auto& axeSound = *axe.Object().GetComponent<AudioSource>();
+  auto& pain = *f.Get("Bot").GetComponent<AudioSource>();
+
+  blade.Object().Body()->SetVelocity({20, 0});
+  blade.OnCollisionEnter2D(ContactWith(head));
+  ASSERT_EQ(manager.deathNum, 1);
+  ASSERT_TRUE(f.Find("dmgText(Clone)"));
+  f.Get("dmgText(Clone)").SetName("first number");
+  const int axePlays = axeSound.PlayCount(), painPlays = pain.PlayCount();
+  ClearRecentLog();
+  axe.Object().Body()->SetVelocity({20, 0});
+  axe.OnCollisionEnter2D(ContactWith(head));
+  EXPECT_EQ(manager.deathNum, 1) << "one death, counted once";
+  EXPECT_FALSE(f.Find("dmgText(Clone)")) << "no second number";
+  EXPECT_EQ(axeSound.PlayCount(), axePlays) << "no hit sound";
+  EXPECT_EQ(pain.PlayCount(), painPlays) << "no pain sound";
+  EXPECT_TRUE(RecentLog().empty());
+  EXPECT_FLOAT_EQ(axe.timerDamage, 0.5f) << "the contact still starts the cooldown";
+  f.Frames(1);
+  EXPECT_EQ(manager.deathNum, 1);
+  EXPECT_EQ(StatsOf(f, "Bot"), nullptr);
+}
+
+// A burn that ticks later in the frame in which a hit killed its fighter finds it gone.
+TEST_F(WeaponHit, ABurnTickInTheFrameOfTheDeathFindsTheFighterGone) {
+  Load({{"fireDamage", 8}});
+  Strike(BotPart("HEAD"));
+  fireDamage& burn = *f.Get("Bot").GetComponent<fireDamage>();
+  MainConfig& manager = f.Get<MainConfig>("_MainConfig");
+  auto& pain = *f.Get("Bot").GetComponent<AudioSource>();
+  StatsOf(f, "Bot")->DoDamage(1000, 0);
+  ASSERT_EQ(manager.deathNum, 1);
+  const int plays = pain.PlayCount();
+  burn.timer = 3;
+  burn.Update();
+  EXPECT_EQ(manager.deathNum, 1) << "one death, counted once";
+  EXPECT_EQ(pain.PlayCount(), plays);
+  f.Frames(1);
+  EXPECT_EQ(manager.deathNum, 1);
 }
 
 TEST(WeaponAuras, EachConditionAttachesItsAuraOnceAboutASecondIn) {

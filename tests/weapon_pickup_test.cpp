@@ -119,6 +119,35 @@ TEST(WeaponPickUp, AReleasedWeaponHurtsForTwoSecondsThenTurnsHarmlessAndPickable
   EXPECT_EQ(main.player, BodyOf(f, "Bot").Ref());
 }
 
+TEST(WeaponPickUp, AWeaponWhoseHolderDiedGlowsAsFreeTwoSecondsLater) {
+  Fixture f;
+  BattleArena arena;
+  arena.Fighter("HERO", "fighters/hero", {0, 0}).Fighter("Bot", "fighters/bot", {0, 30});
+  arena.Weapon("Axe", "weapons/hand_axe", {10, 30});
+  f.Load(arena.Json());
+  f.Frames(2);
+  test::Arm(f, "Bot", "Axe");
+  f.Frames(10);
+  WeaponMain& main = f.Get<WeaponMain>("Axe");
+  GameObject& glow = *main.freeWeapon;
+  ASSERT_FALSE(glow.ActiveSelf());
+
+  StatsOf(f, "Bot")->DoDamage(1000, 0);
+  f.Frames(1);
+  ASSERT_FALSE(main.lastPlayer) << "the holder's body is gone";
+  EXPECT_FALSE(main.player);
+  f.Frames(110);
+  EXPECT_FALSE(glow.ActiveSelf()) << "not before 2 s";
+  f.Frames(15);
+  EXPECT_TRUE(glow.ActiveSelf()) << "free and glowing after 2 s";
+  f.Frames(60);
+  EXPECT_TRUE(glow.ActiveSelf()) << "and it stays so";
+  f.Get("Axe").SetPosition(BodyOf(f, "HERO").Position());
+  ASSERT_TRUE(FramesUntil(f, 10, [&] { return bool(ControllOf(f, "HERO").weapon); })) << "pickable";
+  f.Frames(1);
+  EXPECT_FALSE(glow.ActiveSelf()) << "no glow once held again";
+}
+
 TEST(WeaponPickUp, AWeaponSwungAboutNeverHurtsItsHolder) {
   Fixture f;
   BattleArena arena;

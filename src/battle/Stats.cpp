@@ -54,6 +54,8 @@ void Stats::Update() {
 }
 
 void Stats::DoDamage(float d, float stunCoef) {
+  // Fallen apart earlier in this frame: a dead fighter takes no more damage and dies only once.
+  if (BeingRemoved()) return;
   World& world = GetWorld();
   hp -= d;
   const float pitch = world.randf(kPainPitchMin, kPainPitchMax);

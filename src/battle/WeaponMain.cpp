@@ -37,11 +37,17 @@ RigidBody2D& BodyOf(GameObject& o) {
   return *b;
 }
 
-Stats& RootStats(ObjectRef pp) {
-  GameObject* root = pp.Get();
-  if (!root) Stop("the struck fighter no longer exists");
-  return World::RequireOn<Stats>(*root);
+// The health of the fighter with this root, or nullptr when that fighter is gone: its root
+// removed, or fallen apart (which takes its Stats away, now or at the end of this frame). Its
+// loose pieces stay about for a while and are struck like anything that is no fighter.
+Stats* LivingStats(const GameObject* root) {
+  if (!root || root->BeingRemoved()) return nullptr;
+  Stats* stats = root->GetComponent<Stats>();
+  return stats && !stats->BeingRemoved() ? stats : nullptr;
 }
+
+// Whether the handle was ever pointed at an object, which may be gone by now.
+bool WasSet(const ObjectRef& r) { return !r.SameSlot(ObjectRef{}); }
 
 void PlayPitched(World& w, GameObject& o) {
   const float pitch = w.randf(kPitchMin, kPitchMax);
@@ -115,7 +121,9 @@ void WeaponMain::Update() {
     cord->SetEnabled(false);
   }
 
-  if (player || !lastPlayer) {
+  // A holder that died leaves a handle to a body that is gone: the weapon is harmless at once
+  // and shows itself free once the time is up, as after any release.
+  if (player || !WasSet(lastPlayer)) {
     timerLastPlayer = kLastPlayerKept;
   } else {
     timerLastPlayer -= dt;
@@ -173,6 +181,8 @@ void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
       StopEffect();
       return;
     }
+    // A piece of a fighter that is gone: no hit, as on any other surface (the cooldown still runs).
+    if (!LivingStats(touched->ParentPtr())) return;
     PlayPitched(world, Object());
     GameObject& templ = *dmgText;
     ObjectRef number = world.Instantiate(dmgText, Object().Position(), templ.Rotation());
@@ -183,7 +193,7 @@ void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
     const int a = world.rand(0, 100);
     if (chanceCrit > static_cast<float>(a)) {
       text.color = Color::Red();
-      text.text = "!";
+      text.text.assign(1, '!');  // not = "!": GCC 12 warns falsely about that one
       number->SetLocalScale(number->LocalScale() * kCritNumberScale);
       dd *= critDamage;
     }
@@ -207,7 +217,10 @@ void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
 
 void WeaponMain::DoDamage(float dd, ObjectRef pp) {
   World& world = GetWorld();
-  Stats& victim = RootStats(pp);
+  Stats* stats = LivingStats(pp.Get());
+  if (!stats) return;  // a fighter that is gone takes nothing
+  // Held for the rest of the hit, also when this one kills.
+  Stats& victim = *stats;
   victim.DoDamage(dd, stunCoeficient);
   victim.AddVelocity(BodyOf(Object()).Velocity());
   const int a = world.rand(0, 100);
