@@ -2,6 +2,7 @@
 // object path and field — a faulty scene is refused whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -26,8 +27,9 @@ class Holder : public Component {
 class EngineSceneData : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("tf-scene-data-" + std::to_string(::getpid()) + "-" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');
+    dir = std::filesystem::temp_directory_path() / ("tf-scene-data-" + std::to_string(::getpid()) + "-" + test);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "templates" / "kit");
     std::filesystem::create_directories(dir / "scenes");
@@ -42,7 +44,10 @@ class EngineSceneData : public ::testing::Test {
     f.services.scenes = f.library.get();
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+  void Write(const std::string& rel, const std::string& text) {
+    std::filesystem::create_directories((dir / rel).parent_path());
+    std::ofstream(dir / rel) << text;
+  }
 
   std::filesystem::path dir;
   test::Fixture f;
@@ -110,6 +115,112 @@ TEST_F(EngineSceneData, TemplateCyclesAreFaultsNotHangs) {
   for (auto& l : faults) cycle = cycle || l.find("template cycle: kit/a -> kit/b -> kit/a") != std::string::npos;
   EXPECT_TRUE(cycle);
 }
+
+// Malformed scene data that once took the game down (an uncaught exception or a runaway
+// recursion) or slipped through unreported: each is a fault naming file, object and field.
+struct MalformedCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // written into the data folder; "Bad" is loaded
+  std::string fault;                                       // a fragment of one of the faults
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Nested(const std::string& open, const std::string& close, int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += open;
+  for (int i = 0; i < depth; ++i) s += close;
+  return s;
+}
+
+class EngineSceneDataMalformed : public EngineSceneData, public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(EngineSceneDataMalformed, IsAFaultAndTheGameStaysWhereItWas) {
+  Write("scenes/Good.json", R"({"objects": [{"name": "Keep"}]})");
+  ASSERT_TRUE(f.world->LoadSceneNow("Good").empty());
+  for (auto& [rel, text] : GetParam().files) Write(rel, text);
+  auto has = [&](const std::vector<std::string>& faults) {
+    std::string all;
+    for (auto& l : faults) {
+      if (l.find(GetParam().fault) != std::string::npos) return ::testing::AssertionSuccess();
+      all += "\n  " + l.substr(0, 300);
+    }
+    return ::testing::AssertionFailure() << "no fault has \"" << GetParam().fault << "\"; faults:" << all;
+  };
+  EXPECT_TRUE(has(f.world->LoadSceneNow("Bad")));
+  EXPECT_EQ(f.world->ActiveSceneName(), "Good");
+  EXPECT_TRUE(f.Find("Keep")) << "the game stays where it was";
+  EXPECT_TRUE(has(f.library->CheckAll(*f.world))) << "the data check reports it too";
+}
+
+const std::string kCatalogue =
+    R"({"name": "Catalogue", "components": [{"type": "Holder", "list": ["template:weapons/a"]}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, EngineSceneDataMalformed,
+    ::testing::Values(
+        MalformedCase{"NameIsANumber",
+                      {{"scenes/Bad.json", R"({"objects": [{"name": 5}]})"}},
+                      "data/scenes/Bad.json: GameObject: \"name\" must be a string, got 5"},
+        MalformedCase{
+            "NameIsAnObjectDeepInTheScene",
+            {{"scenes/Bad.json", R"({"objects": [{"name": "A", "children": [{"children": [{"name": {"x": 1}}]}]}]})"}},
+            "data/scenes/Bad.json: A/GameObject/GameObject: \"name\" must be a string, got {\"x\":1}"},
+        MalformedCase{"NameIsNullInATemplatesChild",
+                      {{"templates/kit/nameless.json",
+                        R"({"name": "Shell", "children": [{"name": "In", "children": [{"name": null}]}]})"},
+                       {"scenes/Bad.json", R"({"objects": [{"template": "kit/nameless"}]})"}},
+                      "data/templates/kit/nameless.json: Shell/In/GameObject: \"name\" must be a string, got null"},
+        MalformedCase{
+            "NameIsAnArrayAtATemplatesTop",
+            {{"templates/kit/listed.json", R"({"name": [1, 2]})"},
+             {"scenes/Bad.json", R"({"objects": [{"name": "A", "children": [{"template": "kit/listed"}]}]})"}},
+            "data/templates/kit/listed.json: A/GameObject: \"name\" must be a string, got [1,2]"},
+        MalformedCase{"NameIsABooleanInASceneList",
+                      {{"scenes/Bad.json", R"({"objects": [{"name": "A"}, {"name": false, "tag": "T"}]})"}},
+                      "data/scenes/Bad.json: GameObject: \"name\" must be a string, got false"},
+        MalformedCase{"NumberBeyondAnyFloat",
+                      {{"scenes/Bad.json", R"({"objects": [{"name": "A", "position": [1e400, 0]}]})"}},
+                      "scenes/Bad.json: not valid JSON: [json.exception.out_of_range.406] number overflow"},
+        MalformedCase{
+            "TemplateReachesItselfThroughAReferenceField",
+            {{"templates/weapons/a.json", R"({"name": "Axe", "children": [{"template": "weapons/catalogue"}]})"},
+             {"templates/weapons/catalogue.json", kCatalogue},
+             {"scenes/Bad.json", R"({"objects": [{"template": "weapons/a"}]})"}},
+            "Holder.list[0]: template cycle: weapons/a -> weapons/catalogue -> weapons/a"},
+        MalformedCase{
+            "CatalogueReachesItselfThroughAnEntry",
+            {{"templates/weapons/a.json", R"({"name": "Axe", "children": [{"template": "weapons/catalogue"}]})"},
+             {"templates/weapons/catalogue.json", kCatalogue},
+             {"scenes/Bad.json", R"({"objects": [{"template": "weapons/catalogue"}]})"}},
+            "template cycle: weapons/catalogue -> weapons/a -> weapons/catalogue"},
+        MalformedCase{"TemplateNamesItselfAsAPrefab",
+                      {{"templates/kit/loop.json",
+                        R"({"name": "Loop", "components": [{"type": "Holder", "target": "template:kit/loop"}]})"},
+                       {"scenes/Bad.json",
+                        R"({"objects": [{"name": "A", "set": {":+Holder": {"target": "template:kit/loop"}}}]})"}},
+                      "data/templates/kit/loop.json: Loop: Holder.target: template cycle: kit/loop -> kit/loop"},
+        MalformedCase{"NestingTooDeepForAnyField",
+                      {{"scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "list": )" +
+                                               Nested("[", "]", 100000) + "}]}]}"}},
+                      "nested more than 100 levels deep at /objects/0/components/0/list/0"},
+        MalformedCase{"WholeNumberOutOfRange",
+                      {{"scenes/Bad.json",
+                        R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 4294967296}]}]})"}},
+                      "data/scenes/Bad.json: A: Holder.count: expected a whole number, got 4294967296"},
+        MalformedCase{"NumberTooLargeForAFloatField",
+                      {{"scenes/Bad.json", R"({"objects": [{"name": "A", "set": {":+Holder": {"speed": 1e39}}}]})"}},
+                      "Holder.speed: expected a number, got 1e+39"},
+        MalformedCase{"PositionNotFinite",
+                      {{"scenes/Bad.json", R"({"objects": [{"name": "A", "position": [0, -1e39]}]})"}},
+                      "data/scenes/Bad.json: A: \"position\" must be [x, y] or [x, y, z], got [0,-1e+39]"},
+        MalformedCase{"FixedStepNotFinite",
+                      {{"scenes/Bad.json", R"({"fixedStep": 1e39, "objects": []})"}},
+                      "data/scenes/Bad.json: \"fixedStep\" must be a positive number of seconds, got 1e+39"},
+        MalformedCase{"AddedComponentWithoutFields",
+                      {{"scenes/Bad.json", R"({"objects": [{"name": "A", "set": {":+Holder": 5}}]})"}},
+                      "data/scenes/Bad.json: A (set \":+Holder\"): expected an object of field values, got 5"}),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EngineSceneData, BadJsonAndUnknownScenesAreRefused) {
   Write("scenes/Bad.json", "{ \"objects\": [ ");

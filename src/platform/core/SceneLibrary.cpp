@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -15,22 +18,94 @@ using nlohmann::json;
 
 struct SceneLibrary::Cache {
   std::map<std::string, json, std::less<>> files;  // parsed files by relative path
+  // Templates that failed during the current build: asked for again, they are not rebuilt
+  // (their faults are already reported), so a template graph with faults stays cheap.
+  std::set<std::string, std::less<>> failedTemplates;
+  int builds = 0;  // nesting of Build / Template calls under way
 };
 
 namespace {
 
+// Scene data never nests this deep; deeper files are refused before anything walks them.
+constexpr int kMaxNesting = 100;
+
 std::string Shown(const json& j) {
-  std::string s = j.dump();
+  std::string s = j.dump(-1, ' ', false, json::error_handler_t::replace);
   return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+// Where in `j` the nesting first goes beyond kMaxNesting ("" when it never does). Walks
+// with its own stack, so the depth it checks never costs call depth.
+std::string TooDeep(const json& j) {
+  struct Step {
+    const json* value;
+    int depth;
+    std::string at;
+  };
+  std::vector<Step> todo{{&j, 0, ""}};
+  while (!todo.empty()) {
+    Step s = std::move(todo.back());
+    todo.pop_back();
+    if (!s.value->is_structured()) continue;
+    if (s.depth >= kMaxNesting) return s.at.size() > 60 ? s.at.substr(0, 57) + "..." : s.at;
+    if (s.value->is_object())
+      for (auto& [k, v] : s.value->items()) todo.push_back({&v, s.depth + 1, s.at + "/" + k});
+    else
+      for (size_t i = 0; i < s.value->size(); ++i)
+        todo.push_back({&(*s.value)[i], s.depth + 1, s.at + "/" + std::to_string(i)});
+  }
+  return "";
+}
+
+// Parses scene data text; a fault names `source` when it is not JSON or nests too deep.
+template <class Input>
+std::optional<json> ParseData(Input&& in, const std::string& source, std::vector<std::string>& faults) {
+  json j;
+  try {
+    j = json::parse(std::forward<Input>(in), nullptr, true, true);  // comments allowed
+  } catch (const json::exception& e) {  // syntax, and numbers beyond any float (1e400)
+    faults.push_back(source + ": not valid JSON: " + e.what());
+    return std::nullopt;
+  }
+  if (std::string at = TooDeep(j); !at.empty()) {
+    faults.push_back(fmt::format("{}: nested more than {} levels deep at {}", source, kMaxNesting, at));
+    return std::nullopt;
+  }
+  return j;
+}
+
+bool ReadFloat(const json& j, float& out) {
+  if (!j.is_number()) return false;
+  const float f = j.get<float>();
+  if (!std::isfinite(f)) return false;
+  out = f;
+  return true;
+}
+
+bool ReadInt(const json& j, int& out) {
+  constexpr double kLo = std::numeric_limits<int>::min(), kHi = std::numeric_limits<int>::max();
+  if (j.is_number_unsigned()) {
+    if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(kHi)) return false;
+  } else if (j.is_number_integer()) {
+    const auto i = j.get<std::int64_t>();
+    if (i < kLo || i > kHi) return false;
+  } else if (j.is_number_float()) {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || d < kLo || d > kHi || d != std::floor(d)) return false;
+  } else {
+    return false;
+  }
+  out = static_cast<int>(j.get<double>());
+  return true;
 }
 
 bool ReadVec(const json& j, float* out, size_t minN, size_t maxN, size_t& n) {
   if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
+  float v[4];
+  for (size_t i = 0; i < j.size(); ++i)
+    if (!ReadFloat(j[i], v[i])) return false;
   n = j.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
+  std::copy(v, v + n, out);
   return true;
 }
 
@@ -66,15 +141,24 @@ struct RefTarget {
   ObjectRef scope;  // none: the scene's top level
   const CompRefType* type;
   std::string where;
+  std::vector<std::string> chain;  // the templates being placed where the reference is written
 };
+
+// "a -> b -> a": the part of `chain` from `name` on, closed by `name`.
+std::string CycleText(const std::vector<std::string>& chain, const std::string& name) {
+  std::string out;
+  for (auto it = std::find(chain.begin(), chain.end(), name); it != chain.end(); ++it) out += *it + " -> ";
+  return out + name;
+}
 
 }  // namespace
 
 // Builds one scene or template into the world as staged objects.
 class Builder {
  public:
-  Builder(World& w, SceneLibrary& lib, SceneLibrary::Cache& cache, std::vector<std::string>& faults)
-      : w_(w), lib_(lib), cache_(cache), faults_(faults) {}
+  Builder(World& w, SceneLibrary& lib, SceneLibrary::Cache& cache, std::vector<std::string>& faults,
+          std::vector<std::string> chain = {})
+      : w_(w), lib_(lib), cache_(cache), faults_(faults), stack_(std::move(chain)) {}
 
   void Fault(const std::string& where, const std::string& what) { faults_.push_back(where + ": " + what); }
 
@@ -86,13 +170,9 @@ class Builder {
       Fault(where, "cannot read " + p.string());
       return nullptr;
     }
-    try {
-      json j = json::parse(in, nullptr, true, true);  // comments allowed
-      return &cache_.files.emplace(rel, std::move(j)).first->second;
-    } catch (const json::parse_error& e) {
-      Fault(p.string(), std::string("not valid JSON: ") + e.what());
-      return nullptr;
-    }
+    std::optional<json> j = ParseData(in, p.string(), faults_);
+    if (!j) return nullptr;
+    return &cache_.files.emplace(rel, std::move(*j)).first->second;
   }
 
   // Builds `node` under `parent`. `scope` is where references written in this node resolve;
@@ -121,9 +201,7 @@ class Builder {
       }
       std::string name = t.get<std::string>();
       if (std::find(stack_.begin(), stack_.end(), name) != stack_.end()) {
-        std::string cycle;
-        for (auto& s : stack_) cycle += s + " -> ";
-        Fault(where, "template cycle: " + cycle + name);
+        Fault(where, "template cycle: " + CycleText(stack_, name));
         return {};
       }
       std::string rel = "templates/" + name + ".json";
@@ -134,8 +212,9 @@ class Builder {
       stack_.pop_back();
       if (!obj) return {};
     } else {
-      std::string name = node.value("name", std::string("GameObject"));
-      obj = w_.CreateStaged(name, parent, asTemplate);
+      auto named = node.find("name");
+      obj = w_.CreateStaged(named != node.end() && named->is_string() ? named->get<std::string>() : "GameObject",
+                            parent, asTemplate);
       if (!parent) roots_.push_back(obj);
     }
     if (ownScope) scope = obj;
@@ -144,30 +223,30 @@ class Builder {
 
     if (auto it = node.find("name"); it != node.end()) {
       if (it->is_string()) o.SetName(it->get<std::string>());
-      else Fault(where, "\"name\" must be a string");
+      else Fault(where, "\"name\" must be a string, got " + Shown(*it));
     }
     where = file + ": " + o.Path();
     if (auto it = node.find("tag"); it != node.end()) {
       if (it->is_string()) o.SetTag(it->get<std::string>());
-      else Fault(where, "\"tag\" must be a string");
+      else Fault(where, "\"tag\" must be a string, got " + Shown(*it));
     }
     if (auto it = node.find("active"); it != node.end()) {
       if (it->is_boolean()) o.activeSelf_ = it->get<bool>();
-      else Fault(where, "\"active\" must be true or false");
+      else Fault(where, "\"active\" must be true or false, got " + Shown(*it));
     }
     Transform(o, node, where);
     if (auto it = node.find("components"); it != node.end()) {
-      if (!it->is_array()) Fault(where, "\"components\" must be an array");
+      if (!it->is_array()) Fault(where, "\"components\" must be an array, got " + Shown(*it));
       else
         for (auto& c : *it) AddComponent(o, c, where, scope);
     }
     if (auto it = node.find("children"); it != node.end()) {
-      if (!it->is_array()) Fault(where, "\"children\" must be an array");
+      if (!it->is_array()) Fault(where, "\"children\" must be an array, got " + Shown(*it));
       else
         for (auto& c : *it) Node(c, obj, file, scope, false, asTemplate);
     }
     if (auto it = node.find("set"); it != node.end()) {
-      if (!it->is_object()) Fault(where, "\"set\" must be an object of \"path:Property\" keys");
+      if (!it->is_object()) Fault(where, "\"set\" must be an object of \"path:Property\" keys, got " + Shown(*it));
       else
         for (auto& [k, v] : it->items()) Override(o, k, v, where, scope);
     }
@@ -184,13 +263,13 @@ class Builder {
     }
     if (auto it = node.find("rotation"); it != node.end()) {
       float r[3] = {0, 0, 0};
-      if (it->is_number()) o.localRotation_ = Quat::Euler({0, 0, it->get<float>()});
+      if (ReadFloat(*it, r[2])) o.localRotation_ = Quat::Euler({0, 0, r[2]});
       else if (ReadVec(*it, r, 3, 3, n)) o.localRotation_ = Quat::Euler({r[0], r[1], r[2]});
       else Fault(where, "\"rotation\" must be degrees about z or [x, y, z] Euler degrees, got " + Shown(*it));
     }
     if (auto it = node.find("scale"); it != node.end()) {
       float s[3] = {1, 1, 1};
-      if (it->is_number()) o.localScale_ = {it->get<float>(), it->get<float>(), it->get<float>()};
+      if (ReadFloat(*it, s[0])) o.localScale_ = {s[0], s[0], s[0]};
       else if (ReadVec(*it, s, 2, 3, n)) o.localScale_ = {s[0], s[1], n == 3 ? s[2] : 1.0f};
       else Fault(where, "\"scale\" must be a number, [x, y] or [x, y, z], got " + Shown(*it));
     }
@@ -246,7 +325,8 @@ class Builder {
     } else if (prop == "position" || prop == "rotation" || prop == "scale") {
       Transform(*target, json{{prop, value}}, w);
     } else if (!prop.empty() && prop[0] == '+') {
-      json c = value.is_object() ? value : json::object();
+      if (!value.is_object()) return Fault(w, "expected an object of field values, got " + Shown(value));
+      json c = value;
       c["type"] = prop.substr(1);
       AddComponent(*target, c, w, scope);
     } else {
@@ -266,14 +346,25 @@ class Builder {
     }
   }
 
-  ObjectRef ResolvePath(const std::string& path, ObjectRef scope, const std::string& where) {
+  // The object `t` names; a fault of its own (a cycle, a faulty template) is reported here
+  // and sets `reported`.
+  ObjectRef ResolvePath(const RefTarget& t, const std::string& field, bool& reported) {
+    const std::string& path = t.path;
+    ObjectRef scope = t.scope;
     if (path.rfind("template:", 0) == 0) {
       std::string name = path.substr(9);
-      if (std::find(stack_.begin(), stack_.end(), name) != stack_.end()) {
-        Fault(where, "template cycle through reference \"" + path + "\"");
+      reported = true;
+      if (std::find(t.chain.begin(), t.chain.end(), name) != t.chain.end()) {
+        Fault(t.where, field + ": template cycle: " + CycleText(t.chain, name) + " (through \"" + path + "\")");
         return {};
       }
-      return lib_.Template(w_, name, faults_);
+      if (cache_.failedTemplates.count(name)) {
+        Fault(t.where, field + ": template \"" + name + "\" has faults");
+        return {};
+      }
+      ObjectRef obj = lib_.Template(w_, name, faults_, t.chain);
+      if (!obj) Fault(t.where, field + ": template \"" + name + "\" has faults");
+      return obj;
     }
     std::stringstream ss(path);
     std::string part;
@@ -309,6 +400,7 @@ class Builder {
   }
 
   void ResolveAll();
+  const std::vector<std::string>& Chain() const { return stack_; }
 
   std::vector<RefTarget> refs_;
   std::vector<ObjectRef> roots_;
@@ -334,14 +426,12 @@ class LoadVisitor final : public FieldVisitor {
     if (auto* j = Get(n)) j->is_boolean() ? void(v = j->get<bool>()) : Bad(n, "true or false", *j);
   }
   void Visit(std::string_view n, int& v) override {
-    if (auto* j = Get(n)) {
-      if (j->is_number_integer()) v = j->get<int>();
-      else if (j->is_number_float() && j->get<double>() == static_cast<int>(j->get<double>())) v = j->get<int>();
-      else Bad(n, "a whole number", *j);
-    }
+    if (auto* j = Get(n))
+      if (!ReadInt(*j, v)) Bad(n, "a whole number", *j);
   }
   void Visit(std::string_view n, float& v) override {
-    if (auto* j = Get(n)) j->is_number() ? void(v = j->get<float>()) : Bad(n, "a number", *j);
+    if (auto* j = Get(n))
+      if (!ReadFloat(*j, v)) Bad(n, "a number", *j);
   }
   void Visit(std::string_view n, std::string& v) override {
     if (auto* j = Get(n)) j->is_string() ? void(v = j->get<std::string>()) : Bad(n, "a string", *j);
@@ -424,11 +514,12 @@ class LoadVisitor final : public FieldVisitor {
     bool ok = j->is_array();
     if (ok)
       for (auto& e : *j) {
-        if constexpr (std::is_same_v<T, std::string>) ok = ok && e.is_string();
-        else if constexpr (std::is_same_v<T, int>) ok = ok && e.is_number_integer();
-        else ok = ok && e.is_number();
+        T value{};
+        if constexpr (std::is_same_v<T, std::string>) ok = e.is_string() && (value = e.get<std::string>(), true);
+        else if constexpr (std::is_same_v<T, int>) ok = ReadInt(e, value);
+        else ok = ReadFloat(e, value);
         if (!ok) break;
-        out.push_back(e.get<T>());
+        out.push_back(std::move(value));
       }
     if (!ok) return Bad(n, (std::string("an array of ") + what).c_str(), *j);
     v = std::move(out);
@@ -437,7 +528,8 @@ class LoadVisitor final : public FieldVisitor {
   void Ref(std::string_view n, const json& j, int element, const CompRefType* type, Clear clear) {
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return clear();
     if (!j.is_string()) return Bad(n, "an object path such as \"HERO/_BodyMain\" or null", j);
-    b_.refs_.push_back({comp_.RefBase(), std::string(n), element, j.get<std::string>(), scope_, type, where_});
+    b_.refs_.push_back(
+        {comp_.RefBase(), std::string(n), element, j.get<std::string>(), scope_, type, where_, b_.Chain()});
   }
 
   const json& fields_;
@@ -497,9 +589,11 @@ void Builder::ResolveAll() {
     Component* c = t.comp.GetBase();
     if (!c) continue;
     std::string field = fmt::format("{}.{}{}", c->TypeName(), t.field, t.element >= 0 ? fmt::format("[{}]", t.element) : "");
-    ObjectRef target = ResolvePath(t.path, t.scope, t.where);
+    bool reported = false;
+    ObjectRef target = ResolvePath(t, field, reported);
     if (!target) {
-      Fault(t.where, fmt::format("{}: no object at \"{}\"{}", field, t.path,
+      if (!reported)
+        Fault(t.where, fmt::format("{}: no object at \"{}\"{}", field, t.path,
                                  t.scope ? " (inside " + t.scope->Path() + ")" : ""));
       continue;
     }
@@ -520,21 +614,18 @@ SceneLibrary::SceneLibrary(std::filesystem::path dataDir) : dataDir_(std::move(d
     listFaults_.push_back("cannot read the scene list " + list.string());
     return;
   }
-  try {
-    json j = json::parse(in, nullptr, true, true);
-    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-      listFaults_.push_back(list.string() + ": expected {\"scenes\": [\"name\", ...]}");
-      return;
+  std::optional<json> j = ParseData(in, list.string(), listFaults_);
+  if (!j) return;
+  if (!j->is_object() || !j->contains("scenes") || !(*j)["scenes"].is_array()) {
+    listFaults_.push_back(list.string() + ": expected {\"scenes\": [\"name\", ...]}");
+    return;
+  }
+  for (auto& s : (*j)["scenes"]) {
+    if (!s.is_string() || s.get<std::string>().empty()) {
+      listFaults_.push_back(list.string() + ": scene names must be non-empty strings, got " + Shown(s));
+      continue;
     }
-    for (auto& s : j["scenes"]) {
-      if (!s.is_string()) {
-        listFaults_.push_back(list.string() + ": scene names must be strings, got " + Shown(s));
-        continue;
-      }
-      scenes_.push_back(s.get<std::string>());
-    }
-  } catch (const json::parse_error& e) {
-    listFaults_.push_back(list.string() + ": not valid JSON: " + e.what());
+    scenes_.push_back(s.get<std::string>());
   }
 }
 
@@ -547,34 +638,61 @@ int SceneLibrary::PlaceOf(std::string_view name) const {
 }
 
 namespace {
-SceneBuild BuildScene(World& world, SceneLibrary& lib, SceneLibrary::Cache& cache, const json& j,
-                      const std::string& source) {
-  SceneBuild out;
-  Builder b(world, lib, cache, out.faults);
+
+// Marks a build under way; the outermost one starts with no template marked as failed.
+class BuildScope {
+ public:
+  explicit BuildScope(SceneLibrary::Cache& cache) : cache_(cache) {
+    if (cache_.builds++ == 0) cache_.failedTemplates.clear();
+  }
+  ~BuildScope() { --cache_.builds; }
+  BuildScope(const BuildScope&) = delete;
+  BuildScope& operator=(const BuildScope&) = delete;
+
+ private:
+  SceneLibrary::Cache& cache_;
+};
+
+void ReadScene(Builder& b, SceneBuild& out, const json& j, const std::string& source) {
   if (!j.is_object()) {
     b.Fault(source, "a scene must be a JSON object with \"objects\"");
-    return out;
+    return;
   }
   static const std::set<std::string> kKeys = {"objects", "fixedStep", "gravity", "comment"};
   for (auto& [k, _] : j.items())
     if (!kKeys.count(k)) b.Fault(source, "unknown key \"" + k + "\"");
   if (auto it = j.find("fixedStep"); it != j.end()) {
-    if (it->is_number() && it->get<float>() > 0) out.fixedStep = it->get<float>();
-    else b.Fault(source, "\"fixedStep\" must be a positive number of seconds");
+    float step = 0;
+    if (ReadFloat(*it, step) && step > 0) out.fixedStep = step;
+    else b.Fault(source, "\"fixedStep\" must be a positive number of seconds, got " + Shown(*it));
   }
   if (auto it = j.find("gravity"); it != j.end()) {
     float g[2];
     size_t n;
     if (ReadVec(*it, g, 2, 2, n)) out.gravity = {g[0], g[1]};
-    else b.Fault(source, "\"gravity\" must be [x, y]");
+    else b.Fault(source, "\"gravity\" must be [x, y], got " + Shown(*it));
   }
   auto objs = j.find("objects");
   if (objs == j.end() || !objs->is_array()) {
     b.Fault(source, "\"objects\" must be an array");
-    return out;
+    return;
   }
   for (auto& node : *objs) b.Node(node, {}, source, {}, false, false);
   b.ResolveAll();
+}
+
+SceneBuild BuildScene(World& world, SceneLibrary& lib, SceneLibrary::Cache& cache, const json& j,
+                      const std::string& source) {
+  BuildScope scope(cache);
+  SceneBuild out;
+  Builder b(world, lib, cache, out.faults);
+  try {
+    ReadScene(b, out, j, source);
+  } catch (const std::exception& e) {
+    // Every shape is checked before it is read; this only keeps a missed one from taking
+    // the game down.
+    b.Fault(source, std::string("could not be read: ") + e.what());
+  }
   out.roots = b.roots_;
   return out;
 }
@@ -598,27 +716,35 @@ SceneBuild SceneLibrary::Build(World& world, std::string_view sceneName) {
 }
 
 SceneBuild SceneLibrary::BuildFromText(World& world, std::string_view text, std::string source) {
-  try {
-    json j = json::parse(text, nullptr, true, true);
-    return BuildScene(world, *this, *cache_, j, source);
-  } catch (const json::parse_error& e) {
-    SceneBuild out;
-    out.faults.push_back(source + ": not valid JSON: " + e.what());
-    return out;
-  }
+  SceneBuild out;
+  std::optional<json> j = ParseData(text, source, out.faults);
+  if (!j) return out;
+  return BuildScene(world, *this, *cache_, *j, source);
 }
 
 ObjectRef SceneLibrary::Template(World& world, std::string_view name, std::vector<std::string>& faults) {
+  return Template(world, name, faults, {});
+}
+
+ObjectRef SceneLibrary::Template(World& world, std::string_view name, std::vector<std::string>& faults,
+                                 const std::vector<std::string>& chain) {
   auto& cache = world.TemplateCache();
   if (auto it = cache.find(std::string(name)); it != cache.end() && it->second) return it->second;
+  BuildScope scope(*cache_);
   std::vector<std::string> own;
-  Builder b(world, *this, *cache_, own);
+  Builder b(world, *this, *cache_, own, chain);
   json node = {{"template", std::string(name)}};
-  ObjectRef obj = b.Node(node, {}, "template \"" + std::string(name) + "\"", {}, false, true);
-  b.ResolveAll();
+  ObjectRef obj;
+  try {
+    obj = b.Node(node, {}, "template \"" + std::string(name) + "\"", {}, false, true);
+    b.ResolveAll();
+  } catch (const std::exception& e) {
+    b.Fault("template \"" + std::string(name) + "\"", std::string("could not be read: ") + e.what());
+  }
   if (!own.empty()) {
     faults.insert(faults.end(), own.begin(), own.end());
-    if (obj) world.DiscardStaged({obj});
+    world.DiscardStaged(b.roots_);
+    cache_->failedTemplates.emplace(name);
     return {};
   }
   cache[std::string(name)] = obj;

@@ -48,6 +48,12 @@ class SceneLibrary {
   struct Cache;
 
  private:
+  friend class Builder;
+  // As Template, placed from inside `chain` (the templates being placed where it is named),
+  // so a template that reaches itself through a reference is a cycle, not a recursion.
+  ObjectRef Template(World& world, std::string_view name, std::vector<std::string>& faults,
+                     const std::vector<std::string>& chain);
+
   std::filesystem::path dataDir_;
   std::vector<std::string> scenes_;
   std::vector<std::string> listFaults_;
