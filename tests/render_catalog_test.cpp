@@ -141,6 +141,7 @@ TEST(RenderCatalog, FaultySoundsAreReportedAndLeftOut) {
   const FaultCase cases[] = {
       {"no layers", R"({"sounds": {"x": {"duration": 1}}})", "needs \"layers\""},
       {"bad wave", R"({"sounds": {"x": {"duration": 1, "layers": [{"wave": "organ"}]}}})", "layer 0: \"wave\" must be"},
+      {"wave not text", R"({"sounds": {"x": {"duration": 1, "layers": [{"wave": 3}]}}})", "layer 0: \"wave\" must be a string"},
       {"too long", R"({"sounds": {"x": {"duration": 3600, "layers": [{"wave": "sine"}]}}})", "\"duration\" must be"},
       {"bad freq", R"({"sounds": {"x": {"duration": 1, "layers": [{"freq": [0, 100]}]}}})", "\"freq\""},
       {"unknown key", R"({"sounds": {"x": {"duration": 1, "pitch": 2, "layers": [{"wave": "sine"}]}}})", "unknown key \"pitch\""},

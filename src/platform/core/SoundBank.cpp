@@ -63,13 +63,14 @@ void ReadLayer(const json& j, SoundLayer& l, Reader& r) {
                                               "decay", "tremolo", "vibrato", "comment"};
   for (auto& [k, _] : j.items())
     if (!kKeys.count(k)) r.Fault("unknown key \"" + k + "\"");
-  std::string wave = j.value("wave", std::string("sine"));
+  const bool waveIsText = !j.contains("wave") || j["wave"].is_string();
+  std::string wave = waveIsText ? j.value("wave", std::string("sine")) : std::string();
   static const std::map<std::string, SoundLayer::Wave> kWaves = {{"sine", SoundLayer::Wave::Sine},
                                                                   {"square", SoundLayer::Wave::Square},
                                                                   {"saw", SoundLayer::Wave::Saw},
                                                                   {"triangle", SoundLayer::Wave::Triangle},
                                                                   {"noise", SoundLayer::Wave::Noise}};
-  if (j.contains("wave") && !j["wave"].is_string()) r.Fault("\"wave\" must be a string");
+  if (!waveIsText) r.Fault("\"wave\" must be a string");
   else if (auto it = kWaves.find(wave); it != kWaves.end()) l.wave = it->second;
   else r.Fault("\"wave\" must be sine, square, saw, triangle or noise, got \"" + wave + "\"");
   r.Pair(j, "freq", l.freqStart, l.freqEnd, kMinFreq, kMaxFreq);
