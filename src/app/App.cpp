@@ -201,6 +201,9 @@ int Game::RunWindowed() {
   w.fixedDt = options_.dtGiven ? options_.dt : 0;
   w.maxFrames = options_.frames;
   w.screenshots = options_.screenshots;
+  // A window keeps up with real time and drops physics time after a stall; a window run at a
+  // fixed frame time has no real time to keep up with and runs every step, as headless does.
+  world_->SetStallPolicy(options_.dtGiven ? StallPolicy::RunEveryStep : StallPolicy::DropAfterStall);
   int64_t frame = 0;
   int rc = sdl::RunWindow(*world_, w, [&](World& world) {
     ++frame;

@@ -554,13 +554,25 @@ void World::RunStarts() {
 }
 
 void World::RunFixedSteps() {
-  constexpr int kMaxStepsPerFrame = 8;  // a long hitch must not snowball
+  // A window that stalls (a hitch, a debugger break, a dragged window) would otherwise
+  // spend the next frames catching up, each one slower than the last. After a stall the
+  // physics catches up a quarter second of frame time and the rest is dropped. Headless
+  // runs have no real time to keep up with and run every step.
+  constexpr double kStallSeconds = 0.25;
   fixedAccumulator_ += time_.deltaTime;
-  int steps = 0;
+  if (stallPolicy_ == StallPolicy::DropAfterStall && time_.unscaledDeltaTime > kStallSeconds) {
+    const double kept = kStallSeconds * time_.timeScale;
+    if (fixedAccumulator_ > kept) {
+      LogOnce("physics-stall", fmt::format("a frame took {:.2f} s; physics dropped {:.2f} s of game time to catch "
+                                           "up (later stalls drop time without a word)",
+                                           time_.unscaledDeltaTime, fixedAccumulator_ - kept));
+      fixedAccumulator_ = kept;
+    }
+  }
   const float step = time_.fixedDeltaTime;
-  while (fixedAccumulator_ + 1e-7 >= step && steps < kMaxStepsPerFrame) {
+  if (!(step > 0)) return;  // no step length, no steps (and no endless loop)
+  while (fixedAccumulator_ + 1e-7 >= step) {
     fixedAccumulator_ -= step;
-    ++steps;
     time_.inFixedStep = true;
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -571,7 +583,6 @@ void World::RunFixedSteps() {
     time_.inFixedStep = false;
     physics_->Step(step);
   }
-  if (steps == kMaxStepsPerFrame) fixedAccumulator_ = 0;
 }
 
 void World::Frame(float unscaledDeltaTime) {

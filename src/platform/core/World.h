@@ -40,6 +40,13 @@ struct Time {
   bool inFixedStep = false;
 };
 
+// What a frame does with physics time it cannot catch up with. Headless runs (and tests) run
+// every step; a window may drop time after a stall so that one hitch does not snowball.
+enum class StallPolicy {
+  RunEveryStep,    // a frame of any length runs every step it accumulates
+  DropAfterStall,  // a frame longer than a quarter second catches up a quarter second at most
+};
+
 // What the app hands to a world. Everything is owned by the app and outlives the world.
 struct Services {
   Random random;
@@ -118,6 +125,7 @@ class World {
 
   // --- the frame ---
   void Frame(float unscaledDeltaTime);
+  void SetStallPolicy(StallPolicy policy) { stallPolicy_ = policy; }
 
   // --- inspection ---
   size_t ObjectCount() const { return liveObjects_; }
@@ -215,6 +223,7 @@ class World {
   int scenePlace_ = -1;
   std::optional<std::string> pendingScene_;
   double fixedAccumulator_ = 0;
+  StallPolicy stallPolicy_ = StallPolicy::RunEveryStep;
   std::unordered_map<std::string, ObjectRef> templateCache_;
 };
 

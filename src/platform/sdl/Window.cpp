@@ -4,7 +4,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fmt/format.h>
 
 #include "platform/core/AppServices.h"
@@ -13,6 +15,7 @@
 #include "platform/core/SceneLibrary.h"
 #include "platform/core/SpriteCatalog.h"
 #include "platform/sdl/Audio.h"
+#include "platform/sdl/FramePacer.h"
 #include "platform/sdl/InputPump.h"
 #include "platform/sdl/PaintTargets.h"
 #include "platform/sdl/Painter.h"
@@ -21,8 +24,9 @@ namespace tf::sdl {
 
 namespace {
 
-constexpr float kMaxFrameSeconds = 0.1f;   // after a stall the game slows down instead of leaping
-constexpr double kFallbackFrameSeconds = 1.0 / 60;  // pacing when the display gives no vsync
+// A frame after a suspend or a debugger break counts one second; the world itself drops the
+// physics catch-up after any stall (see StallPolicy).
+constexpr float kMaxFrameSeconds = 1.0f;
 constexpr const char* kTitle = "Tetherfight";
 
 std::filesystem::path DataDirOf(World& world) {
@@ -121,6 +125,11 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
   // Without a graphics card the frame is painted in memory, as screenshots are, and shown as
   // one texture: our rasteriser is faster than SDL's software renderer.
   const bool inMemory = (info.flags & SDL_RENDERER_ACCELERATED) == 0;
+  SDL_DisplayMode mode{};
+  int refreshHz = 0;
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0)
+    refreshHz = mode.refresh_rate;
+  FramePacer pacer(refreshHz, vsync && !inMemory);
 
   int status = 0;
   {
@@ -145,6 +154,7 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
     int64_t frame = 0;
     bool running = true;
     while (running) {
+      const Uint64 frameStart = SDL_GetPerformanceCounter();
       int ww = 1, wh = 1, pw = 1, ph = 1;
       SDL_GetWindowSize(window, &ww, &wh);
       SDL_GetRendererOutputSize(renderer, &pw, &ph);
@@ -197,11 +207,11 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
         // Slow devices start once the first picture is up.
         audio.AllowOpen();
         pump.EnableGamepads();
+        last = SDL_GetPerformanceCounter();  // opening them is no game time (nor a stall)
       }
-      if (!vsync) {
-        double spent = (SDL_GetPerformanceCounter() - now) / freq;
-        if (spent < kFallbackFrameSeconds) SDL_Delay(static_cast<Uint32>((kFallbackFrameSeconds - spent) * 1000));
-      }
+      // A present that does not wait for the display would spin the loop on a whole core.
+      double wait = pacer.AfterPresent((SDL_GetPerformanceCounter() - frameStart) / freq);
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
       if (world.services().app && world.services().app->QuitRequested()) running = false;
       if (options.maxFrames > 0 && frame >= options.maxFrames) running = false;
     }
