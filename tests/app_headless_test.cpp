@@ -151,5 +151,29 @@ TEST_F(AppHeadless, ABattleRunWritesTheProfileTheAnalyticsAndTheDump) {
   EXPECT_NE(Slurp(dir / "d.json").find("\"path\": \"HERO/_BodyMain\""), std::string::npos);
 }
 
+// The command line, the scene and the script are checked before the profile is touched.
+TEST_F(AppHeadless, ARunThatCannotStartLeavesNoProfile) {
+  std::ofstream(dir / "bad.txt") << "1 wiggle\n";
+  for (const std::string& args : std::vector<std::string>{"--scene Bogus", "--scene Broken", "--scene Drop --input " + (dir / "bad.txt").string()}) {
+    ExeResult r = Exe("--headless --frames 1 " + args + " " + Common());
+    EXPECT_EQ(r.status, 1) << args << "\n" << r.output;
+    EXPECT_FALSE(fs::exists(dir / "p.db")) << args;
+  }
+}
+
+TEST_F(AppHeadless, AProfileThatCannotBeOpenedIsLeftInPlaceAndReportedOnce) {
+  const std::string profile = (dir / "p.db").string();
+  ASSERT_EQ(Exe("profile set gold 777 --int --profile " + profile).status, 0);
+  fs::create_directory(profile + "-wal");  // SQLite cannot keep its log there
+  ExeResult r = Exe("--headless --frames 5 --scene Drop " + Common());
+  EXPECT_EQ(r.status, 0) << r.output;
+  const auto first = r.output.find("will not be saved");
+  ASSERT_NE(first, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("will not be saved", first + 1), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::is_directory(profile + "-wal"));
+  fs::remove(profile + "-wal");
+  EXPECT_EQ(Exe("profile get gold --profile " + profile).output, "777\n");
+}
+
 }  // namespace
 }  // namespace tf

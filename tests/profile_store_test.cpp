@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -461,46 +462,161 @@ TEST(ProfileStoreDamage, ProfileLockedByAnotherProcessIsLeftAlone) {
 TEST(ProfileStoreBackup, RefreshedAtOpenAndRestoredOnRequest) {
   ScratchDir dir;
   const fs::path path = dir / "profile.db";
-  const fs::path backup = dir / "profile.db.bak";
   OpenClean(path)->SetInt("gold", 100);
-  EXPECT_FALSE(fs::exists(backup)) << "a just-created profile has nothing to back up";
+  EXPECT_TRUE(ProfileStore::ListBackups(path).empty()) << "a just-created profile has nothing to back up";
 
   OpenClean(path)->SetInt("gold", 200);  // the backup now holds 100
-  EXPECT_TRUE(fs::exists(backup));
+  ASSERT_EQ(ProfileStore::ListBackups(path).size(), 1u);
   EXPECT_FALSE(fs::exists(dir / "profile.db-wal")) << "closed cleanly";
 
   std::string message;
   ASSERT_TRUE(ProfileStore::RestoreBackup(path, message)) << message;
-  const auto moved = dir.FilesContaining(".damaged-");
+  const auto moved = dir.FilesContaining(".replaced-");
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_NE(message.find(moved[0].string()), std::string::npos) << message;
-  EXPECT_EQ(OpenClean(path)->GetInt("gold"), 100);
-  EXPECT_EQ(OpenClean(moved[0])->GetInt("gold"), 200) << "the replaced profile is kept";
-  EXPECT_TRUE(fs::exists(backup)) << "restoring copies the backup";
+  EXPECT_EQ(ProfileStore::ReadOnly(path).store->GetInt("gold"), 100);
+  EXPECT_EQ(ProfileStore::ReadOnly(moved[0]).store->GetInt("gold"), 200) << "the replaced profile is kept";
+  EXPECT_EQ(ProfileStore::ListBackups(path).size(), 1u) << "restoring copies the backup";
 }
 
-TEST(ProfileStoreBackup, SurvivesDamageAndTheNextStartsOfTheFreshProfile) {
+// Every file in the directory with its bytes ("<dir>" for a directory).
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir))
+    files[entry.path().filename().string()] = entry.is_directory() ? "<dir>" : ReadBytes(entry.path());
+  return files;
+}
+
+// A profile holding gold 777 whose last good state is in a backup.
+void MakePlayedProfile(const fs::path& path) {
+  OpenClean(path)->SetInt("gold", 777);
+  auto store = OpenClean(path);  // backed up with gold 777
+  store->SetInt("gem", 31);
+  store->SetString("StoryLevel", "4");
+  store.reset();
+  OpenClean(path);  // backed up with gold 777, gems 31, level 4
+}
+
+struct FollowUp {
+  const char* name;
+  std::function<void(const fs::path&)> run;  // what happens after the damaged profile was found
+};
+
+struct CommandResult {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+CommandResult RunCommand(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int code = RunProfileCommand(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+// Starts of the game on the fresh profile: open, write the first-start gold, play, close.
+void StartAndPlay(const fs::path& path, int starts) {
+  for (int i = 0; i < starts; ++i) {
+    auto store = ProfileStore::Open(path).store;
+    if (store->GetInt("gold") == 0) store->SetInt("gold", 2000);
+    store->SetInt("wins", store->GetInt("wins") + 1);
+  }
+}
+
+TEST(ProfileStoreBackup, LastGoodStateOfADamagedProfileSurvivesAnyStartsAndCommands) {
+  const std::vector<FollowUp> followUps = {
+      {"nothing more", [](const fs::path&) {}},
+      {"one start", [](const fs::path& p) { StartAndPlay(p, 1); }},
+      {"more starts than backups are kept", [](const fs::path& p) { StartAndPlay(p, 9); }},
+      {"get and dump",
+       [](const fs::path& p) {
+         RunCommand({"--profile", p.string(), "get", "gold"});
+         RunCommand({"--profile", p.string(), "dump"});
+       }},
+      {"sets and starts",
+       [](const fs::path& p) {
+         StartAndPlay(p, 2);
+         RunCommand({"--profile", p.string(), "set", "gem", "3", "--int"});
+         RunCommand({"--profile", p.string(), "set", "gem", "4", "--int"});
+         StartAndPlay(p, 3);
+       }},
+  };
+  for (const auto& followUp : followUps) {
+    SCOPED_TRACE(followUp.name);
+    ScratchDir dir;
+    const fs::path path = dir / "profile.db";
+    MakePlayedProfile(path);
+    WriteBytes(path, "scrambled");
+    auto opened = ProfileStore::Open(path);
+    EXPECT_NE(opened.notice.find("restore-backup"), std::string::npos) << opened.notice;
+    opened.store->SetInt("gold", 2000);  // the first start of the fresh profile
+    opened.store.reset();
+    followUp.run(path);
+    const std::string current = ProfileStore::ReadOnly(path).store->GetInt("gold") == 2000 ? "fresh" : "?";
+    EXPECT_EQ(current, "fresh");
+
+    const auto list = RunCommand({"--profile", path.string(), "restore-backup", "--list"});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_NE(list.out.find("gold 777, gems 31, story level 4"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("gold 777, gems 0, story level -"), std::string::npos) << list.out;
+
+    const auto restored = RunCommand({"--profile", path.string(), "restore-backup"});
+    ASSERT_EQ(restored.code, 0) << restored.err;
+    EXPECT_NE(restored.out.find("Restored"), std::string::npos) << restored.out;
+    {
+      auto back = ProfileStore::ReadOnly(path);
+      ASSERT_TRUE(back.store) << back.error;
+      EXPECT_EQ(back.store->GetInt("gold"), 777);
+      EXPECT_EQ(back.store->GetInt("gem"), 31);
+    }
+    const auto replaced = dir.FilesContaining(".replaced-");
+    ASSERT_EQ(replaced.size(), 1u) << "the profile being replaced is kept aside";
+    EXPECT_EQ(ProfileStore::ReadOnly(replaced[0]).store->GetInt("gold"), 2000);
+    EXPECT_EQ(dir.FilesContaining(".damaged-").size(), 1u);
+
+    // After the restore the profile is the old one again: its own backups come next.
+    StartAndPlay(path, 1);
+    ASSERT_EQ(RunCommand({"--profile", path.string(), "restore-backup"}).code, 0);
+    EXPECT_EQ(ProfileStore::ReadOnly(path).store->GetInt("gold"), 777);
+  }
+}
+
+TEST(ProfileStoreBackup, RestoreBackupFileRestoresTheChosenOne) {
   ScratchDir dir;
   const fs::path path = dir / "profile.db";
-  OpenClean(path)->SetInt("gold", 100);
-  OpenClean(path);  // backup with gold 100
-  WriteBytes(path, "scrambled");
+  MakePlayedProfile(path);
+  const auto backups = ProfileStore::ListBackups(path);
+  ASSERT_EQ(backups.size(), 2u);
+  EXPECT_EQ(backups[1].summary, "gold 777, gems 0, story level -") << "newest first";
+  EXPECT_EQ(backups[1].time.size(), std::string("2026-02-03 09:07:30").size()) << backups[1].time;
+  const auto byName = RunCommand({"--profile", path.string(), "restore-backup", backups[1].path.filename().string()});
+  ASSERT_EQ(byName.code, 0) << byName.err;
+  EXPECT_EQ(ProfileStore::ReadOnly(path).store->GetInt("gem"), 0);
+  const auto byPath = RunCommand({"--profile", path.string(), "restore-backup", backups[0].path.string()});
+  ASSERT_EQ(byPath.code, 0) << byPath.err;
+  EXPECT_EQ(ProfileStore::ReadOnly(path).store->GetInt("gem"), 31);
+  EXPECT_EQ(dir.FilesContaining(".replaced-").size(), 2u);
+  const auto missing = RunCommand({"--profile", path.string(), "restore-backup", "no-such.bak"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("no-such.bak"), std::string::npos) << missing.err;
+}
 
-  const auto opened = ProfileStore::Open(path);
-  const fs::path kept = dir.FilesContaining(".damaged-").at(0).string() + ".bak";
-  EXPECT_NE(opened.notice.find(kept.string()), std::string::npos) << opened.notice;
-  EXPECT_NE(opened.notice.find("restore-backup"), std::string::npos) << opened.notice;
-
-  {
-    const fs::path copy = dir / "copy.db";
-    fs::copy_file(kept, copy);
-    EXPECT_EQ(OpenClean(copy)->GetInt("gold"), 100) << "the kept copy is the last good backup";
-  }
-
-  // Restoring right away brings the old progress back.
+TEST(ProfileStoreBackup, AnEmptyFileBesideABackupIsDamageAndTheBackupSurvives) {
+  ScratchDir dir;
+  const fs::path path = dir / "profile.db";
+  MakePlayedProfile(path);
+  fs::resize_file(path, 0);
+  auto opened = ProfileStore::Open(path);
+  EXPECT_NE(opened.notice.find("empty"), std::string::npos) << opened.notice;
+  const auto moved = dir.FilesContaining(".damaged-");
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(fs::file_size(moved[0]), 0u);
+  opened.store->SetInt("gold", 2000);
+  opened.store.reset();
+  StartAndPlay(path, 7);
   std::string message;
   ASSERT_TRUE(ProfileStore::RestoreBackup(path, message)) << message;
-  EXPECT_EQ(OpenClean(path)->GetInt("gold"), 100);
+  EXPECT_EQ(ProfileStore::ReadOnly(path).store->GetInt("gold"), 777);
 }
 
 TEST(ProfileStoreBackup, RestoreRefusesAMissingOrDamagedBackupAndChangesNothing) {
@@ -585,18 +701,6 @@ TEST(ProfileDataPaths, FollowTheXdgDataHomeRules) {
 
 // ---------------------------------------------------------------------------------------------
 // Command line
-
-struct CommandResult {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-CommandResult RunCommand(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = RunProfileCommand(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 TEST(ProfileCommand, UsageErrorsExplainAndReturnTwo) {
   ScratchDir dir;
@@ -706,10 +810,115 @@ TEST(ProfileCommand, RestoreBackupAndDamageNoticesReachTheUser) {
   EXPECT_EQ(RunCommand({"--profile", profile, "get", "gold"}).out, "1\n");
 
   WriteBytes(profile, "not a profile at all");
-  const auto dump = RunCommand({"--profile", profile, "dump"});
-  EXPECT_EQ(dump.code, 0);
-  EXPECT_NE(dump.err.find(".damaged-"), std::string::npos) << dump.err;
-  EXPECT_EQ(nlohmann::json::parse(dump.out), nlohmann::json::object());
+  const auto set = RunCommand({"--profile", profile, "set", "gold", "3", "--int"});
+  EXPECT_EQ(set.code, 0);
+  EXPECT_NE(set.err.find(".damaged-"), std::string::npos) << set.err;
+}
+
+// get and dump only read: whatever state the profile is in, no file beside it changes.
+TEST(ProfileCommand, ReadCommandsWriteNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    int code;
+    const char* errPart;
+    const char* goldOut;  // what "get gold" prints when it succeeds
+  };
+  const std::vector<Case> cases = {
+      {"healthy with backups", [](const fs::path& p) { MakePlayedProfile(p); }, 0, "", "777\n"},
+      {"just created", [](const fs::path& p) { OpenClean(p)->SetInt("gold", 5); }, 0, "", "5\n"},
+      {"left by a killed game",
+       [](const fs::path& p) {
+         RunInChild([&] {
+           auto store = ProfileStore::Open(p).store;
+           store->SetInt("gold", 9);
+           store->Commit();
+           _exit(0);
+         });
+       },
+       0, "", "9\n"},
+      {"damaged", [](const fs::path& p) { WriteBytes(p, "not a profile at all"); }, 1, "damaged", ""},
+      {"empty beside its backups",
+       [](const fs::path& p) {
+         MakePlayedProfile(p);
+         fs::resize_file(p, 0);
+       },
+       1, "damaged", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const fs::path path = dir / "profile.db";
+    c.make(path);
+    const auto before = Snapshot(dir.path());
+    const auto dump = RunCommand({"--profile", path.string(), "dump"});
+    const auto get = RunCommand({"--profile", path.string(), "get", "gold"});
+    EXPECT_EQ(Snapshot(dir.path()), before);
+    EXPECT_EQ(dump.code, c.code) << dump.err;
+    EXPECT_EQ(get.code, c.code) << get.err;
+    EXPECT_NE(dump.err.find(c.errPart), std::string::npos) << dump.err;
+    if (c.code == 0) {
+      EXPECT_EQ(get.out, c.goldOut);
+      EXPECT_NO_THROW(nlohmann::json::parse(dump.out));
+    } else {
+      EXPECT_EQ(dump.out, "");
+      EXPECT_EQ(get.out, "");
+    }
+  }
+}
+
+// A file that cannot be opened is left exactly as it is. Tests run as root, where file modes do
+// not stop anything, so the permission errors are injected and the rest uses directories where
+// SQLite needs files.
+TEST(ProfileStoreDamage, CannotOpenIsNotDamageAndLeavesEveryFileInPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    int injected;  // errno every profile file open fails with; 0: none
+    const char* reasonPart;
+  };
+  const auto played = [](const fs::path& p) { MakePlayedProfile(p); };
+  const std::vector<Case> cases = {
+      {"permission denied", played, EACCES, "Permission denied"},
+      {"operation not permitted", played, EPERM, "Operation not permitted"},
+      {"the log is a directory",
+       [](const fs::path& p) {
+         MakePlayedProfile(p);
+         fs::create_directory(p.string() + "-wal");
+       },
+       0, "-wal"},
+      {"the index is a directory",
+       [](const fs::path& p) {
+         MakePlayedProfile(p);
+         fs::create_directory(p.string() + "-shm");
+       },
+       0, "-shm"},
+      {"the profile is a directory", [](const fs::path& p) { fs::create_directory(p); }, 0, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const fs::path path = dir / "profile.db";
+    c.make(path);
+    const auto before = Snapshot(dir.path());
+    ProfileStore::FailOpensForTesting(c.injected);
+    auto opened = ProfileStore::Open(path);
+    std::string message;
+    const bool restored = ProfileStore::RestoreBackup(path, message);
+    ProfileStore::FailOpensForTesting(0);
+    EXPECT_NE(opened.notice.find("will not be saved"), std::string::npos) << opened.notice;
+    EXPECT_NE(opened.notice.find(c.reasonPart), std::string::npos) << opened.notice;
+    EXPECT_TRUE(opened.store->Path().empty());
+    opened.store->SetInt("gold", 1);
+    opened.store.reset();
+    if (restored) {
+      // Restoring is what the player asked for: the unreadable profile is kept aside.
+      EXPECT_FALSE(dir.FilesContaining(".replaced-").empty()) << message;
+    } else {
+      EXPECT_EQ(Snapshot(dir.path()), before) << message;
+    }
+    EXPECT_TRUE(dir.FilesContaining(".damaged-").empty());
+  }
 }
 
 TEST(ProfileCommand, HelpGoesToOutAndSucceeds) {

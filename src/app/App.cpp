@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <fstream>
 #include <iostream>
@@ -110,12 +111,46 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   if (options.seed) services_.random.Seed(*options.seed);
   else services_.random.Seed(static_cast<uint64_t>(std::time(nullptr)));
   if (options.clock) services_.clock.SetFixed(*options.clock);
+  services_.scenes = library_.get();
+  if (!options.input.empty()) {
+    script_ = InputScript::Load(options.input, error);
+    if (!script_) return false;
+  }
+  RegisterAllComponents(registry_);
+  std::string first = options.scene;
+  if (first.empty()) {
+    if (library_->SceneList().empty()) {
+      error = "the scene list is empty";
+      return false;
+    }
+    first = library_->SceneList().front();
+  }
+  if (library_->PlaceOf(first) < 0) {
+    error = fmt::format("no scene named \"{}\" in the scene list (see --list-scenes)", first);
+    return false;
+  }
+  {
+    // The first scene is built once on a scratch world before the profile is touched, so that a
+    // run that cannot start leaves no profile behind.
+    Services scratch;
+    auto scratchProfile = ProfileStore::InMemory();
+    scratch.profile = scratchProfile.get();
+    scratch.scenes = library_.get();
+    World check(registry_, scratch);
+    SceneBuild built = library_->Build(check, first);
+    check.DiscardStaged(built.roots);
+    if (!built.faults.empty()) {
+      error = fmt::format("{}", fmt::join(built.faults, "\n"));
+      return false;
+    }
+  }
+
   std::filesystem::path profilePath = options.profile.empty() ? DefaultProfilePath() : options.profile;
   auto opened = ProfileStore::Open(profilePath);
-  if (!opened.notice.empty()) LogLine(opened.notice);
+  profileNotice_ = opened.notice;
+  if (!profileNotice_.empty()) LogLine(profileNotice_);
   profile_ = std::move(opened.store);
   services_.profile = profile_.get();
-  services_.scenes = library_.get();
   services_.analytics.SetOutput(options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics);
   app_ = MakeDesktopAppServices(options.lang);
   services_.app = app_.get();
@@ -125,27 +160,10 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     services_.audio = silentAudio_.get();
     services_.input.viewSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
   }
-  if (!options.input.empty()) {
-    script_ = InputScript::Load(options.input, error);
-    if (!script_) return false;
-  }
-  RegisterAllComponents(registry_);
   world_ = std::make_unique<World>(registry_, services_);
-  std::string first = options.scene;
-  if (first.empty()) {
-    if (library_->SceneList().empty()) {
-      error = "the scene list is empty";
-      return false;
-    }
-    first = library_->SceneList().front();
-  }
   // The menu writes a fresh profile's first values when it is created; a run that starts
   // straight in an arena writes them first so that the arena has a weapon and a level.
   if (first != "MainMenu" && WriteFirstStartValues(*profile_, services_.random)) profile_->Commit();
-  if (library_->PlaceOf(first) < 0) {
-    error = fmt::format("no scene named \"{}\" in the scene list (see --list-scenes)", first);
-    return false;
-  }
   auto faults = world_->LoadSceneNow(first);
   if (!faults.empty()) {
     error.clear();
@@ -204,6 +222,7 @@ int Game::RunWindowed() {
   // A window keeps up with real time and drops physics time after a stall; a window run at a
   // fixed frame time has no real time to keep up with and runs every step, as headless does.
   world_->SetStallPolicy(options_.dtGiven ? StallPolicy::RunEveryStep : StallPolicy::DropAfterStall);
+  w.notice = profileNotice_;
   int64_t frame = 0;
   int rc = sdl::RunWindow(*world_, w, [&](World& world) {
     ++frame;

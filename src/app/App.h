@@ -55,6 +55,9 @@ class Game {
   Services& services() { return services_; }
   SceneLibrary& library() { return *library_; }
   ProfileStore& profile() { return *profile_; }
+  // What the player must know about the profile this run (moved aside, not saved); shown in
+  // the log, and as a banner over the window's first seconds.
+  const std::string& ProfileNotice() const { return profileNotice_; }
 
   // Runs N frames headless with the input script; writes screenshots and the dump.
   int RunHeadless();
@@ -67,6 +70,7 @@ class Game {
   Services services_;
   std::unique_ptr<SceneLibrary> library_;
   std::unique_ptr<ProfileStore> profile_;
+  std::string profileNotice_;
   std::unique_ptr<AppServices> app_;
   std::unique_ptr<AudioOutput> silentAudio_;
   std::unique_ptr<World> world_;

@@ -33,18 +33,21 @@ std::optional<int> ParseInt(std::string_view text) {
 
 std::string Quoted(const std::filesystem::path& path) { return fmt::format("\"{}\"", path.string()); }
 
-// Opens an existing profile for reading; a missing file is reported rather than created, so a
-// mistyped --profile does not leave empty profiles behind.
+// Reads an existing profile without changing anything; a missing file is reported rather than
+// created, so a mistyped --profile does not leave empty profiles behind.
 std::unique_ptr<ProfileStore> OpenExisting(const std::filesystem::path& path, std::ostream& err) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     err << fmt::format("error: there is no profile at {} (use --profile PATH to pick another)\n", Quoted(path));
     return nullptr;
   }
-  auto opened = ProfileStore::Open(path);
-  if (!opened.notice.empty()) err << opened.notice << '\n';
-  if (opened.store->Path().empty()) return nullptr;  // kept in memory only: the notice says why
-  return std::move(opened.store);
+  auto read = ProfileStore::ReadOnly(path);
+  if (!read.store) {
+    err << "error: " << read.error << "; nothing was changed"
+        << (read.damaged ? " (the game moves it aside at its next start; see 'restore-backup --list')" : "") << '\n';
+    return nullptr;
+  }
+  return std::move(read.store);
 }
 
 }  // namespace
@@ -75,8 +78,12 @@ int RunProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
   CLI::Option* stringFlag = set->add_flag("--string", asString, "VALUE is a string");
   intFlag->excludes(stringFlag);
 
-  CLI::App* restore =
-      app.add_subcommand("restore-backup", "Moves the profile aside and puts its backup \"<name>.bak\" in its place");
+  CLI::App* restore = app.add_subcommand(
+      "restore-backup", "Moves the profile aside and puts a backup in its place (by default its last good one)");
+  bool listBackups = false;
+  std::string backupFile;
+  restore->add_flag("--list", listBackups, "Lists the backups with their time and contents, newest first");
+  restore->add_option("FILE", backupFile, "Backup to restore, as listed by --list");
 
   const auto usageError = [&](std::string_view message, const CLI::App& scope) {
     err << "error: " << message << "\n\n" << scope.help();
@@ -165,8 +172,20 @@ int RunProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
     return kOk;
   }
 
+  if (listBackups) {
+    if (!backupFile.empty()) return usageError("--list takes no FILE", *restore);
+    const auto backups = ProfileStore::ListBackups(path);
+    if (backups.empty()) {
+      err << fmt::format("There are no backups of {}.\n", Quoted(path));
+      return kFailed;
+    }
+    for (const auto& backup : backups)
+      out << fmt::format("{}  {}  {}{}\n", backup.time, backup.path.string(), backup.usable ? "" : "cannot be used: ",
+                         backup.summary);
+    return kOk;
+  }
   std::string message;
-  const bool restored = ProfileStore::RestoreBackup(path, message);
+  const bool restored = ProfileStore::RestoreBackup(path, backupFile, message);
   (restored ? out : err) << message << '\n';
   return restored ? kOk : kFailed;
 }

@@ -7,7 +7,13 @@
 #include <cstdio>  // renameat2
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
+#include <optional>
+#include <random>
+#include <charconv>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
@@ -49,7 +55,8 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
   return result;
 }
 
-fs::path BackupPath(const fs::path& path) { return WithSuffix(path, ".bak"); }
+// Set by tests: every profile file open fails with this errno, as a permission error would.
+int g_openFault = 0;
 
 std::string SqliteMessage(sqlite3* db, int rc) {
   const char* text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -61,8 +68,7 @@ std::string SqliteMessage(sqlite3* db, int rc) {
 bool IsDamage(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
-         primary == SQLITE_CANTOPEN || primary == SQLITE_ERROR || primary == SQLITE_SCHEMA ||
-         rc == SQLITE_IOERR_SHORT_READ;
+         primary == SQLITE_SCHEMA || rc == SQLITE_IOERR_SHORT_READ;
 }
 
 struct Finalizer {
@@ -110,23 +116,20 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to, std::error_code& 
 constexpr std::string_view kSidecars[] = {"-wal", "-shm"};
 
 struct MovedAside {
-  fs::path path;         // where the profile went; empty on failure
-  fs::path keptBackup;   // copy of the backup kept alongside it, if there was one
+  fs::path path;  // where the profile went; empty on failure
   std::string error;
 };
 
-// Moves the profile and its -wal/-shm files to "<name>.damaged-<stamp>[-n]", picking a name none
-// of whose files exists. The backup, if any, is copied alongside as "<that name>.bak": the fresh
-// profile started next will refresh "<name>.bak" at its next start, and that must not be the end
-// of the last good copy.
-MovedAside MoveAside(const fs::path& path, bool keepBackupCopy) {
+// Moves the profile and its -wal/-shm files to "<name>.<kind>-<stamp>[-n]", picking a name none
+// of whose files exists.
+MovedAside MoveAside(const fs::path& path, std::string_view kind) {
   MovedAside result;
   const std::string stamp = LocalStamp();
   for (int n = 1; n < 10000; ++n) {
     const fs::path target =
-        WithSuffix(path, n == 1 ? fmt::format(".damaged-{}", stamp) : fmt::format(".damaged-{}-{}", stamp, n));
+        WithSuffix(path, n == 1 ? fmt::format(".{}-{}", kind, stamp) : fmt::format(".{}-{}-{}", kind, stamp, n));
     std::error_code ec;
-    bool taken = fs::exists(WithSuffix(target, ".bak"), ec);
+    bool taken = false;
     for (auto sidecar : kSidecars) taken = taken || fs::exists(WithSuffix(target, sidecar), ec);
     if (taken) continue;
     if (!RenameNoReplace(path, target, ec)) {
@@ -145,11 +148,6 @@ MovedAside MoveAside(const fs::path& path, bool keepBackupCopy) {
       }
     }
     result.path = target;
-    const fs::path backup = BackupPath(path);
-    if (keepBackupCopy && fs::is_regular_file(backup, ec)) {
-      const fs::path kept = WithSuffix(target, ".bak");
-      if (fs::copy_file(backup, kept, fs::copy_options::none, ec)) result.keptBackup = kept;
-    }
     return result;
   }
   result.error = "no free name to move it to";
@@ -219,11 +217,11 @@ Attempt CheckDatabase(sqlite3* db, bool& empty) {
 Attempt CheckHeader(const fs::path& path) {
   constexpr std::string_view kMagic{"SQLite format 3\0", 16};
   constexpr std::size_t kHeaderSize = 100;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = g_openFault != 0 ? nullptr : std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    const int error = errno;
-    return {error == EACCES ? Status::kDamaged : Status::kUnavailable,
-            fmt::format("it cannot be read: {}", std::generic_category().message(error))};
+    // Not being allowed to read a file says nothing about what it holds.
+    const int error = g_openFault != 0 ? g_openFault : errno;
+    return {Status::kUnavailable, fmt::format("it cannot be read: {}", std::generic_category().message(error))};
   }
   char header[kHeaderSize];
   const std::size_t got = std::fread(header, 1, kHeaderSize, file);
@@ -305,6 +303,24 @@ struct ProfileStoreAccess {
     const bool existed = !inMemory && fs::exists(status);
     if (existed && !fs::is_regular_file(status))
       return {Status::kUnavailable, "it is not a regular file"};
+    if (!inMemory) {
+      // SQLite needs its log files beside the profile; one it cannot use is this run's trouble,
+      // not damage of the profile.
+      for (auto sidecar : kSidecars) {
+        const fs::path file = WithSuffix(path, sidecar);
+        const auto sideStatus = fs::status(file, ec);
+        if (!fs::exists(sideStatus)) continue;
+        if (!fs::is_regular_file(sideStatus))
+          return {Status::kUnavailable, fmt::format("its file {} is not a regular file", Quoted(file))};
+        const int fd = g_openFault != 0 ? -1 : ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+          const int error = g_openFault != 0 ? g_openFault : errno;
+          return {Status::kUnavailable,
+                  fmt::format("its file {} cannot be opened: {}", Quoted(file), std::generic_category().message(error))};
+        }
+        ::close(fd);
+      }
+    }
 
     if (existed) {
       // Judged before SQLite sees it: opening a file that is no database can delete or replay
@@ -357,15 +373,142 @@ struct ProfileStoreAccess {
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     return loaded;
   }
+
+  // Reads the profile at `path` from a private copy of it and its log, so that nothing beside
+  // it is created, replayed or changed; `id` gets its application id.
+  static Attempt ReadCopy(const fs::path& path, Cache& cache, std::uint32_t& id);
 };
 
 namespace {
 
-// Copies the open profile to "<name>.bak" through a temporary file, so that the backup is always
-// a whole database even if the process dies while copying.
+// How many backups of one profile are kept; backups of a profile that was replaced after
+// damage are never thinned out by the backups of its successor.
+constexpr std::size_t kKeptBackups = 5;
+
+// The SQLite header's application id holds the profile's lineage: a number given to a profile
+// file when it is made, which its backups carry along. Bit 0 marks a profile that was started in
+// place of a damaged one and has not been restored since.
+constexpr std::uint32_t kAfterDamage = 1;
+
+std::uint32_t NewLineage() {
+  std::random_device random;
+  std::uint32_t id = 0;
+  while ((id & ~kAfterDamage) == 0) id = random() & ~kAfterDamage;
+  return id;
+}
+
+std::uint32_t LineageOf(std::uint32_t id) { return id & ~kAfterDamage; }
+
+std::uint32_t ReadId(sqlite3* db) {
+  LocalStatement stmt;
+  if (Prepare(db, "PRAGMA application_id", stmt) != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW) return 0;
+  return static_cast<std::uint32_t>(sqlite3_column_int64(stmt.get(), 0));
+}
+
+int WriteId(sqlite3* db, std::uint32_t id) {
+  // A number of our own making, not text from a key or a file.
+  const std::string sql = fmt::format("PRAGMA application_id = {}", static_cast<std::int32_t>(id));
+  return Exec(db, sql.c_str());
+}
+
+fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+std::string BackupPrefix(const fs::path& path) { return path.filename().string() + ".bak-"; }
+
+struct BackupFile {
+  fs::path path;
+  long sequence = 0;  // higher is newer; 0 for the single backup of earlier versions
+  std::time_t written = 0;
+  bool usable = false;
+  std::string problem;  // why it cannot be restored
+  std::uint32_t id = 0;
+  std::string summary;
+};
+
+// Reads one backup without changing it; backups are single files in rollback mode, so a
+// read-only open creates nothing next to them.
+void Inspect(BackupFile& backup) {
+  struct stat info {};
+  if (::stat(backup.path.c_str(), &info) == 0) backup.written = info.st_mtime;
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(backup.path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+  Attempt checked;
+  bool empty = false;
+  if (rc != SQLITE_OK)
+    checked = Fail(raw, rc, "opening it failed");
+  else
+    checked = CheckDatabase(raw, empty);
+  if (checked.status == Status::kOk && empty) checked = Damaged("it is empty");
+  if (checked.status != Status::kOk) {
+    backup.problem = checked.reason;
+    return;
+  }
+  backup.id = ReadId(raw);
+  int gold = 0, gem = 0;
+  std::string story;
+  LocalStatement stmt;
+  if (Prepare(raw, "SELECT key, int_value, text_value FROM profile WHERE key IN ('gold', 'gem', 'StoryLevel')",
+              stmt) == SQLITE_OK) {
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 2));
+      const std::string_view name = key != nullptr ? key : "";
+      if (name == "gold") gold = sqlite3_column_int(stmt.get(), 1);
+      if (name == "gem") gem = sqlite3_column_int(stmt.get(), 1);
+      if (name == "StoryLevel" && text != nullptr) story = text;
+    }
+  }
+  backup.summary = fmt::format("gold {}, gems {}, story level {}", gold, gem, story.empty() ? "-" : story);
+  backup.usable = true;
+}
+
+// The backups of the profile at `path`, newest first, each read.
+std::vector<BackupFile> FindBackups(const fs::path& path) {
+  std::vector<BackupFile> found;
+  const std::string name = path.filename().string();
+  const std::string prefix = BackupPrefix(path);
+  std::error_code ec;
+  for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    BackupFile backup;
+    if (file == name + ".bak") {
+      backup.sequence = 0;
+    } else if (file.starts_with(prefix)) {
+      // "<name>.bak-<yyyymmdd>-<hhmmss>-<sequence>"
+      const std::string_view rest = std::string_view(file).substr(prefix.size());
+      const auto dash = rest.rfind('-');
+      if (dash == std::string_view::npos || rest.size() != 16 + (rest.size() - dash - 1) || dash != 15) continue;
+      const std::string_view number = rest.substr(dash + 1);
+      const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), backup.sequence);
+      if (error != std::errc() || stop != number.data() + number.size() || backup.sequence <= 0) continue;
+    } else {
+      continue;
+    }
+    if (!it->is_regular_file(ec)) continue;
+    backup.path = it->path();
+    Inspect(backup);
+    found.push_back(std::move(backup));
+  }
+  std::sort(found.begin(), found.end(), [](const BackupFile& a, const BackupFile& b) { return a.sequence > b.sequence; });
+  return found;
+}
+
+std::string TimeText(std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// Copies the open profile to a new "<name>.bak-<stamp>-<n>" through a temporary file, so that a
+// backup is always a whole database even if the process dies while copying, then thins out the
+// older backups of the same profile.
 bool WriteBackup(sqlite3* source, const fs::path& path, std::string& error) {
-  const fs::path backup = BackupPath(path);
-  const fs::path temp = WithSuffix(path, ".bak-new");
+  const auto existing = FindBackups(path);
+  const long next = existing.empty() ? 1 : existing.front().sequence + 1;
+  const fs::path backup = FolderOf(path) / fmt::format("{}{}-{}", BackupPrefix(path), LocalStamp(), next);
+  const fs::path temp = WithSuffix(path, ".backup-new");
   std::error_code ec;
   fs::remove(temp, ec);
   fs::remove(WithSuffix(temp, "-journal"), ec);
@@ -386,6 +529,7 @@ bool WriteBackup(sqlite3* source, const fs::path& path, std::string& error) {
   rc = sqlite3_backup_finish(copy);
   // The copy keeps the source's WAL mark; a backup is a single self-contained file.
   if (rc == SQLITE_OK) rc = Exec(raw, "PRAGMA journal_mode = DELETE");
+  if (rc == SQLITE_OK) rc = WriteId(raw, ReadId(source));
   if (rc != SQLITE_OK) {
     error = fmt::format("copying to {} failed: {}", Quoted(temp), SqliteMessage(raw, rc));
     dest.reset();
@@ -393,11 +537,16 @@ bool WriteBackup(sqlite3* source, const fs::path& path, std::string& error) {
     return false;
   }
   dest.reset();
-  fs::rename(temp, backup, ec);
-  if (ec) {
+  if (!RenameNoReplace(temp, backup, ec)) {
     error = fmt::format("renaming {} to {} failed: {}", Quoted(temp), Quoted(backup), ec.message());
     fs::remove(temp, ec);
     return false;
+  }
+  const std::uint32_t lineage = LineageOf(ReadId(source));
+  std::size_t kept = 1;  // the one just written
+  for (const auto& old : existing) {
+    if (!old.usable || LineageOf(old.id) != lineage) continue;
+    if (++kept > kKeptBackups) fs::remove(old.path, ec);
   }
   return true;
 }
@@ -410,10 +559,41 @@ std::string NotSavedNotice(const fs::path& path, std::string_view why) {
   return fmt::format("The profile {} {}; progress made in this run will not be saved.", Quoted(path), why);
 }
 
+// An empty file where a profile with backups used to be lost its content: a new profile started
+// there would soon become the newest backup.
+bool EmptyBesideBackups(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) != 0 || ec) return false;
+  const fs::path wal = WithSuffix(path, "-wal");
+  if (fs::exists(wal, ec) && fs::file_size(wal, ec) > 0) return false;  // SQLite replays it
+  for (const auto& backup : FindBackups(path))
+    if (fs::file_size(backup.path, ec) > 0) return true;
+  return false;
+}
+
+Attempt EmptyDamage() { return Damaged("it is empty (0 bytes) although it has backups"); }
+
+// A private temporary folder, removed with everything in it.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tetherfight-read-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+};
+
 }  // namespace
 
 void ProfileStore::SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 void ProfileStore::StatementFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+
+void ProfileStore::FailOpensForTesting(int error) { g_openFault = error; }
 
 ProfileStore::OpenResult ProfileStore::Open(const fs::path& path) {
   if (path.empty()) return MemoryOnly("No profile path was given; progress made in this run will not be saved.");
@@ -428,35 +608,87 @@ ProfileStore::OpenResult ProfileStore::Open(const fs::path& path) {
 
   Db db;
   Cache cache;
-  Attempt attempt = ProfileStoreAccess::TryOpen(path, db, cache);
+  Attempt attempt = EmptyBesideBackups(path) ? EmptyDamage() : ProfileStoreAccess::TryOpen(path, db, cache);
   std::string notice;
+  bool afterDamage = false;
   if (attempt.status == Status::kDamaged) {
-    const MovedAside moved = MoveAside(path, true);
+    db.reset();
+    const MovedAside moved = MoveAside(path, "damaged");
     if (moved.path.empty())
       return MemoryOnly(NotSavedNotice(
           path, fmt::format("is damaged ({}) and could not be moved aside ({})", attempt.reason, moved.error)));
     notice = fmt::format("The profile {} was damaged ({}); it was moved to {} and a new profile was started.",
                          Quoted(path), attempt.reason, Quoted(moved.path));
-    if (!moved.keptBackup.empty())
-      notice += fmt::format(" Its backup is kept at {}; 'tetherfight profile restore-backup' puts {} back.",
-                            Quoted(moved.keptBackup), Quoted(BackupPath(path)));
+    const auto backups = FindBackups(path);
+    if (std::any_of(backups.begin(), backups.end(), [](const BackupFile& b) { return b.usable; }))
+      notice += " 'tetherfight profile restore-backup' brings back its last good backup.";
     const std::string damagedReason = attempt.reason;
     attempt = ProfileStoreAccess::TryOpen(path, db, cache);
     if (attempt.status != Status::kOk)
       return MemoryOnly(NotSavedNotice(
           path, fmt::format("was damaged ({}) and moved to {}, but a new one could not be made ({})", damagedReason,
                             Quoted(moved.path), attempt.reason)));
+    afterDamage = true;
   } else if (attempt.status == Status::kUnavailable) {
     return MemoryOnly(NotSavedNotice(path, fmt::format("could not be opened ({})", attempt.reason)));
   }
 
-  // A just-created profile holds nothing worth a backup and must not replace an older one.
-  if (!attempt.created) {
+  if (attempt.created) {
+    const int rc = WriteId(db.get(), NewLineage() | (afterDamage ? kAfterDamage : 0));
+    if (rc != SQLITE_OK)
+      LogLine(fmt::format("profile: marking the new profile {} failed: {}", Quoted(path), SqliteMessage(db.get(), rc)));
+  } else if (!cache.empty()) {
+    // Only a profile that opened healthy and holds progress is worth a backup.
     std::string error;
     if (!WriteBackup(db.get(), path, error))
       LogLine(fmt::format("profile: the backup of {} was not refreshed: {}", Quoted(path), error));
   }
   return {ProfileStoreAccess::Make(std::move(db), path, std::move(cache)), std::move(notice)};
+}
+
+Attempt ProfileStoreAccess::ReadCopy(const fs::path& path, Cache& cache, std::uint32_t& id) {
+  cache.clear();
+  id = 0;
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (!fs::exists(status)) return {Status::kUnavailable, "there is no such file"};
+  if (!fs::is_regular_file(status)) return {Status::kUnavailable, "it is not a regular file"};
+  if (EmptyBesideBackups(path)) return EmptyDamage();
+  Attempt header = CheckHeader(path);
+  if (header.status != Status::kOk) return header;
+  TempFolder temp;
+  if (temp.path.empty()) return {Status::kUnavailable, "no temporary folder could be made to read it in"};
+  const fs::path copy = temp.path / "profile.db";
+  if (!fs::copy_file(path, copy, ec)) return {Status::kUnavailable, fmt::format("it cannot be read: {}", ec.message())};
+  for (auto sidecar : kSidecars) {
+    const fs::path file = WithSuffix(path, sidecar);
+    const auto sideStatus = fs::status(file, ec);
+    if (!fs::exists(sideStatus)) continue;
+    if (!fs::is_regular_file(sideStatus))
+      return {Status::kUnavailable, fmt::format("its file {} is not a regular file", Quoted(file))};
+    // The -shm index is rebuilt from the log; only the log holds data.
+    if (sidecar == std::string_view("-wal") && !fs::copy_file(file, WithSuffix(copy, sidecar), ec))
+      return {Status::kUnavailable, fmt::format("its file {} cannot be read: {}", Quoted(file), ec.message())};
+  }
+  Db db;
+  Attempt attempt = TryOpen(copy, db, cache);
+  if (attempt.status == Status::kOk) id = ReadId(db.get());
+  return attempt;
+}
+
+ProfileStore::ReadResult ProfileStore::ReadOnly(const fs::path& path) {
+  ReadResult result;
+  std::uint32_t id = 0;
+  Cache cache;
+  const Attempt attempt = ProfileStoreAccess::ReadCopy(path, cache, id);
+  if (attempt.status != Status::kOk) {
+    result.damaged = attempt.status == Status::kDamaged;
+    result.error = result.damaged ? fmt::format("the profile {} is damaged ({})", Quoted(path), attempt.reason)
+                                  : fmt::format("the profile {} cannot be read ({})", Quoted(path), attempt.reason);
+    return result;
+  }
+  result.store = ProfileStoreAccess::Make(Db{}, {}, std::move(cache));
+  return result;
 }
 
 std::unique_ptr<ProfileStore> ProfileStore::InMemory() {
@@ -468,40 +700,90 @@ std::unique_ptr<ProfileStore> ProfileStore::InMemory() {
   return ProfileStoreAccess::Make(std::move(db), {}, std::move(cache));
 }
 
+std::vector<ProfileStore::BackupInfo> ProfileStore::ListBackups(const fs::path& path) {
+  std::vector<BackupInfo> list;
+  for (const auto& backup : FindBackups(path))
+    list.push_back({backup.path, TimeText(backup.written), backup.usable ? backup.summary : backup.problem,
+                    backup.usable});
+  return list;
+}
+
 bool ProfileStore::RestoreBackup(const fs::path& path, std::string& message) {
-  const fs::path backup = BackupPath(path);
+  return RestoreBackup(path, {}, message);
+}
+
+bool ProfileStore::RestoreBackup(const fs::path& path, const fs::path& chosen, std::string& message) {
   std::error_code ec;
-  if (!fs::is_regular_file(backup, ec)) {
-    message = fmt::format("There is no backup {} to restore (one is made each time a healthy profile is opened).",
-                          Quoted(backup));
-    return false;
-  }
-  {
-    // Checks the backup without changing it; it is a single file in rollback mode, so a read-only
-    // open creates nothing next to it.
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(backup.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    Db check(raw);
-    Attempt checked;
-    bool empty = false;
-    if (rc != SQLITE_OK)
-      checked = Fail(raw, rc, "opening it failed");
-    else
-      checked = CheckDatabase(raw, empty);
-    if (checked.status == Status::kOk && empty) checked = Damaged("it is empty");
-    if (checked.status != Status::kOk) {
-      message = fmt::format("The backup {} cannot be used ({}); nothing was changed.", Quoted(backup), checked.reason);
+  BackupFile pick;
+  if (!chosen.empty()) {
+    pick.path = chosen;
+    if (!fs::exists(pick.path, ec) && !chosen.has_parent_path()) pick.path = FolderOf(path) / chosen;
+    if (!fs::is_regular_file(pick.path, ec)) {
+      message = fmt::format("There is no backup file {}; nothing was changed.", Quoted(chosen));
       return false;
     }
+    Inspect(pick);
+  } else {
+    const auto backups = FindBackups(path);
+    if (backups.empty()) {
+      message = fmt::format(
+          "There is no backup of {} to restore (one is made each time a profile holding progress is opened).",
+          Quoted(path));
+      return false;
+    }
+    std::vector<const BackupFile*> usable;
+    for (const auto& backup : backups)
+      if (backup.usable) usable.push_back(&backup);
+    if (usable.empty()) {
+      message = fmt::format("The backup {} cannot be used ({}); nothing was changed.", Quoted(backups.front().path),
+                            backups.front().problem);
+      return false;
+    }
+    // A profile started after damage points back to the one it replaced; any other profile
+    // goes back to its own last backup.
+    std::optional<std::uint32_t> current;
+    if (fs::exists(path, ec)) {
+      Cache ignored;
+      std::uint32_t id = 0;
+      if (ProfileStoreAccess::ReadCopy(path, ignored, id).status == Status::kOk) current = id;
+    }
+    const BackupFile* best = nullptr;
+    for (const BackupFile* backup : usable) {
+      if (!current) break;
+      const bool sameLineage = LineageOf(backup->id) == LineageOf(*current);
+      if ((*current & kAfterDamage) != 0 ? !sameLineage : sameLineage) {
+        best = backup;
+        break;
+      }
+    }
+    pick = *(best != nullptr ? best : usable.front());
+  }
+  if (!pick.usable) {
+    message = fmt::format("The backup {} cannot be used ({}); nothing was changed.", Quoted(pick.path), pick.problem);
+    return false;
   }
 
   const fs::path temp = WithSuffix(path, ".restoring");
   fs::remove(temp, ec);
-  if (!fs::copy_file(backup, temp, fs::copy_options::overwrite_existing, ec)) {
-    message = fmt::format("Copying the backup {} to {} failed ({}); nothing was changed.", Quoted(backup),
+  if (!fs::copy_file(pick.path, temp, fs::copy_options::overwrite_existing, ec)) {
+    message = fmt::format("Copying the backup {} to {} failed ({}); nothing was changed.", Quoted(pick.path),
                           Quoted(temp), ec.message());
     fs::remove(temp, ec);
     return false;
+  }
+  {
+    // The restored profile is the old one again, no longer one started after damage.
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Db copy(raw);
+    if (rc == SQLITE_OK) rc = WriteId(raw, LineageOf(pick.id));
+    if (rc != SQLITE_OK) {
+      message = fmt::format("Preparing the copy {} of the backup failed ({}); nothing was changed.", Quoted(temp),
+                            SqliteMessage(raw, rc));
+      copy.reset();
+      fs::remove(temp, ec);
+      return false;
+    }
   }
 
   bool present = fs::exists(path, ec);
@@ -513,7 +795,7 @@ bool ProfileStore::RestoreBackup(const fs::path& path, std::string& message) {
       std::FILE* placeholder = std::fopen(path.c_str(), "wx");
       if (placeholder != nullptr) std::fclose(placeholder);
     }
-    const MovedAside moved = MoveAside(path, false);
+    const MovedAside moved = MoveAside(path, "replaced");
     if (moved.path.empty()) {
       message = fmt::format("The current profile {} could not be moved aside ({}); nothing was changed.",
                             Quoted(path), moved.error);
@@ -524,12 +806,13 @@ bool ProfileStore::RestoreBackup(const fs::path& path, std::string& message) {
   }
   if (!RenameNoReplace(temp, path, ec)) {
     message = fmt::format("Putting the backup in place at {} failed ({}); it is still at {}{}.", Quoted(path),
-                          ec.message(), Quoted(backup),
+                          ec.message(), Quoted(pick.path),
                           movedTo.empty() ? "" : fmt::format(" and the previous profile is at {}", Quoted(movedTo)));
     fs::remove(temp, ec);
     return false;
   }
-  message = fmt::format("Restored the profile {} from its backup {}", Quoted(path), Quoted(backup));
+  message = fmt::format("Restored the profile {} from its backup {} of {} ({})", Quoted(path), Quoted(pick.path),
+                        TimeText(pick.written), pick.summary);
   message += movedTo.empty() ? "." : fmt::format("; the previous profile was moved to {}.", Quoted(movedTo));
   return true;
 }

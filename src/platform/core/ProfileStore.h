@@ -30,16 +30,44 @@ class ProfileStore {
   };
 
   // Opens (creating it and its parent directories if missing) the profile at `path`.
-  // A damaged or unrecognised file is moved aside, never overwritten, and a fresh profile
-  // is started; a healthy one is copied to "<name>.bak" first.
+  // A damaged or unrecognised file (also an empty file where backups exist) is moved aside,
+  // never overwritten, and a fresh profile is started. A file that cannot be opened (no
+  // permission, unusable -wal/-shm, read-only folder) is left in place and the store runs in
+  // memory. A healthy profile holding progress is first copied to a new backup
+  // "<name>.bak-<stamp>-<n>"; the last few backups of each profile are kept.
   static OpenResult Open(const std::filesystem::path& path);
   // Same behaviour with nothing on disk.
   static std::unique_ptr<ProfileStore> InMemory();
 
-  // Moves the current profile at `path` aside (like a damaged one) and puts a copy of its
-  // backup "<name>.bak" in its place. The game must not be running on that profile.
-  // `message` says what was done, or why nothing was.
+  struct ReadResult {
+    std::unique_ptr<ProfileStore> store;  // null on failure; in memory, never written back
+    std::string error;                    // why it could not be read
+    bool damaged = false;                 // the file was read and is malformed
+  };
+  // Reads the profile at `path` without creating, changing or moving anything beside it.
+  static ReadResult ReadOnly(const std::filesystem::path& path);
+
+  struct BackupInfo {
+    std::filesystem::path path;
+    std::string time;     // local time it was written, "2026-02-03 09:07:30"
+    std::string summary;  // "gold 777, gems 15, story level 3", or why it cannot be used
+    bool usable = false;
+  };
+  // The backups of the profile at `path`, newest first.
+  static std::vector<BackupInfo> ListBackups(const std::filesystem::path& path);
+
+  // Moves the current profile at `path` aside ("<name>.replaced-<stamp>") and puts a copy of a
+  // backup in its place: `chosen` (a path, or a file name in the profile's folder), or by
+  // default the last good state of the profile that was lost to damage when the current one
+  // was started after it, else the newest backup of the current profile. The game must not be
+  // running on that profile. `message` says what was done, or why nothing was.
+  static bool RestoreBackup(const std::filesystem::path& path, const std::filesystem::path& chosen,
+                            std::string& message);
   static bool RestoreBackup(const std::filesystem::path& path, std::string& message);
+
+  // Tests: every later open of a profile file fails with `error` (an errno; 0 ends it), as a
+  // permission error would. Tests run as root, where file modes do not stop anything.
+  static void FailOpensForTesting(int error);
 
   ProfileStore(const ProfileStore&) = delete;
   ProfileStore& operator=(const ProfileStore&) = delete;

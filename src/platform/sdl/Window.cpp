@@ -94,6 +94,29 @@ bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, i
   return WritePng(target.Pixels(), width, height, width * 4, png, error);
 }
 
+namespace {
+
+// A dark strip along the top of the view with one wrapped line of text.
+void AddBanner(DrawList& list, const std::string& text, Vec2 view) {
+  const float height = std::max(48.0f, view.y * 0.1f);
+  DrawItem strip;
+  strip.corners = {Vec2{0, 0}, Vec2{view.x, 0}, Vec2{view.x, height}, Vec2{0, height}};
+  strip.color = {0, 0, 0, 0.8f};
+  strip.overlay = true;
+  list.items.push_back(strip);
+  DrawItem line;
+  line.kind = DrawItem::Kind::Text;
+  line.text = text;
+  line.corners[0] = {view.x / 2, height / 2};
+  line.fontPixels = std::max(14.0f, height / 5);
+  line.wrapWidth = view.x * 0.95f;
+  line.color = {1, 0.9f, 0.5f, 1};
+  line.overlay = true;
+  list.items.push_back(line);
+}
+
+}  // namespace
+
 int RunWindow(World& world, const WindowOptions& options, const std::function<void(World&)>& feedInput) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogLine(fmt::format("no window: {}", SDL_GetError()));
@@ -153,6 +176,7 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
     bool fullscreen = options.fullscreen;
     int64_t frame = 0;
     bool running = true;
+    float noticeLeft = options.noticeSeconds;
     while (running) {
       const Uint64 frameStart = SDL_GetPerformanceCounter();
       int ww = 1, wh = 1, pw = 1, ph = 1;
@@ -187,7 +211,10 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
         if (shown) SDL_DestroyTexture(shown);
         shown = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
       }
-      painter.Paint(BuildDrawList(world, view, catalog));
+      DrawList list = BuildDrawList(world, view, catalog);
+      noticeLeft -= dt;
+      if (!options.notice.empty() && noticeLeft > 0) AddBanner(list, options.notice, view);
+      painter.Paint(list);
       if (memory && shown) {
         SDL_UpdateTexture(shown, nullptr, memory->Pixels(), pw * 4);
         SDL_RenderCopy(renderer, shown, nullptr, nullptr);

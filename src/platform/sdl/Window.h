@@ -18,6 +18,9 @@ struct WindowOptions {
   float fixedDt = 0;  // 0: real frame time
   int64_t maxFrames = -1;
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
+  // Shown as a banner along the top of the window for its first seconds (empty: none).
+  std::string notice;
+  float noticeSeconds = 8;
 };
 
 // Runs frames in a window until it is closed or the app quits. `feedInput` is called before
