@@ -116,6 +116,7 @@ class Arena : public ::testing::Test {
     for (int i = 1; i <= 22; ++i) std::ofstream(dataDir_ / fmt::format("scenes/{}.json", i)) << R"({"objects": []})";
     loads_ = std::make_unique<SceneLibrary>(dataDir_);
     f.services.scenes = loads_.get();
+    f.services.analytics.SetSink([this](const AnalyticsEvent& e) { written_.push_back(e); });
   }
   ~Arena() override {
     f.world.reset();
@@ -167,10 +168,13 @@ class Arena : public ::testing::Test {
     ASSERT_TRUE(pause);
     pause->GetComponent<Button>()->Click();
   }
-  // The last reported event of that name, or nullptr.
+  // The last reported event of that name (written or still waiting for the frame's commit),
+  // or nullptr.
   const AnalyticsEvent* LastEvent(std::string_view name) const {
-    const auto& sent = f.services.analytics.Sent();
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+    const auto& pending = f.services.analytics.Pending();
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+      if (it->name == name) return &*it;
+    for (auto it = written_.rbegin(); it != written_.rend(); ++it)
       if (it->name == name) return &*it;
     return nullptr;
   }
@@ -179,6 +183,7 @@ class Arena : public ::testing::Test {
  private:
   std::filesystem::path dataDir_;
   std::unique_ptr<SceneLibrary> loads_;
+  std::vector<AnalyticsEvent> written_;
 };
 
 }  // namespace tf::test

@@ -175,8 +175,8 @@ bool Game::Init(const AppOptions& options, std::string& error) {
 }
 
 void Game::Shutdown() {
-  if (profile_) profile_->Commit();
   services_.analytics.SendBuffered();
+  CommitFrame(services_);
 }
 
 int Game::RunHeadless() {

@@ -8,7 +8,7 @@
 namespace tf {
 
 void Analytics::Report(std::string name, AnalyticsParams params) {
-  buffer_.push_back({clock_.Now().ToIso(), std::move(name), std::move(params)});
+  pending_.push_back({clock_.Now().ToIso(), std::move(name), std::move(params)});
 }
 
 std::string ToJsonLine(const AnalyticsEvent& e) {
@@ -20,21 +20,32 @@ std::string ToJsonLine(const AnalyticsEvent& e) {
   return j.dump();
 }
 
-void Analytics::SendBuffered() {
-  if (buffer_.empty()) return;
+void Analytics::SendBuffered() { released_ = pending_.size(); }
+
+bool Analytics::Write() {
+  if (released_ == 0) return true;
   if (!path_.empty()) {
     std::error_code ec;
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
     std::ofstream out(path_, std::ios::app);
     if (!out) {
-      // Keep the events buffered: a later send may succeed.
+      // Keep the events: a later write may succeed.
       LogOnce("analytics-open", "analytics: cannot write " + path_.string());
-      return;
+      return false;
     }
-    for (auto& e : buffer_) out << ToJsonLine(e) << '\n';
+    for (size_t i = 0; i < released_; ++i) out << ToJsonLine(pending_[i]) << '\n';
+    out.flush();
+    if (!out) {
+      LogOnce("analytics-write", "analytics: writing " + path_.string() + " failed");
+      return false;
+    }
   }
-  sent_.insert(sent_.end(), buffer_.begin(), buffer_.end());
-  buffer_.clear();
+  if (sink_)
+    for (size_t i = 0; i < released_; ++i) sink_(pending_[i]);
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(released_));
+  pending_.shrink_to_fit();
+  released_ = 0;
+  return true;
 }
 
 }  // namespace tf

@@ -76,9 +76,11 @@ Vec2 Physics::Gravity() const { return V(world_->GetGravity()); }
 
 namespace {
 void Deliver(GameObject& target, GameObject* bodyObject, auto&& call) {
-  // Both the collider's object and the object owning its body hear about the contact.
+  // Both the collider's object and the object owning its body hear about the contact; components
+  // a handler adds hear the next one.
   auto run = [&](GameObject& o) {
-    for (size_t i = 0; i < o.Components().size(); ++i) {
+    const size_t n = o.Components().size();
+    for (size_t i = 0; i < n && i < o.Components().size(); ++i) {
       Component& c = *o.Components()[i];
       call(c);
     }

@@ -1,16 +1,26 @@
 // Timed sequences: a routine waits seconds of game time and resumes.
 //
 //   tf::Routine Blink() { co_await tf::WaitSeconds(1.5f); Hide(); }
-//   GetWorld().StartRoutine(*this, Blink());
+//   tf::RoutineId blink = GetWorld().StartRoutine(*this, Blink());
+//   GetWorld().StopRoutine(blink);  // or GetWorld().StopRoutines(*this) for all of them
 //
-// A routine belongs to the component that started it and ends with it.
+// A routine belongs to the component that started it and ends with it: when the component or
+// its object is removed, or when it is stopped.
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
 namespace tf {
+
+// Names a started routine; empty (0) when nothing was started. Stopping an ended one does nothing.
+struct RoutineId {
+  uint64_t value = 0;
+  explicit operator bool() const { return value != 0; }
+  bool operator==(const RoutineId&) const = default;
+};
 
 struct WaitSeconds {
   float seconds;

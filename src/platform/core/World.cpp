@@ -215,6 +215,7 @@ void World::Attach(const std::vector<GameObject*>& tree) {
 }
 
 void World::CommitStaged(const std::vector<ObjectRef>& roots) {
+  Busy busy(*this);
   std::vector<GameObject*> tree;
   for (auto& r : roots)
     if (GameObject* o = r.Get(); o && !o->template_) CollectSubtree(*o, tree);
@@ -385,15 +386,35 @@ void World::DontDestroyOnLoad(ObjectRef object) {
 }
 
 void World::RemoveNow(GameObject& root) {
+  Busy busy(*this);
+  // Removal handlers may add components or children to the tree that is going; those go
+  // with it, so gather again until a round adds nothing.
   std::vector<GameObject*> tree;
-  CollectSubtree(root, tree);
-  for (GameObject* o : tree) {
-    o->removing_ = true;
-    for (auto& c : o->components_) c->dead_ = true;
-  }
-  for (GameObject* o : tree)
-    for (auto& c : o->components_)
+  std::vector<GameObject*> round;
+  std::vector<Component*> ending;
+  CollectSubtree(root, round);
+  for (;;) {
+    ending.clear();
+    for (GameObject* o : round) {
+      o->removing_ = true;
+      tree.push_back(o);
+    }
+    for (GameObject* o : tree)
+      for (auto& c : o->components_)
+        if (!c->dead_) {
+          c->dead_ = true;
+          ending.push_back(c.get());
+        }
+    if (ending.empty()) break;
+    for (Component* c : ending)
       if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+    round.clear();
+    std::vector<GameObject*> now;
+    CollectSubtree(root, now);
+    for (GameObject* o : now)
+      if (!o->removing_) round.push_back(o);
+  }
+  SweepRoutines();  // their routines end while the components can still be read
   std::vector<Component*> engine;
   for (GameObject* o : tree)
     for (auto& c : o->components_)
@@ -431,33 +452,37 @@ void World::RemoveNow(GameObject& root) {
 }
 
 void World::EndOfFrame() {
-  // Removals may remove more (OnDestroy handlers), so drain until nothing is left.
-  while (!removeComponents_.empty() || !removeObjects_.empty()) {
-    auto comps = std::move(removeComponents_);
-    removeComponents_.clear();
-    for (auto& ref : comps) {
-      Component* c = ref.GetBase();
-      if (!c) continue;
-      GameObject& o = c->Object();
-      c->dead_ = true;
-      if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-      if (c->attached_) {
-        c->OnDetach();
-        c->attached_ = false;
+  {
+    Busy busy(*this);
+    // Removals may remove more (OnDestroy handlers), so drain until nothing is left.
+    while (!removeComponents_.empty() || !removeObjects_.empty()) {
+      auto comps = std::move(removeComponents_);
+      removeComponents_.clear();
+      for (auto& ref : comps) {
+        Component* c = ref.GetBase();
+        if (!c || c->dead_) continue;
+        GameObject& o = c->Object();
+        c->dead_ = true;
+        if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+        SweepRoutines();  // its routines end while it can still be read
+        if (c->attached_) {
+          c->OnDetach();
+          c->attached_ = false;
+        }
+        std::erase(behaviours_, c);
+        std::erase(toStart_, c);
+        if (o.body_ == c) o.body_ = nullptr;
+        auto& slot = components_[ref.Index()];
+        slot.component = nullptr;
+        ++slot.generation;
+        freeComponents_.push_back(ref.Index());
+        std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
       }
-      std::erase(behaviours_, c);
-      std::erase(toStart_, c);
-      if (o.body_ == c) o.body_ = nullptr;
-      auto& slot = components_[ref.Index()];
-      slot.component = nullptr;
-      ++slot.generation;
-      freeComponents_.push_back(ref.Index());
-      std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      auto objs = std::move(removeObjects_);
+      removeObjects_.clear();
+      for (auto& ref : objs)
+        if (GameObject* o = ref.Get()) RemoveNow(*o);
     }
-    auto objs = std::move(removeObjects_);
-    removeObjects_.clear();
-    for (auto& ref : objs)
-      if (GameObject* o = ref.Get()) RemoveNow(*o);
   }
   if (pendingScene_) {
     std::string name = std::move(*pendingScene_);
@@ -465,8 +490,16 @@ void World::EndOfFrame() {
     auto faults = LoadSceneNow(name);
     for (auto& f : faults) LogLine(f);
   }
-  if (services_.profile) services_.profile->Commit();
+  CommitFrame(services_);
   services_.input.EndFrame();
+}
+
+void CommitFrame(Services& services) {
+  ProfileStore* profile = services.profile;
+  if (profile) profile->Commit();
+  // A failed commit keeps its changes queued; the events that go with them wait too.
+  const bool stored = !profile || !profile->HasPendingWrites() || profile->Path().empty();
+  if (stored) services.analytics.Write();
 }
 
 // --- messages and routines --------------------------------------------------------------
@@ -488,7 +521,9 @@ void World::SendMessage(ObjectRef target, std::string_view message, MessageArg a
   GameObject* o = target.Get();
   if (!o) Stop(fmt::format("message \"{}\" sent to an object that no longer exists", message));
   std::string key(message);
-  for (size_t i = 0; i < o->components_.size(); ++i) {
+  // Components a handler adds hear the next message, not this one.
+  const size_t n = o->components_.size();
+  for (size_t i = 0; i < n && i < o->components_.size(); ++i) {
     Component& c = *o->components_[i];
     if (!c.type_ || c.dead_) continue;
     auto it = c.type_->messages.find(key);
@@ -499,37 +534,71 @@ void World::SendMessage(ObjectRef target, std::string_view message, MessageArg a
   }
 }
 
-void World::StartRoutine(Component& owner, Routine routine) {
-  if (routine.Done()) return;
+RoutineId World::StartRoutine(Component& owner, Routine routine) {
+  if (routine.Done() || owner.dead_) return {};
+  const uint64_t id = nextRoutineId_++;
+  routines_.push_back(std::make_unique<RoutineEntry>(
+      RoutineEntry{owner.ref_, std::move(routine), time_.frameCount, id}));
   // Runs at once up to its first wait.
-  Guard(owner, "routine", [&] { routine.Resume(); });
-  if (auto e = routine.Promise().error) {
-    routine.Promise().error = nullptr;
+  ResumeRoutine(owner, *routines_.back());
+  SweepRoutines();
+  return {id};
+}
+
+void World::StopRoutine(RoutineId id) {
+  if (!id) return;
+  for (auto& e : routines_)
+    if (e->id == id.value) e->stopped = true;
+  SweepRoutines();
+}
+
+void World::StopRoutines(const Component& owner) {
+  const CompRefBase ref = owner.ref_;
+  for (auto& e : routines_)
+    if (e->owner.Index() == ref.Index() && e->owner.Generation() == ref.Generation()) e->stopped = true;
+  SweepRoutines();
+}
+
+void World::ResumeRoutine(Component& owner, RoutineEntry& entry) {
+  // Entries are held by pointer, so `entry` stays valid however the list grows meanwhile.
+  ++routineDepth_;
+  Guard(owner, "routine", [&] { entry.routine.Resume(); });
+  --routineDepth_;
+  if (auto e = entry.routine.Promise().error) {
+    entry.routine.Promise().error = nullptr;
     Guard(owner, "routine", [&] { std::rethrow_exception(e); });
   }
-  if (!routine.Done()) routines_.push_back({owner.ref_, std::move(routine), time_.frameCount});
+}
+
+void World::SweepRoutines() {
+  // A routine may be running (and stop itself, or have its owner go): its frame must stay.
+  if (routineDepth_ > 0) return;
+  auto ended = [](const std::unique_ptr<RoutineEntry>& e) {
+    Component* c = e->owner.GetBase();
+    return e->stopped || !c || c->dead_ || e->routine.Done();
+  };
+  auto keep = std::stable_partition(routines_.begin(), routines_.end(), [&](auto& e) { return !ended(e); });
+  // The list is whole again before the frames go (their locals may call back into the world).
+  std::vector<std::unique_ptr<RoutineEntry>> gone(std::make_move_iterator(keep),
+                                                  std::make_move_iterator(routines_.end()));
+  routines_.erase(keep, routines_.end());
 }
 
 void World::RunRoutines() {
-  size_t n = routines_.size();
+  ++routineDepth_;
+  const size_t n = routines_.size();  // routines started during the pass join the next one
   for (size_t i = 0; i < n; ++i) {
-    auto& entry = routines_[i];
+    RoutineEntry& entry = *routines_[i];
     Component* owner = entry.owner.GetBase();
-    if (!owner || owner->dead_ || entry.routine.Done()) continue;
+    if (entry.stopped || !owner || owner->dead_ || entry.routine.Done()) continue;
     if (!owner->Object().ActiveInHierarchy() || entry.startedFrame == time_.frameCount) continue;
     auto& p = entry.routine.Promise();
     p.wait -= time_.deltaTime;
     if (p.wait > 0) continue;
-    Guard(*owner, "routine", [&] { entry.routine.Resume(); });
-    if (auto e = entry.routine.Promise().error) {
-      entry.routine.Promise().error = nullptr;
-      Guard(*owner, "routine", [&] { std::rethrow_exception(e); });
-    }
+    ResumeRoutine(*owner, entry);
   }
-  std::erase_if(routines_, [](RoutineEntry& e) {
-    Component* c = e.owner.GetBase();
-    return !c || c->dead_ || e.routine.Done();
-  });
+  --routineDepth_;
+  SweepRoutines();
 }
 
 // --- the frame --------------------------------------------------------------------------
@@ -592,29 +661,34 @@ void World::Frame(float unscaledDeltaTime) {
   time_.unscaledTime += unscaledDeltaTime;
   ++time_.frameCount;
   services_.clock.Advance(unscaledDeltaTime);
-
-  RunStarts();
-  RunFixedSteps();
-  size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c->dead_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
-    Guard(*c, "Update", [&] { c->Update(); });
-  }
-  RunRoutines();
-  n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c->dead_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
-    Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
-  }
-  if (!delayed_.empty()) {
-    for (auto& d : delayed_)
-      if (d.dueTime <= time_.time) {
-        Destroy(d.object);
-        d.object = {};
-      }
-    std::erase_if(delayed_, [](const DelayedRemoval& d) { return !d.object.Alive(); });
+  {
+    // Callbacks may start, stop and remove anything: each walk below reads its list by index
+    // up to the length it had when the walk began (new entries join the next pass), removals
+    // wait for the end of the frame and a scene load asked for now waits with them.
+    Busy busy(*this);
+    RunStarts();
+    RunFixedSteps();
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = behaviours_[i];
+      if (c->dead_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+      Guard(*c, "Update", [&] { c->Update(); });
+    }
+    RunRoutines();
+    n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = behaviours_[i];
+      if (c->dead_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+      Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
+    }
+    if (!delayed_.empty()) {
+      for (auto& d : delayed_)
+        if (d.dueTime <= time_.time) {
+          Destroy(d.object);
+          d.object = {};
+        }
+      std::erase_if(delayed_, [](const DelayedRemoval& d) { return !d.object.Alive(); });
+    }
   }
   EndOfFrame();
 }
@@ -646,9 +720,7 @@ void World::UnloadScene() {
       roots.push_back(s.object.get());
   std::sort(roots.begin(), roots.end(), [](auto* a, auto* b) { return a->serial_ < b->serial_; });
   for (GameObject* r : roots) RemoveNow(*r);
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](RoutineEntry& e) { return !e.owner.Alive(); }),
-                  routines_.end());
+  SweepRoutines();
   delayed_.clear();
   removeObjects_.clear();
   removeComponents_.clear();
@@ -656,6 +728,12 @@ void World::UnloadScene() {
 
 std::vector<std::string> World::LoadSceneNow(std::string_view name) {
   if (!services_.scenes) return {"no scene library"};
+  if (busy_ > 0) {
+    // Pulling the scene from under a walk would free what the walk still reads.
+    pendingScene_ = std::string(name);
+    return {};
+  }
+  Busy busy(*this);
   SceneBuild build = services_.scenes->Build(*this, name);
   if (!build.faults.empty()) {
     DiscardStaged(build.roots);

@@ -59,6 +59,12 @@ struct Services {
   AppServices* app = nullptr;    // quit, language, web addresses
 };
 
+// Ends a frame's reporting: commits the profile, then writes the analytics events released so
+// far, unless the profile file could not be saved (the events then wait for a commit that
+// succeeds; a profile kept in memory only has no file to wait for). The world calls it at the
+// end of each frame, the app at exit.
+void CommitFrame(Services& services);
+
 class World {
  public:
   World(const ComponentRegistry& registry, Services& services);
@@ -111,14 +117,23 @@ class World {
   void SendMessage(ObjectRef target, std::string_view message, MessageArg arg = {});
 
   // --- routines ---
-  void StartRoutine(Component& owner, Routine routine);
+  // Runs the routine at once up to its first wait; it then resumes in the routine pass of
+  // later frames (a routine started during that pass joins the next one). It ends when it
+  // returns, when it is stopped, or when its owner or the owner's object is removed; a
+  // component being torn down starts nothing. Safe from any callback, the routine itself too.
+  RoutineId StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopRoutines(const Component& owner);  // every routine it started
+  // Routines started and not ended (stopped ones count until the engine lets them go).
+  size_t RoutineCount() const { return routines_.size(); }
 
   // --- scenes ---
   // Loads at the end of this frame; false (and nothing happens) for an unknown name.
   bool LoadScene(std::string_view name);
   bool LoadScene(int place);
   // Loads now, replacing the current scene; on a faulty scene nothing changes and the
-  // faults are returned.
+  // faults are returned. Called from game code while the engine walks its lists (a frame, a
+  // creation or a removal), it waits for the end of the frame like LoadScene and returns none.
   std::vector<std::string> LoadSceneNow(std::string_view name);
   const std::string& ActiveSceneName() const { return sceneName_; }
   int ActiveScenePlace() const { return scenePlace_; }
@@ -172,6 +187,19 @@ class World {
     CompRefBase owner;
     Routine routine;
     int64_t startedFrame;  // a wait starts counting on the frame after the one that started it
+    uint64_t id;
+    bool stopped = false;
+  };
+  // Marks the engine as walking its lists: a scene load asked for now waits for the frame's end.
+  class Busy {
+   public:
+    explicit Busy(World& w) : w_(w) { ++w_.busy_; }
+    ~Busy() { --w_.busy_; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    World& w_;
   };
   struct DelayedRemoval {
     ObjectRef object;
@@ -193,6 +221,8 @@ class World {
   void RunStarts();
   void RunFixedSteps();
   void RunRoutines();
+  void ResumeRoutine(Component& owner, RoutineEntry& entry);
+  void SweepRoutines();
   void EndOfFrame();
   void RemoveNow(GameObject& o);
   void CollectSubtree(GameObject& o, std::vector<GameObject*>& out) const;
@@ -211,7 +241,11 @@ class World {
   std::vector<uint32_t> freeComponents_;
   std::vector<Component*> behaviours_;  // live components in creation order (may hold nulls)
   std::vector<Component*> toStart_;
-  std::vector<RoutineEntry> routines_;
+  // Each entry stays put while the list grows, so a running routine may start others.
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  int routineDepth_ = 0;  // > 0 while routines are walked or one runs: ended ones are kept until then
+  uint64_t nextRoutineId_ = 1;
+  int busy_ = 0;
   std::vector<DelayedRemoval> delayed_;
   std::vector<ObjectRef> removeObjects_;
   std::vector<CompRefBase> removeComponents_;
