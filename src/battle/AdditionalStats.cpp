@@ -1,6 +1,7 @@
 #include "battle/AdditionalStats.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fmt/format.h>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "battle/WeaponMain.h"
 #include "platform/core/Physics.h"
 #include "platform/core/ProfileStore.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/World.h"
 #include "profile/WeaponItems.h"
 
@@ -35,8 +37,12 @@ void AdditionalStats::StartSet() {
   weapon = profile.GetString("weapon");
   w.critDamage += static_cast<float>(profile.GetInt("critDamage")) * kCritDamagePerLevel;
   w.lifeSteal += static_cast<float>(profile.GetInt("lifeSteal"));
-  w.fireDamage += static_cast<float>(profile.GetInt("f" + weapon) * kFirePerRune);
-  weapon = profile.GetString(weapon);
+  const std::string fireKey = "f" + weapon;
+  const int fireRunes = profile.GetInt(fireKey);
+  w.fireDamage +=
+      static_cast<float>(FitStored(std::int64_t{fireRunes} * kFirePerRune, fireKey, fireRunes, "the fire rune damage"));
+  itemKey_ = weapon;
+  weapon = items::RequireEquippedRecord(profile);
   WeaponStats();
   world.Destroy(*this);
 }
@@ -47,8 +53,13 @@ void AdditionalStats::WeaponStats() {
   const std::vector<std::string> fields = items::SplitRecord(weapon);
   auto field = [&](size_t i) -> float {
     if (i >= fields.size())
-      Stop(fmt::format("item record \"{}\" has {} fields, field {} is missing", weapon, fields.size(), i));
-    return static_cast<float>(ParseInt(fields[i]));
+      Stop(fmt::format("key \"{}\" holds item record \"{}\": {} fields, field {} is missing", itemKey_, weapon,
+                       fields.size(), i));
+    int v = 0;
+    if (!TryParseInt(fields[i], v))
+      Stop(fmt::format("key \"{}\" holds item record \"{}\": field {} is not a whole number: \"{}\"", itemKey_, weapon,
+                       i, fields[i]));
+    return static_cast<float>(v);
   };
   w.damage += field(3);
   w.chanceCrit += field(4);

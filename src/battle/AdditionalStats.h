@@ -21,6 +21,7 @@ class AdditionalStats : public Component {
 
  private:
   Transient<bool> applied_;  // a stopped StartSet must not add the skills a second time
+  std::string itemKey_;      // the equipped item's key, named in messages about its record
 };
 
 }  // namespace tf

@@ -1,11 +1,14 @@
 #include "battle/Controll.h"
 
+#include <cstdint>
+
 #include "battle/OnWeapon.h"
 #include "battle/Stats.h"
 #include "battle/WeaponMain.h"
 #include "platform/core/FieldByName.h"
 #include "platform/core/ProfileStore.h"
 #include "platform/core/Render.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/World.h"
 #include "profile/SkinCollector.h"
 
@@ -76,7 +79,9 @@ void Controll::SetSkin(int skn) {
 void Controll::SetCharStats() {
   ProfileStore& profile = GetWorld().profile();
   Stats& stats = RootStats(Object());
-  stats.hp += static_cast<float>(profile.GetInt("maxHp") * kSkillHpPerLevel);
+  const int hpLevel = profile.GetInt("maxHp");
+  stats.hp +=
+      static_cast<float>(FitStored(std::int64_t{hpLevel} * kSkillHpPerLevel, "maxHp", hpLevel, "the hp skill bonus"));
   stats.SetHpMax();
   stats.stunResist += static_cast<float>(profile.GetInt("stunLess")) * kSkillStunResistPerLevel;
   speed += static_cast<float>(profile.GetInt("speed")) * kSkillSpeedPerLevel;

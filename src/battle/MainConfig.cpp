@@ -9,6 +9,7 @@
 #include "platform/core/FieldByName.h"
 #include "platform/core/Physics.h"
 #include "platform/core/ProfileStore.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/World.h"
 
 namespace tf {
@@ -23,9 +24,13 @@ constexpr char kAdsStoryLevel[] = "3";        // the story level that turns ads 
 constexpr Vec3 kPauseMenuParked{0, 999, 0};
 constexpr int kWinPanel = 1, kLossPanel = 2;  // MultiplayerModeRes arguments
 
-std::string StoryLevelText(World& w) { return w.profile().GetString("StoryLevel"); }
+constexpr char kStoryLevelKey[] = "StoryLevel";
 
-void AddInt(ProfileStore& p, std::string_view key, int n) { p.SetInt(key, p.GetInt(key) + n); }
+std::string StoryLevelText(World& w) { return w.profile().GetString(kStoryLevelKey); }
+int StoryLevelNumber(World& w) { return ParseInt(StoryLevelText(w), kStoryLevelKey); }
+
+// Counters hold at the 32-bit limits.
+void AddInt(ProfileStore& p, std::string_view key, int n) { AddToStored(p, key, n); }
 
 }  // namespace
 
@@ -35,7 +40,7 @@ AnalyticsParams MainConfig::LevelParams() const {
   World& w = GetWorld();
   AnalyticsParams p;
   if (StoryMode) {
-    p.emplace_back("level_number", ParseInt(StoryLevelText(w)));
+    p.emplace_back("level_number", StoryLevelNumber(w));
     p.emplace_back("level_name", std::string("Story"));
   } else if (multiplayerMode) {
     p.emplace_back("level_number", 0);
@@ -95,7 +100,7 @@ void MainConfig::Start() {
   World& w = GetWorld();
   if (deathForWin == 0) deathForWin = static_cast<int>(players.size()) - 1;
   if (StoryMode && StoryLevelText(w) == kAdsStoryLevel) w.profile().SetInt("noads", 0);
-  if (survival && ParseInt(StoryLevelText(w)) <= kFirstAdsStoryLevel) w.profile().SetInt("noads", 0);
+  if (survival && StoryLevelNumber(w) <= kFirstAdsStoryLevel) w.profile().SetInt("noads", 0);
 }
 
 void MainConfig::Update() {
@@ -157,7 +162,7 @@ void MainConfig::OnButton(GameObject& button) {
   if (name == "b_nextLevel") {
     SendToAds("ShowInterstitial");
     const std::string level = StoryLevelText(w);
-    if (ParseInt(level) < kStoryScenesEnd) w.LoadScene(level);
+    if (ParseInt(level, kStoryLevelKey) < kStoryScenesEnd) w.LoadScene(level);
     else w.LoadScene(std::to_string(w.rand(kLateStoryFirst, kLateStoryEnd)));
   }
   if (name == "b_restart") {
@@ -258,7 +263,7 @@ void MainConfig::Victory() {
   }
 
   if (StoryMode) {
-    p.SetString("StoryLevel", std::to_string(ParseInt(StoryLevelText(w)) + 1));
+    p.SetString(kStoryLevelKey, std::to_string(SaturatingAdd(StoryLevelNumber(w), 1)));
     RewardPanel(screen).StoryModeRes();
   }
   if (multiplayerMode) {

@@ -1,6 +1,8 @@
 #include "battle/Stats.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fmt/format.h>
 #include <vector>
 
@@ -9,9 +11,11 @@
 #include "battle/MainConfig.h"
 #include "battle/MotionComponents.h"
 #include "battle/dmgTextEffect.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Physics.h"
 #include "platform/core/ProfileStore.h"
 #include "platform/core/Render.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/World.h"
 
 namespace tf {
@@ -76,11 +80,12 @@ void Stats::DoDamage(float d, float stunCoef) {
     bool offer = false;
     if (hero && Manager(world).StoryMode && !revived && chanceRev == 0) {
       chanceRev = 1;
-      const int level = ParseInt(world.profile().GetString("StoryLevel"));
+      const int level = ParseInt(world.profile().GetString("StoryLevel"), "StoryLevel");
       ObjectRef enemy = Slot(Manager(world), 1);
       GameObject* enemyRoot = enemy->ParentPtr();
       if (!enemyRoot) Stop(enemy->Path() + " is not inside a fighter root");
-      offer = World::RequireOn<Stats>(*enemyRoot).hp < static_cast<float>(level * kReviveOfferPerLevel + kReviveOfferBase);
+      offer = World::RequireOn<Stats>(*enemyRoot).hp <
+              static_cast<float>(std::int64_t{level} * kReviveOfferPerLevel + kReviveOfferBase);
     }
     if (offer) {
       // The hero waits at 0 hp for the answer.
@@ -114,7 +119,7 @@ void Stats::RestoreHp(float rest) {
     World& world = GetWorld();
     ObjectRef number = world.Instantiate(world.Require("restoreHp"), curPlayer->Position() + kHealNumberOffset,
                                          Object().Rotation());
-    World::RequireOn<TextMesh>(*number).text = "+" + std::to_string(static_cast<int>(rest));
+    World::RequireOn<TextMesh>(*number).text = "+" + FormatReal(std::trunc(rest));
     World::RequireOn<dmgTextEffect>(*number).SetEnabled(true);
   }
   hp = std::min(hp + rest, maxHp);
@@ -130,7 +135,7 @@ void Stats::Revive() {
 
 void Stats::StartDeath() {
   World& world = GetWorld();
-  if (Object().Name() != kHeroName) Manager(world).deathNum += 1;
+  if (Object().Name() != kHeroName) Manager(world).deathNum = SaturatingAdd(Manager(world).deathNum, 1);
   // The bar's root is two levels above the scale object.
   if (hpBar)
     if (GameObject* frame = hpBar->ParentPtr())

@@ -12,13 +12,14 @@ void weaponRespawn::Start() {
   World& w = GetWorld();
   weaponCollector = w.Require("_WeaponCollector");
   weapon = w.profile().GetString(items::kWeaponKey);
-  weapon = w.profile().GetString(weapon);
+  itemKey_ = weapon;
+  weapon = items::RequireEquippedRecord(w.profile());
   SetWeapon();
 }
 
 void weaponRespawn::SetWeapon() {
   World& w = GetWorld();
-  int index = items::TemplateIndexOf(weapon);
+  int index = items::TemplateIndexOf(weapon, itemKey_);
   ObjectRef weaponTemplate = World::RequireOn<WeaponCollector>(*weaponCollector).TemplateAt(index);
   GameObject& here = Object();
   ObjectRef copy = w.Instantiate(weaponTemplate, here.Position(), here.Rotation());

@@ -17,6 +17,9 @@ class weaponRespawn : public Component {
 
   void SetWeapon();
   void Start() override;
+
+ private:
+  std::string itemKey_;  // the equipped item's number, named in messages about its record
 };
 
 }  // namespace tf

@@ -1,9 +1,15 @@
 #include "economy/GetResources.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "menus/Menu.h"
 #include "menus/TextLabel.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProfileStore.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/World.h"
 
 namespace tf {
@@ -20,10 +26,19 @@ constexpr float kSurvivalCraftPerKill = 1.2f;
 constexpr int kDailyRunes = 5, kDailyCraft = 50, kDailyGold = 8000, kDailyGems = 25;
 constexpr int kScrollChanceOneIn = 6;
 
-int StoryLevel(World& w) { return ParseInt(w.profile().GetString("StoryLevel")); }
+constexpr char kStoryLevelKey[] = "StoryLevel";
+
+int StoryLevel(World& w) { return ParseInt(w.profile().GetString(kStoryLevelKey), kStoryLevelKey); }
+
+// The battle's kill count is no stored value: its amounts are held at the 32-bit limits.
+int Held(double v) {
+  return static_cast<int>(
+      std::clamp(v, double{std::numeric_limits<int>::min()}, double{std::numeric_limits<int>::max()}));
+}
 }  // namespace
 
-int GetResources::HalfToFull(int n) { return GetWorld().rand(n / 2, n + 1); }
+// rand(n / 2, n + 1) shifted down by one and back: the same draw, and no n + 1 to overflow.
+int GetResources::HalfToFull(int n) { return GetWorld().rand(n / 2 - 1, n) + 1; }
 
 void GetResources::Start() {
   // Exactly one of the two controls survives.
@@ -34,19 +49,23 @@ void GetResources::Start() {
 // --- mode operations ---
 
 void GetResources::StoryModeRes() {
-  int level = StoryLevel(GetWorld());
+  const int level = StoryLevel(GetWorld());
+  const int gold = FitStored(std::int64_t{kStoryGoldPerLevel} * level + kStoryGoldBase, kStoryLevelKey, level,
+                             "the story gold reward");
   RandomRunesSource(kStoryRunes);
   RandomCraftSource(kStoryCraft);
-  goldGet = HalfToFull(kStoryGoldPerLevel * level + kStoryGoldBase);
+  goldGet = HalfToFull(gold);
   gemGet = HalfToFull(level / kStoryLevelsPerGem + kStoryGemsBase);
   SetResource();
 }
 
 void GetResources::StoryModeResDefeat() {
-  int level = StoryLevel(GetWorld());
+  const int level = StoryLevel(GetWorld());
+  const int gold = FitStored(std::int64_t{kDefeatGoldPerLevel} * level + kDefeatGoldBase, kStoryLevelKey, level,
+                             "the story defeat gold");
   RandomRunesSource(0);
   RandomCraftSource(kDefeatCraft);
-  goldGet = HalfToFull(kDefeatGoldPerLevel * level + kDefeatGoldBase);
+  goldGet = HalfToFull(gold);
   SetResource();
 }
 
@@ -67,9 +86,9 @@ void GetResources::MultiplayerModeRes(int wins) {
 
 void GetResources::SurvivalModeRes(int death) {
   RandomRunesSource(death / kSurvivalKillsPerRune + 1);
-  int craft = static_cast<int>(static_cast<float>(death) * kSurvivalCraftPerKill) + kSurvivalCraftBase;
-  RandomCraftSource(craft);
-  goldGet = HalfToFull(kSurvivalGoldPerKill * death + kSurvivalGoldBase);
+  const float craftPerKills = static_cast<float>(death) * kSurvivalCraftPerKill;
+  RandomCraftSource(SaturatingAdd(Held(std::trunc(craftPerKills)), kSurvivalCraftBase));
+  goldGet = HalfToFull(Held(double{kSurvivalGoldPerKill} * death + kSurvivalGoldBase));
   int gems = death / 2 + (death >= 2 ? 1 : 0);
   gemGet = HalfToFull(gems);
   SetResource();
@@ -107,8 +126,7 @@ void GetResources::SetResource() {
 
 void GetResources::SavePref(ObjectRef textGo, int num, const std::string& prefName) {
   if (num < 1) return;
-  ProfileStore& p = GetWorld().profile();
-  p.SetInt(prefName, p.GetInt(prefName) + num);
+  AddToStored(GetWorld().profile(), prefName, num);
   // A missing label is skipped; the grant above stands.
   if (GameObject* label = textGo.Get()) {
     SetLabelText(*label, std::to_string(num));

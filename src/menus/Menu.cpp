@@ -2,6 +2,7 @@
 
 #include "menus/TextLabel.h"
 #include "platform/core/ProfileStore.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/World.h"
 #include "profile/WeaponItems.h"
 
@@ -67,8 +68,8 @@ void Menu::DeleteWeaponItem(const std::string& str) {
 void Menu::SetGoldGem(int gold, int gem) {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
-  if (gold != 0) p.SetInt("gold", p.GetInt("gold") + gold);
-  if (gem != 0) p.SetInt("gem", p.GetInt("gem") + gem);
+  if (gold != 0) AddToStored(p, "gold", gold);
+  if (gem != 0) AddToStored(p, "gem", gem);
   SetLabelText(*w.Require("t_gold"), std::to_string(p.GetInt("gold")));
   SetLabelText(*w.Require("t_gem"), std::to_string(p.GetInt("gem")));
 }

@@ -1,5 +1,6 @@
 #include "profile/WeaponItems.h"
 
+#include <fmt/format.h>
 #include <limits>
 
 #include "platform/core/Errors.h"
@@ -34,24 +35,41 @@ std::string JoinWith(const std::vector<std::string>& parts, char sep) {
 
 std::vector<std::string> SplitRecord(std::string_view record) { return SplitAt(record, ';'); }
 
-Record ParseRecord(std::string_view text) {
+namespace {
+// How messages name a record: with its key when the caller knows it.
+std::string Described(std::string_view record, std::string_view key) {
+  if (key.empty()) return fmt::format("item record \"{}\"", record);
+  return fmt::format("key \"{}\" holds item record \"{}\"", key, record);
+}
+
+int RecordField(const std::vector<std::string>& fields, size_t i, std::string_view record, std::string_view key) {
+  int v = 0;
+  if (!TryParseInt(fields[i], v))
+    Stop(fmt::format("{}: field {} is not a whole number: \"{}\"", Described(record, key), i, fields[i]));
+  return v;
+}
+}  // namespace
+
+Record ParseRecord(std::string_view text, std::string_view key) {
   std::vector<std::string> f = SplitRecord(text);
   if (static_cast<int>(f.size()) != kRecordFields)
-    Stop("an item record has nine fields, got " + std::to_string(f.size()) + " in \"" + std::string(text) + "\"");
+    Stop(fmt::format("{}: an item record has nine fields, got {}", Described(text, key), f.size()));
   Record r;
-  r.templateIndex = ParseInt(f[0]);
+  r.templateIndex = RecordField(f, 0, text, key);
   r.origin = f[1];
-  r.level = ParseInt(f[2]);
-  r.damage = ParseInt(f[3]);
-  r.crit = ParseInt(f[4]);
-  r.stun = ParseInt(f[5]);
-  r.disarm = ParseInt(f[6]);
-  r.drag = ParseInt(f[7]);
-  r.weight = ParseInt(f[8]);
+  r.level = RecordField(f, 2, text, key);
+  r.damage = RecordField(f, 3, text, key);
+  r.crit = RecordField(f, 4, text, key);
+  r.stun = RecordField(f, 5, text, key);
+  r.disarm = RecordField(f, 6, text, key);
+  r.drag = RecordField(f, 7, text, key);
+  r.weight = RecordField(f, 8, text, key);
   return r;
 }
 
-int TemplateIndexOf(std::string_view record) { return ParseInt(SplitRecord(record).front()); }
+int TemplateIndexOf(std::string_view record, std::string_view key) {
+  return RecordField(SplitRecord(record), 0, record, key);
+}
 
 std::string BuildRecord(const Record& r) {
   return JoinWith({std::to_string(r.templateIndex), r.origin, std::to_string(r.level), std::to_string(r.damage),
@@ -109,5 +127,13 @@ std::string RemoveFromStoreList(ProfileStore& store, std::string_view number) {
 }
 
 std::string EquippedRecord(const ProfileStore& store) { return store.GetString(store.GetString(kWeaponKey)); }
+
+std::string RequireEquippedRecord(const ProfileStore& store) {
+  const std::string number = store.GetString(kWeaponKey);
+  std::string record = store.GetString(number);
+  if (record.empty())
+    Stop(fmt::format("key \"{}\" holds \"{}\", but key \"{}\" holds no item record", kWeaponKey, number, number));
+  return record;
+}
 
 }  // namespace tf::items

@@ -46,10 +46,11 @@ struct Record {
 // The fields of a record, split at ";" (empty fields kept).
 std::vector<std::string> SplitRecord(std::string_view record);
 // The nine fields read as a record; stops the running operation when the record does not
-// have nine fields or a number field is not a decimal integer.
-Record ParseRecord(std::string_view record);
+// have nine fields or a number field is not a decimal integer. `key`, the item number the
+// record is stored under, is named in the message when given.
+Record ParseRecord(std::string_view record, std::string_view key = {});
 // The template index alone (field 0); stops the running operation when it does not parse.
-int TemplateIndexOf(std::string_view record);
+int TemplateIndexOf(std::string_view record, std::string_view key = {});
 std::string BuildRecord(const Record& record);
 // Fields joined with ";" (the inverse of SplitRecord).
 std::string JoinRecord(const std::vector<std::string>& fields);
@@ -82,5 +83,7 @@ Added AddRecord(ProfileStore& store, std::string_view record);
 std::string RemoveFromStoreList(ProfileStore& store, std::string_view number);
 // The record of the equipped item: the record stored under the number that "weapon" holds.
 std::string EquippedRecord(const ProfileStore& store);
+// The same; stops the running operation, naming both keys, when there is no such record.
+std::string RequireEquippedRecord(const ProfileStore& store);
 
 }  // namespace tf::items

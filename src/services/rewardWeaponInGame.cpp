@@ -2,6 +2,7 @@
 
 #include "battle/MainConfig.h"
 #include "platform/core/ProfileStore.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/World.h"
 
 namespace tf {
@@ -25,8 +26,7 @@ void rewardWeaponInGame::Start() {
   World& w = GetWorld();
   if (w.Require<MainConfig>("_MainConfig").StoryMode) {
     ProfileStore& p = w.profile();
-    int count = p.GetInt("DoWeapRew") + 1;
-    p.SetInt("DoWeapRew", count);
+    const int count = AddToStored(p, "DoWeapRew", 1);
     if (count > kBattlesBetweenOffers) {
       TakeTheView(Object());
       p.SetInt("DoWeapRew", 0);

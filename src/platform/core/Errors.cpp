@@ -1,7 +1,8 @@
 #include "platform/core/Errors.h"
 
 #include <charconv>
-#include <cstdio>
+#include <cmath>
+#include <fmt/format.h>
 #include <limits>
 
 namespace tf {
@@ -28,14 +29,49 @@ int ParseInt(std::string_view text) {
   return v;
 }
 
+int ParseInt(std::string_view text, std::string_view key) {
+  int v = 0;
+  if (!TryParseInt(text, v)) Stop(fmt::format("key \"{}\" holds \"{}\", not a whole number", key, text));
+  return v;
+}
+
 std::string FormatReal(float value) {
+  constexpr int kMostDigits = 7;
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (value == 0) return "0";
+  // The fewest significant digits that read back as the same float, in scientific form:
+  // [-]d[.ddd]e±XX. std::to_chars and std::from_chars ignore the locale.
   char buf[32];
-  for (int precision = 1; precision <= 7; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
-    float back = std::strtof(buf, nullptr);
+  char* end = buf;
+  for (int digits = 1; digits <= kMostDigits; ++digits) {
+    end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1).ptr;
+    float back = 0;
+    std::from_chars(buf, end, back);
     if (back == value) break;
   }
-  return buf;
+  std::string_view sci(buf, static_cast<size_t>(end - buf));
+  std::string out;
+  if (sci.front() == '-') {
+    out += '-';
+    sci.remove_prefix(1);
+  }
+  const size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e))
+    if (c != '.') digits += c;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string_view exponentText = sci.substr(e + 1);
+  if (exponentText.front() == '+') exponentText.remove_prefix(1);
+  int exponent = 0;
+  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+  // Laid out in plain decimal: `whole` digits stand before the point.
+  const int whole = exponent + 1;
+  const int count = static_cast<int>(digits.size());
+  if (whole <= 0) out += "0." + std::string(static_cast<size_t>(-whole), '0') + digits;
+  else if (whole >= count) out += digits + std::string(static_cast<size_t>(whole - count), '0');
+  else out += digits.substr(0, static_cast<size_t>(whole)) + "." + digits.substr(static_cast<size_t>(whole));
+  return out;
 }
 
 }  // namespace tf
