@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "battle/CameraComponents.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
 #include "battle/dmgTextEffect.h"
 #include "battle/fireDamage.h"
 #include "platform/core/Physics.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Render.h"
 #include "platform/core/World.h"
 
@@ -208,7 +211,7 @@ void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
       flame->SetLocalPosition({0, 0, 0});
       world.Destroy(flame, kFlameSeconds);
     }
-    text.text += std::to_string(static_cast<int>(dd));
+    text.text += FormatReal(std::trunc(dd));  // whole damage, never a cast that can overflow
     timerHitEffect = kHitEffectLong;
   } else if (tag == "Weapon") {
     PlayPitched(world, Object());  // a clash

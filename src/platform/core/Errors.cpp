@@ -37,9 +37,13 @@ int ParseInt(std::string_view text, std::string_view key) {
 
 std::string FormatReal(float value) {
   constexpr int kMostDigits = 7;
+  constexpr float kExactWholeLimit = 1e15f;
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   if (value == 0) return "0";
+  // Whole numbers print exactly, so a count or an amount always reads back as itself.
+  if (std::fabs(value) < kExactWholeLimit && std::trunc(value) == value)
+    return std::to_string(static_cast<long long>(value));
   // The fewest significant digits that read back as the same float, in scientific form:
   // [-]d[.ddd]e±XX. std::to_chars and std::from_chars ignore the locale.
   char buf[32];

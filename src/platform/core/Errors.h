@@ -27,7 +27,7 @@ bool TryParseInt(std::string_view text, int& out);
 
 // Reals shown to the player or written as text: the fewest significant digits (at most 7)
 // that read back as the same float, laid out without an exponent ("2000", "0.001", "-3.25").
-// Integral values have no decimal point; zero of either sign is "0".
+// Whole values print exactly, without a decimal point; zero of either sign is "0".
 std::string FormatReal(float value);
 
 }  // namespace tf
