@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/DemoComponents.h"
 #include "platform/core/EngineComponents.h"
 #include "platform/core/RenderComponents.h"
 #include "platform/core/DrawList.h"
@@ -66,6 +67,7 @@ struct BattleFrame {
     SetLogQuiet(true);
     RegisterEngineComponents(registry);
     RegisterRenderComponents(registry);
+    RegisterDemoComponents(registry);
     services.profile = profile.get();
     services.scenes = library.get();
     world = std::make_unique<World>(registry, services);

@@ -24,13 +24,14 @@ class Fixture {
  public:
   explicit Fixture(uint64_t seed = 1) {
     SetLogQuiet(true);
-    RegisterAllComponents(registry);
+    RegisterAllComponents(registry, /*developer=*/true);
     profile = ProfileStore::InMemory();
     services.profile = profile.get();
     services.audio = &audio;
     services.random.Seed(seed);
     services.clock.SetFixed(*LocalDateTime::ParseIso("2026-02-03T09:07:30"));
     library = std::make_unique<SceneLibrary>(TF_DATA_DIR);
+    library->AddList(SceneLibrary::kDevelopersList);
     services.scenes = library.get();
     world = std::make_unique<World>(registry, services);
   }

@@ -74,6 +74,21 @@ TEST_F(AppHeadless, ListsScenesWithTheirPlaces) {
   EXPECT_EQ(r.output, "0\tDrop\n1\tBroken\n");
 }
 
+TEST_F(AppHeadless, TheDemonstrationSceneIsForDeveloperRunsOnly) {
+  ExeResult player = Exe("--list-scenes");
+  EXPECT_EQ(player.status, 0);
+  EXPECT_EQ(player.output.find("Demo"), std::string::npos) << player.output;
+  ExeResult developer = Exe("--list-scenes --dev");
+  EXPECT_TRUE(developer.output.starts_with(player.output)) << "no player's place moves\n" << developer.output;
+  EXPECT_TRUE(developer.output.ends_with("\tDemo\n")) << developer.output;
+  ExeResult refused = Exe("--headless --frames 1 --scene Demo --profile " + (dir / "p.db").string());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("no scene named \"Demo\""), std::string::npos) << refused.output;
+  ExeResult played = Exe("--headless --frames 2 --dev --scene Demo --profile " + (dir / "p.db").string() +
+                         " --analytics " + (dir / "a.jsonl").string());
+  EXPECT_EQ(played.status, 0) << played.output;
+}
+
 TEST_F(AppHeadless, AFaultySceneIsRefusedWithItsFaultsNamed) {
   ExeResult r = Exe("--headless --frames 1 --scene Broken " + Common());
   EXPECT_EQ(r.status, 1);

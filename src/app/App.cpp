@@ -30,6 +30,13 @@ std::filesystem::path DefaultDataDir() {
   return TF_DATA_DIR;
 }
 
+// The player's scene list; a developer run adds the developers' scenes after it.
+std::unique_ptr<SceneLibrary> OpenScenes(const AppOptions& options) {
+  auto lib = std::make_unique<SceneLibrary>(options.dataDir);
+  if (options.developer) lib->AddList(SceneLibrary::kDevelopersList);
+  return lib;
+}
+
 }  // namespace
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& message, bool& helpShown) {
@@ -39,6 +46,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   cli.add_option("--scene", o.scene, "Start at this scene (default: the first of the scene list)");
   cli.add_flag("--list-scenes", o.listScenes, "Print the scene list with each scene's place and exit");
   cli.add_flag("--check-data", o.checkData, "Load every scene of the list, report faults and exit");
+  cli.add_flag("--dev", o.developer, "Developer run: the demonstration scenes follow the player's list");
   cli.add_flag("--headless", o.headless, "Run without a window, display or audio device");
   cli.add_option("--frames", o.frames, "Number of frames to run (required with --headless)")->check(CLI::PositiveNumber);
   auto* dtOpt = cli.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/60)")->check(CLI::Range(0.0001, 1.0));
@@ -103,7 +111,7 @@ Game::~Game() { Shutdown(); }
 
 bool Game::Init(const AppOptions& options, std::string& error) {
   options_ = options;
-  library_ = std::make_unique<SceneLibrary>(options.dataDir);
+  library_ = OpenScenes(options);
   if (!library_->ListFaults().empty()) {
     error = library_->ListFaults().front();
     return false;
@@ -116,7 +124,7 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     script_ = InputScript::Load(options.input, error);
     if (!script_) return false;
   }
-  RegisterAllComponents(registry_);
+  RegisterAllComponents(registry_, options.developer);
   std::string first = options.scene;
   if (first.empty()) {
     if (library_->SceneList().empty()) {
@@ -244,7 +252,8 @@ int RunMain(int argc, char** argv) {
     return help ? 0 : 2;
   }
   if (options->listScenes) {
-    SceneLibrary lib(options->dataDir);
+    auto scenes = OpenScenes(*options);
+    SceneLibrary& lib = *scenes;
     for (auto& f : lib.ListFaults()) std::cerr << f << '\n';
     for (size_t i = 0; i < lib.SceneList().size(); ++i) std::cout << i << '\t' << lib.SceneList()[i] << '\n';
     return lib.ListFaults().empty() ? 0 : 1;
@@ -253,10 +262,11 @@ int RunMain(int argc, char** argv) {
     Services services;
     auto profile = ProfileStore::InMemory();
     services.profile = profile.get();
-    SceneLibrary lib(options->dataDir);
+    auto scenes = OpenScenes(*options);
+    SceneLibrary& lib = *scenes;
     services.scenes = &lib;
     ComponentRegistry registry;
-    RegisterAllComponents(registry);
+    RegisterAllComponents(registry, options->developer);
     World world(registry, services);
     auto faults = lib.CheckAll(world);
     for (auto& f : faults) std::cerr << f << '\n';

@@ -24,6 +24,7 @@ struct AppOptions {
   bool listScenes = false;
   bool headless = false;
   bool checkData = false;
+  bool developer = false;  // --dev: the developers' scenes and components too
   int64_t frames = -1;  // -1: until the window closes (headless needs a count)
   float dt = 1.0f / 60.0f;
   bool dtGiven = false;

@@ -4,5 +4,6 @@
 #include "platform/core/Registry.h"
 
 namespace tf {
-void RegisterAllComponents(ComponentRegistry& registry);
+// Every component of the game; a developer run (--dev) adds the demonstration components.
+void RegisterAllComponents(ComponentRegistry& registry, bool developer = false);
 }

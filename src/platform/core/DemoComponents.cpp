@@ -34,4 +34,10 @@ void DemoEcho::Update() {
   t->text = prefix + f->text;
 }
 
+void RegisterDemoComponents(ComponentRegistry& r) {
+  r.Register<DemoMover>();
+  r.Register<DemoToggle>().Message("Toggle", &DemoToggle::Toggle);
+  r.Register<DemoEcho>();
+}
+
 }  // namespace tf

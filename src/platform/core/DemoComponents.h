@@ -5,8 +5,12 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Registry.h"
 
 namespace tf {
+
+// The demonstration components, for developer runs (--dev) and the drawing tests.
+void RegisterDemoComponents(ComponentRegistry& registry);
 
 // Moves its object with the joystick axes, inside a box around where it started.
 class DemoMover : public Component {

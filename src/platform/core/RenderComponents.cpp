@@ -1,6 +1,5 @@
 #include "platform/core/RenderComponents.h"
 
-#include "platform/core/DemoComponents.h"
 #include "platform/core/Joystick.h"
 #include "platform/core/Render.h"
 #include "platform/core/Ui.h"
@@ -20,9 +19,6 @@ void RegisterRenderComponents(ComponentRegistry& r) {
   r.Register<Image>();
   r.Register<Text>();
   r.Register<Joystick>();
-  r.Register<DemoMover>();
-  r.Register<DemoToggle>().Message("Toggle", &DemoToggle::Toggle);
-  r.Register<DemoEcho>();
 }
 
 }  // namespace tf

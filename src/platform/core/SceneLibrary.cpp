@@ -608,7 +608,11 @@ void Builder::ResolveAll() {
 // --- SceneLibrary -----------------------------------------------------------------------
 
 SceneLibrary::SceneLibrary(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)), cache_(std::make_unique<Cache>()) {
-  std::filesystem::path list = dataDir_ / "scenes.json";
+  AddList(kPlayersList);
+}
+
+void SceneLibrary::AddList(std::string_view fileName) {
+  std::filesystem::path list = dataDir_ / fileName;
   std::ifstream in(list);
   if (!in) {
     listFaults_.push_back("cannot read the scene list " + list.string());
@@ -623,6 +627,10 @@ SceneLibrary::SceneLibrary(std::filesystem::path dataDir) : dataDir_(std::move(d
   for (auto& s : (*j)["scenes"]) {
     if (!s.is_string() || s.get<std::string>().empty()) {
       listFaults_.push_back(list.string() + ": scene names must be non-empty strings, got " + Shown(s));
+      continue;
+    }
+    if (PlaceOf(s.get<std::string>()) >= 0) {
+      listFaults_.push_back(list.string() + ": scene \"" + s.get<std::string>() + "\" is listed twice");
       continue;
     }
     scenes_.push_back(s.get<std::string>());

@@ -31,6 +31,12 @@ class SceneLibrary {
   // Scene "NAME" lives in data/scenes/NAME.json; template "a/b" in data/templates/a/b.json.
   explicit SceneLibrary(std::filesystem::path dataDir);
   ~SceneLibrary();
+  // The player's scene list, and the developers' scenes (the drawing demonstration), which
+  // a developer run (--dev) and the tests add after it so no player's place moves.
+  static constexpr std::string_view kPlayersList = "scenes.json";
+  static constexpr std::string_view kDevelopersList = "scenes-dev.json";
+  // Appends the scenes of another list file of the data folder; its faults join ListFaults.
+  void AddList(std::string_view fileName);
   // Faults of the scene list itself (missing file, bad JSON); empty when fine.
   const std::vector<std::string>& ListFaults() const { return listFaults_; }
   const std::vector<std::string>& SceneList() const { return scenes_; }
