@@ -184,8 +184,9 @@ TEST(ComponentCopy, EveryRegisteredTypeCopiesWithEveryReferenceInsideTheCopy) {
     InsideCheck inside(*copy);
     c->VisitFields(inside);
     EXPECT_EQ(inside.outside, std::vector<std::string>{});
-    EXPECT_EQ(inside.set, static_cast<int>(refs.fields.size() + std::count_if(refs.fields.begin(), refs.fields.end(),
-                                                                               [](auto& r) { return r.kind == RefField::List; })))
+    EXPECT_EQ(inside.set,
+              static_cast<int>(refs.fields.size() + std::count_if(refs.fields.begin(), refs.fields.end(),
+                                                                  [](auto& r) { return r.kind == RefField::List; })))
         << "every reference set in the original is set in the copy";
 
     std::string dump = f.world->DumpJson();

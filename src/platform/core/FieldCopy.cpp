@@ -7,10 +7,9 @@
 namespace tf {
 
 namespace {
-using FieldPtr =
-    std::variant<bool*, int*, float*, std::string*, Vec2*, Vec3*, Color*, Sprite*, ObjectRef*, CompRefBase*,
-                 std::vector<ObjectRef>*, std::vector<int>*, std::vector<float>*, std::vector<std::string>*,
-                 std::vector<Sprite>*, std::vector<Vec2>*>;
+using FieldPtr = std::variant<bool*, int*, float*, std::string*, Vec2*, Vec3*, Color*, Sprite*, ObjectRef*,
+                              CompRefBase*, std::vector<ObjectRef>*, std::vector<int>*, std::vector<float>*,
+                              std::vector<std::string>*, std::vector<Sprite>*, std::vector<Vec2>*>;
 
 // The declared fields of the original, in order.
 class Collector final : public FieldVisitor {

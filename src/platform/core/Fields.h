@@ -101,24 +101,24 @@ inline void VisitField(FieldVisitor& v, std::string_view name, CompRef<T>& field
 
 // The same for a component whose base declares fields of its own (TF_FIELDS): the base is named
 // once, its fields come first, then these.
-#define TF_COMPONENT_OF(Type, Base, ...)                                           \
- public:                                                                           \
-  static constexpr std::string_view kTypeName = #Type;                             \
-  std::string_view TypeName() const override { return kTypeName; }                 \
-  std::unique_ptr<::tf::Component> Clone() const override {                        \
+#define TF_COMPONENT_OF(Type, Base, ...)                                                \
+ public:                                                                                \
+  static constexpr std::string_view kTypeName = #Type;                                  \
+  std::string_view TypeName() const override { return kTypeName; }                      \
+  std::unique_ptr<::tf::Component> Clone() const override {                             \
     static_assert(std::is_base_of_v<Base, Type>, #Type " does not derive from " #Base); \
-    auto copy = std::make_unique<Type>();                                          \
-    CopyDeclaredInto(*copy);                                                       \
-    return copy;                                                                   \
-  }                                                                                \
+    auto copy = std::make_unique<Type>();                                               \
+    CopyDeclaredInto(*copy);                                                            \
+    return copy;                                                                        \
+  }                                                                                     \
   TF_FIELDS_OF(Base, __VA_ARGS__)
 
 // The fields of a base shared by several components (a collider, an overlay element), which
 // is not itself a type of the registry.
 #define TF_FIELDS(...) TF_FIELDS_OF(::tf::Component __VA_OPT__(, ) __VA_ARGS__)
-#define TF_FIELDS_OF(Base, ...)                                                    \
- public:                                                                           \
-  void VisitFields([[maybe_unused]] ::tf::FieldVisitor& visitor) override {        \
-    Base::VisitFields(visitor);                                                    \
-    TF_FOR_EACH(TF_VISIT_ONE_FIELD, __VA_ARGS__)                                   \
+#define TF_FIELDS_OF(Base, ...)                                             \
+ public:                                                                    \
+  void VisitFields([[maybe_unused]] ::tf::FieldVisitor& visitor) override { \
+    Base::VisitFields(visitor);                                             \
+    TF_FOR_EACH(TF_VISIT_ONE_FIELD, __VA_ARGS__)                            \
   }

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/MessageCheck.h"
 #include "platform/core/World.h"
 
 namespace tf {
@@ -209,6 +210,7 @@ class Builder {
     }
     Component& comp = w_.AddStagedComponent(o, t->create());
     ApplyFields(comp, c, where, scope, true);
+    if (t->sends) senders_.push_back({comp.RefBase(), where});
   }
 
   void ApplyFields(Component& comp, const json& fields, const std::string& where, ObjectRef scope,
@@ -312,6 +314,7 @@ class Builder {
 
   std::vector<RefTarget> refs_;
   std::vector<ObjectRef> roots_;
+  std::vector<DataSender> senders_;  // checked once the whole build is done
 
  private:
   World& w_;
@@ -575,6 +578,7 @@ SceneBuild BuildScene(World& world, SceneLibrary& lib, SceneLibrary::Cache& cach
   }
   for (auto& node : *objs) b.Node(node, {}, source, {}, false, false);
   b.ResolveAll();
+  CheckDataMessages(world.registry(), b.senders_, out.faults);
   out.roots = b.roots_;
   return out;
 }
@@ -616,6 +620,7 @@ ObjectRef SceneLibrary::Template(World& world, std::string_view name, std::vecto
   json node = {{"template", std::string(name)}};
   ObjectRef obj = b.Node(node, {}, "template \"" + std::string(name) + "\"", {}, false, true);
   b.ResolveAll();
+  CheckDataMessages(world.registry(), b.senders_, own);
   if (!own.empty()) {
     faults.insert(faults.end(), own.begin(), own.end());
     if (obj) world.DiscardStaged({obj});

@@ -20,6 +20,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Render.h"
 
 namespace tf {
@@ -72,11 +73,14 @@ class Button : public UiElement {
   std::string argument;      // none when empty
   std::string argumentType;  // "string" (default), "int", "float" or "object" (a name to find)
   TF_COMPONENT_OF(Button, UiElement, interactable, target, message, argument, argumentType)
+  static void Messages(auto& type) { type.Message("Click", &Button::Click); }
 
   bool Interactable() const override;
   void OnPress() override;
   // Presses the button as a click would, whatever its state (scripts, tests).
   void Click();
+  // What a click sends, for the check when the scene loads.
+  DataMessage SentMessage() const;
   int ClickCount() const { return state_.value.clicks; }
   // Seconds of unscaled time since the last click (large when never clicked).
   float SinceClick() const;
@@ -103,6 +107,7 @@ class InputField : public UiElement {
   bool interactable = true;
   TF_COMPONENT_OF(InputField, UiElement, text, placeholder, characterLimit, fontSize, textColor, placeholderColor,
                   backgroundColor, interactable)
+  static void Messages(auto& type) { type.Message("Focus", &InputField::Focus); }
 
   bool Interactable() const override;
   void OnPress() override { Focus(); }
