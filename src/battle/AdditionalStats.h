@@ -13,6 +13,9 @@ class AdditionalStats : public Component {
   std::string weapon;  // the equipped item's key, then that item's record
   float timer = 0;     // counts up; the bonuses apply on the first frame it is above 0
   TF_COMPONENT(AdditionalStats, weapon, timer)
+  static void Messages(auto& type) {
+    type.Message("StartSet", &AdditionalStats::StartSet).Message("WeaponStats", &AdditionalStats::WeaponStats);
+  }
 
   void StartSet();
   void WeaponStats();

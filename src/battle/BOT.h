@@ -41,6 +41,11 @@ class BOT : public Component {
   TF_COMPONENT(BOT, Difficult, movePivot, CanDropWeapon, targetPlayer, players, pivotMove, skinNum, speed, distance,
                wayPos, action, timerDist, timerAction, timerWeapon, rb2D, oldPos, oldPosTimer, rndActionMin,
                rndActionMax, atkActionDelay, moveActionDelay, rndDropHit, targetWeapon)
+  static void Messages(auto& type) {
+    type.Message("SetBotDifficult", &BOT::SetBotDifficult)
+        .Message("FindTarget", &BOT::FindTarget)
+        .Message("FindFreeWeapon", &BOT::FindFreeWeapon);
+  }
 
   void SetBotDifficult(int dif);
   void FindTarget();

@@ -13,37 +13,15 @@
 namespace tf {
 
 void RegisterBattleManagerComponents(ComponentRegistry& r) {
-  r.Register<MainConfig>()
-      .Message("PauseStart", &MainConfig::PauseStart)
-      .Message("StartFight", &MainConfig::StartFight)
-      .Message("Victory", &MainConfig::Victory)
-      .Message("Defeat", &MainConfig::Defeat);
-  r.Register<BOT>()
-      .Message("SetBotDifficult", &BOT::SetBotDifficult)
-      .Message("FindTarget", &BOT::FindTarget)
-      .Message("FindFreeWeapon", &BOT::FindFreeWeapon);
-  r.Register<BotMovePivot>().Message("SetParent", &BotMovePivot::SetParent).Message("SetMove", &BotMovePivot::SetMove);
+  r.Register<MainConfig>();
+  r.Register<BOT>();
+  r.Register<BotMovePivot>();
   r.Register<weaponRespawn>();
   r.Register<FightCountdown>();
-  // Chests drive their panel by these messages (one draw, then the grant).
-  r.Register<GetResources>()
-      .Message("RandomCraftSource", &GetResources::RandomCraftSource)
-      .Message("RandomRunes100p", &GetResources::RandomRunes100p)
-      .Message("RandomGem100p", &GetResources::RandomGem100p)
-      .Message("ScrollGet", &GetResources::ScrollGet)
-      .Message("SetResource", &GetResources::SetResource)
-      .Message("StoryModeRes", &GetResources::StoryModeRes)
-      .Message("StoryModeResDefeat", &GetResources::StoryModeResDefeat)
-      .Message("MultiplayerModeRes", &GetResources::MultiplayerModeRes)
-      .Message("SurvivalModeRes", &GetResources::SurvivalModeRes)
-      .Message("DailyReward", &GetResources::DailyReward);
+  r.Register<GetResources>();
   r.Register<ButtonClickEffect>();
-  r.Register<Menu>()
-      .Message("AddWeaponItem", &Menu::AddWeaponItem)
-      .Message("CreateWeaponItem", &Menu::CreateWeaponItem)
-      .Message("DeleteWeaponItem", &Menu::DeleteWeaponItem)
-      .Message("UpdateItemsView", &Menu::UpdateItemsView);
-  r.Register<rewardRevive>().Message("DoScript", &rewardRevive::DoScript);
+  r.Register<Menu>();
+  r.Register<rewardRevive>();
   r.Register<rewardWeaponInGame>();
 }
 

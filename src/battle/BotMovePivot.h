@@ -15,6 +15,9 @@ class BotMovePivot : public Component {
   int side = 0;        // sweep direction: 0 forward turns downward first, 1 upward first
   float timer = 0;     // > 0 faces the target, < 0 sweeps
   TF_COMPONENT(BotMovePivot, target, parents, pivot, speedRot, side, timer)
+  static void Messages(auto& type) {
+    type.Message("SetParent", &BotMovePivot::SetParent).Message("SetMove", &BotMovePivot::SetMove);
+  }
 
   void SetParent(ObjectRef pr);
   void SetMove(float t);

@@ -16,6 +16,7 @@ class CameraMovement : public Component {
   float view = 45;      // kept at 45
   float minY = 0, maxY = 0, minX = 0, maxX = 0;
   TF_COMPONENT(CameraMovement, speed, posCorrection, hero, view, minY, maxY, minX, maxX)
+  static void Messages(auto& type) { type.Message("FieldView", &CameraMovement::FieldView); }
 
   void FieldView(float f);
 
@@ -29,6 +30,7 @@ class CameraShake : public Component {
   int side = 0;            // 0 or 1: the way of the last jump
   float timer = 0;
   TF_COMPONENT(CameraShake, shakeStrange, side, timer)
+  static void Messages(auto& type) { type.Message("ShakeCamera", &CameraShake::ShakeCamera); }
 
   void ShakeCamera(float strange);
 

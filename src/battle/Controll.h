@@ -24,6 +24,13 @@ class Controll : public Component {
   ObjectRef ButtonReleaseWeap;
   TF_COMPONENT(Controll, limitVelocity, speed, weapon, stun, massLow, rb2D, bashEffect, startFight, bot,
                ButtonReleaseWeap)
+  static void Messages(auto& type) {
+    type.Message("SetWeapon", &Controll::SetWeapon)
+        .Message("ReleaseWeapon", &Controll::ReleaseWeapon)
+        .Message("SetSkin", &Controll::SetSkin)
+        .Message("SetCharStats", &Controll::SetCharStats)
+        .Message("StartFight", &Controll::StartFight);
+  }
 
   void SetSkin(int skn);
   void SetCharStats();

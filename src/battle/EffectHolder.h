@@ -10,6 +10,7 @@ class EffectHolder : public Component {
   ObjectRef effectTemplate;  // the effect to copy
   ObjectRef obj;             // the object followed
   TF_COMPONENT(EffectHolder, effectTemplate, obj)
+  static void Messages(auto& type) { type.Message("DoScript", &EffectHolder::DoScript); }
 
   void DoScript(ObjectRef target);
 

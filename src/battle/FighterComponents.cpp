@@ -18,31 +18,14 @@
 namespace tf {
 
 void RegisterFighterComponents(ComponentRegistry& r) {
-  r.Register<Controll>()
-      .Message("SetWeapon", &Controll::SetWeapon)
-      .Message("ReleaseWeapon", &Controll::ReleaseWeapon)
-      .Message("SetSkin", &Controll::SetSkin)
-      .Message("SetCharStats", &Controll::SetCharStats)
-      .Message("StartFight", &Controll::StartFight);
-  r.Register<Stats>()
-      .Message("SetHpBar", &Stats::SetHpBar)
-      .Message("RestoreHp", &Stats::RestoreHp)
-      .Message("Revive", &Stats::Revive)
-      .Message("StartDeath", &Stats::StartDeath)
-      .Message("DisarmCharacter", &Stats::DisarmCharacter)
-      .Message("SetHpMax", &Stats::SetHpMax)
-      .Message("SetMaxHp", &Stats::SetMaxHp);
-  r.Register<WeaponMain>()
-      .Message("SetPlayer", &WeaponMain::SetPlayer)
-      .Message("StartEffect", &WeaponMain::StartEffect)
-      .Message("StopEffect", &WeaponMain::StopEffect);
+  r.Register<Controll>();
+  r.Register<Stats>();
+  r.Register<WeaponMain>();
   r.Register<OnWeapon>();
-  r.Register<AdditionalStats>()
-      .Message("StartSet", &AdditionalStats::StartSet)
-      .Message("WeaponStats", &AdditionalStats::WeaponStats);
+  r.Register<AdditionalStats>();
   r.Register<fireDamage>();
-  r.Register<CameraMovement>().Message("FieldView", &CameraMovement::FieldView);
-  r.Register<CameraShake>().Message("ShakeCamera", &CameraShake::ShakeCamera);
+  r.Register<CameraMovement>();
+  r.Register<CameraShake>();
   r.Register<hpBar>();
   r.Register<lerpVector3>();
   r.Register<dmgTextEffect>();
@@ -52,7 +35,7 @@ void RegisterFighterComponents(ComponentRegistry& r) {
   r.Register<lineRenderPivots>();
   r.Register<rotateZ>();
   r.Register<rotatePingPongZ>();
-  r.Register<EffectHolder>().Message("DoScript", &EffectHolder::DoScript);
+  r.Register<EffectHolder>();
   r.Register<WeaponCollector>();
   r.Register<SkinCollector>();
 }

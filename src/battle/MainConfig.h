@@ -35,6 +35,12 @@ class MainConfig : public Component {
   TF_COMPONENT(MainConfig, StoryMode, multiplayerMode, survival, players, startFight, deathNum, deathForWin,
                victoryMainScreen, defeatMainScreen, gameEnd, joy, releaseButton, levelTime, Canvas, t_death,
                tempWin)
+  static void Messages(auto& type) {
+    type.Message("PauseStart", &MainConfig::PauseStart)
+        .Message("StartFight", &MainConfig::StartFight)
+        .Message("Victory", &MainConfig::Victory)
+        .Message("Defeat", &MainConfig::Defeat);
+  }
 
   void Victory();
   void Defeat();

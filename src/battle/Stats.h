@@ -20,6 +20,15 @@ class Stats : public Component {
   int chanceRev = 0;       // 1 once the story revive offer was considered in this battle
   TF_COMPONENT(Stats, maxHp, hp, stunResist, chanceRevive, regenHp, playerHero, curPlayer, hpBar, coefHp,
                timerRegen, chanceRev)
+  static void Messages(auto& type) {
+    type.Message("SetHpBar", &Stats::SetHpBar)
+        .Message("RestoreHp", &Stats::RestoreHp)
+        .Message("Revive", &Stats::Revive)
+        .Message("StartDeath", &Stats::StartDeath)
+        .Message("DisarmCharacter", &Stats::DisarmCharacter)
+        .Message("SetHpMax", &Stats::SetHpMax)
+        .Message("SetMaxHp", &Stats::SetMaxHp);
+  }
 
   void DoDamage(float d, float stunCoef);
   void RestoreHp(float rest);

@@ -30,6 +30,11 @@ class WeaponMain : public Component {
   TF_COMPONENT(WeaponMain, weaponName, damage, chanceDisarm, chanceCrit, critDamage, stunCoeficient, lifeSteal,
                backDamage, fireDamage, player, lastPlayer, hitEffect, playerHero, freeWeapon, dmgText, timerDamage,
                timerLastPlayer, timerHitEffect, timerEffectApply, SceneNo)
+  static void Messages(auto& type) {
+    type.Message("SetPlayer", &WeaponMain::SetPlayer)
+        .Message("StartEffect", &WeaponMain::StartEffect)
+        .Message("StopEffect", &WeaponMain::StopEffect);
+  }
 
   void DoDamage(float dd, ObjectRef pp);
   void SetPlayer(ObjectRef pl);

@@ -22,6 +22,19 @@ class GetResources : public Component {
   TF_COMPONENT(GetResources, ShowReward, goldGet, gemGet, fireGet, starGet, sunGet, lightningGet, waterGet, scrollGet,
                woodGet, rockGet, ironGet, powderGet, lavaGet, diamondGet, gold, gem, fire, star, sun, lightning, water,
                scroll, wood, rock, iron, powder, lava, diamond, buttonOk, buttonReward)
+  // Chests drive their panel by these messages (one draw, then the grant).
+  static void Messages(auto& type) {
+    type.Message("RandomCraftSource", &GetResources::RandomCraftSource)
+        .Message("RandomRunes100p", &GetResources::RandomRunes100p)
+        .Message("RandomGem100p", &GetResources::RandomGem100p)
+        .Message("ScrollGet", &GetResources::ScrollGet)
+        .Message("SetResource", &GetResources::SetResource)
+        .Message("StoryModeRes", &GetResources::StoryModeRes)
+        .Message("StoryModeResDefeat", &GetResources::StoryModeResDefeat)
+        .Message("MultiplayerModeRes", &GetResources::MultiplayerModeRes)
+        .Message("SurvivalModeRes", &GetResources::SurvivalModeRes)
+        .Message("DailyReward", &GetResources::DailyReward);
+  }
 
   // Mode operations: each draws, then grants once.
   void StoryModeRes();

@@ -27,6 +27,12 @@ class Menu : public Component {
   std::string RateUsPackageName;
   TF_COMPONENT(Menu, sceneNameLoad, items, itemOne, lastItem, selectedItem, weapon, itemTemplate, upgradeWeaponPanel,
                pickItem, bg_buttonMain, weapSelect, storeModeNum, instaRew, RateUsPackageName)
+  static void Messages(auto& type) {
+    type.Message("AddWeaponItem", &Menu::AddWeaponItem)
+        .Message("CreateWeaponItem", &Menu::CreateWeaponItem)
+        .Message("DeleteWeaponItem", &Menu::DeleteWeaponItem)
+        .Message("UpdateItemsView", &Menu::UpdateItemsView);
+  }
 
   // A new item of template `numItem` with every other field "0"; equips it when nothing is.
   void AddWeaponItem(int numItem);

@@ -9,6 +9,7 @@ namespace tf {
 class rewardRevive : public Component {
  public:
   TF_COMPONENT(rewardRevive)
+  static void Messages(auto& type) { type.Message("DoScript", &rewardRevive::DoScript); }
 
   void DoScript();
 };

@@ -36,13 +36,15 @@ struct Collision2D {
 class Component {
  public:
   Component() = default;
-  Component(const Component& o) : enabled_(o.enabled_) {}
+  // Copies go through the declared fields (see TF_COMPONENT), never the C++ copy.
+  Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
 
   virtual std::string_view TypeName() const = 0;
   virtual std::unique_ptr<Component> Clone() const = 0;
-  virtual void VisitFields(FieldVisitor& visitor) = 0;
+  // The declared fields, a base's before its subclass's (TF_COMPONENT, TF_FIELDS).
+  virtual void VisitFields(FieldVisitor&) {}
 
   // Game hooks.
   virtual void Awake() {}
@@ -72,6 +74,10 @@ class Component {
   bool BeingRemoved() const { return removing_; }
   // "Component on Object/Path" for messages.
   std::string Describe() const;
+
+ protected:
+  // What TF_COMPONENT's copy carries over: the declared fields and the enabled flag.
+  void CopyDeclaredInto(Component& copy) const;
 
  private:
   friend class World;

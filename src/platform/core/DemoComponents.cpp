@@ -36,7 +36,7 @@ void DemoEcho::Update() {
 
 void RegisterDemoComponents(ComponentRegistry& r) {
   r.Register<DemoMover>();
-  r.Register<DemoToggle>().Message("Toggle", &DemoToggle::Toggle);
+  r.Register<DemoToggle>();
   r.Register<DemoEcho>();
 }
 

@@ -32,6 +32,7 @@ class DemoToggle : public Component {
  public:
   ObjectRef target;
   TF_COMPONENT(DemoToggle, target)
+  static void Messages(auto& type) { type.Message("Toggle", &DemoToggle::Toggle); }
   void Toggle();
 };
 

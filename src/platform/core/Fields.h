@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -93,14 +94,31 @@ inline void VisitField(FieldVisitor& v, std::string_view name, CompRef<T>& field
 #define TF_FOR_EACH_AGAIN() TF_FOR_EACH_HELPER
 #define TF_VISIT_ONE_FIELD(f) ::tf::VisitField(visitor, #f, f);
 
-// Declares a component's type name, its copy and its fields in declaration order.
-#define TF_COMPONENT(Type, ...)                                                    \
- public:                                                                           \
-  static constexpr std::string_view kTypeName = #Type;                             \
-  std::string_view TypeName() const override { return kTypeName; }                 \
-  std::unique_ptr<::tf::Component> Clone() const override {                        \
-    return std::make_unique<Type>(*this);                                          \
-  }                                                                                \
-  void VisitFields([[maybe_unused]] ::tf::FieldVisitor& visitor) override {        \
-    TF_FOR_EACH(TF_VISIT_ONE_FIELD, __VA_ARGS__)                                   \
+// Declares a component's type name, its copy and its fields in declaration order. The copy is
+// made from the declared fields alone (and the enabled flag): components have no C++ copy, so
+// a member left out of the list starts fresh in a copy instead of pointing into the original.
+#define TF_COMPONENT(Type, ...) TF_COMPONENT_OF(Type, ::tf::Component __VA_OPT__(, ) __VA_ARGS__)
+
+// The same for a component whose base declares fields of its own (TF_FIELDS): the base is named
+// once, its fields come first, then these.
+#define TF_COMPONENT_OF(Type, Base, ...)                                                \
+ public:                                                                                \
+  static constexpr std::string_view kTypeName = #Type;                                  \
+  std::string_view TypeName() const override { return kTypeName; }                      \
+  std::unique_ptr<::tf::Component> Clone() const override {                             \
+    static_assert(std::is_base_of_v<Base, Type>, #Type " does not derive from " #Base); \
+    auto copy = std::make_unique<Type>();                                               \
+    CopyDeclaredInto(*copy);                                                            \
+    return copy;                                                                        \
+  }                                                                                     \
+  TF_FIELDS_OF(Base, __VA_ARGS__)
+
+// The fields of a base shared by several components (a collider, an overlay element), which
+// is not itself a type of the registry.
+#define TF_FIELDS(...) TF_FIELDS_OF(::tf::Component __VA_OPT__(, ) __VA_ARGS__)
+#define TF_FIELDS_OF(Base, ...)                                             \
+ public:                                                                    \
+  void VisitFields([[maybe_unused]] ::tf::FieldVisitor& visitor) override { \
+    Base::VisitFields(visitor);                                             \
+    TF_FOR_EACH(TF_VISIT_ONE_FIELD, __VA_ARGS__)                            \
   }

@@ -27,7 +27,7 @@ class Joystick : public UiElement {
   Sprite baseSprite{"joystick_base"};
   Sprite knobSprite{"joystick_knob"};
   Color color{1, 1, 1, 0.85f};
-  TF_COMPONENT(Joystick, size, areaMin, areaMax, radius, deadZone, hideOnRelease, baseSprite, knobSprite, color)
+  TF_COMPONENT_OF(Joystick, UiElement, areaMin, areaMax, radius, deadZone, hideOnRelease, baseSprite, knobSprite, color)
 
   Joystick() { size = {200, 200}; }
 

@@ -68,6 +68,7 @@ class Collider2D : public Component {
   // Colliders with this set never touch one another inside the same top-level object: the
   // limbs of one ragdoll, pinned to their anchors, would otherwise push each other apart.
   bool ignoreSameRoot = false;
+  TF_FIELDS(isTrigger, offset, friction, bounciness, ignoreSameRoot)
 
   RigidBody2D* AttachedBody() const;
   GameObject* BodyObject() const;  // the object owning the collider's rigid body
@@ -84,7 +85,6 @@ class Collider2D : public Component {
 
  protected:
   Collider2D() = default;
-  Collider2D(const Collider2D& o) = default;
   virtual void AddShapes(b2Body& body, Vec2 offsetInBody, float angleInBody, Vec2 scale) = 0;
 
  private:
@@ -100,7 +100,7 @@ class BoxCollider2D : public Collider2D {
  public:
   Vec2 size{1, 1};
   float edgeRadius = 0;
-  TF_COMPONENT(BoxCollider2D, isTrigger, offset, friction, bounciness, ignoreSameRoot, size, edgeRadius)
+  TF_COMPONENT_OF(BoxCollider2D, Collider2D, size, edgeRadius)
  protected:
   void AddShapes(b2Body& body, Vec2 offsetInBody, float angleInBody, Vec2 scale) override;
 };
@@ -108,7 +108,7 @@ class BoxCollider2D : public Collider2D {
 class CircleCollider2D : public Collider2D {
  public:
   float radius = 0.5f;
-  TF_COMPONENT(CircleCollider2D, isTrigger, offset, friction, bounciness, ignoreSameRoot, radius)
+  TF_COMPONENT_OF(CircleCollider2D, Collider2D, radius)
  protected:
   void AddShapes(b2Body& body, Vec2 offsetInBody, float angleInBody, Vec2 scale) override;
 };
@@ -118,7 +118,7 @@ class CapsuleCollider2D : public Collider2D {
  public:
   Vec2 size{0.5f, 1};
   std::string direction = "vertical";
-  TF_COMPONENT(CapsuleCollider2D, isTrigger, offset, friction, bounciness, ignoreSameRoot, size, direction)
+  TF_COMPONENT_OF(CapsuleCollider2D, Collider2D, size, direction)
  protected:
   void AddShapes(b2Body& body, Vec2 offsetInBody, float angleInBody, Vec2 scale) override;
 };
@@ -126,7 +126,7 @@ class CapsuleCollider2D : public Collider2D {
 class PolygonCollider2D : public Collider2D {
  public:
   std::vector<Vec2> points;  // convex, counter-clockwise, at most 8
-  TF_COMPONENT(PolygonCollider2D, isTrigger, offset, friction, bounciness, ignoreSameRoot, points)
+  TF_COMPONENT_OF(PolygonCollider2D, Collider2D, points)
  protected:
   void AddShapes(b2Body& body, Vec2 offsetInBody, float angleInBody, Vec2 scale) override;
 };
@@ -138,6 +138,7 @@ class Joint2D : public Component {
   Vec2 connectedAnchor;                // on the connected body, local (world point when none)
   bool autoConfigureConnectedAnchor = true;  // the connected anchor starts where the anchor is
   bool enableCollision = false;
+  TF_FIELDS(connectedBody, anchor, connectedAnchor, autoConfigureConnectedAnchor, enableCollision)
 
   void SetConnectedBody(RigidBody2D* body);
   b2Joint* Native() const { return joint_.value; }
@@ -151,7 +152,6 @@ class Joint2D : public Component {
 
  protected:
   Joint2D() = default;
-  Joint2D(const Joint2D&) = default;
   virtual b2Joint* Create(b2World& w, b2Body& a, b2Body* b) = 0;
   void DestroyJoint();
   Transient<b2Joint*> joint_;
@@ -162,8 +162,7 @@ class HingeJoint2D : public Joint2D {
   bool useLimits = false;
   float lowerAngle = 0;  // degrees
   float upperAngle = 0;
-  TF_COMPONENT(HingeJoint2D, connectedBody, anchor, connectedAnchor, autoConfigureConnectedAnchor, enableCollision, useLimits, lowerAngle,
-               upperAngle)
+  TF_COMPONENT_OF(HingeJoint2D, Joint2D, useLimits, lowerAngle, upperAngle)
  protected:
   b2Joint* Create(b2World& w, b2Body& a, b2Body* b) override;
 };
@@ -176,8 +175,7 @@ class DistanceJoint2D : public Joint2D {
   bool maxDistanceOnly = true;
   float frequency = 0;  // spring stiffness in hertz for a rod; 0 is rigid
   float dampingRatio = 0;
-  TF_COMPONENT(DistanceJoint2D, connectedBody, anchor, connectedAnchor, autoConfigureConnectedAnchor, enableCollision, distance,
-               maxDistanceOnly, frequency, dampingRatio)
+  TF_COMPONENT_OF(DistanceJoint2D, Joint2D, distance, maxDistanceOnly, frequency, dampingRatio)
  protected:
   b2Joint* Create(b2World& w, b2Body& a, b2Body* b) override;
 };

@@ -94,6 +94,9 @@ class ParticleSystem : public Component {
   int sortingOrder = 5;
   TF_COMPONENT(ParticleSystem, texture, burstCount, rate, duration, lifetime, speedMin, speedMax, sizeStart,
                sizeEnd, colorStart, colorEnd, gravity, spread, direction, playOnAwake, worldSpace, sortingOrder)
+  static void Messages(auto& type) {
+    type.Message("Play", &ParticleSystem::Play).Message("Stop", &ParticleSystem::Stop);
+  }
 
   struct Particle {
     Vec3 position;
@@ -135,6 +138,7 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;
   TF_COMPONENT(AudioSource, clip, volume, pitch, loop, playOnAwake)
+  static void Messages(auto& type) { type.Message("Play", &AudioSource::Play).Message("Stop", &AudioSource::Stop); }
 
   void Play();
   void Stop();

@@ -11,11 +11,11 @@ void RegisterRenderComponents(ComponentRegistry& r) {
   r.Register<SpriteRenderer>();
   r.Register<TextMesh>();
   r.Register<LineRenderer>();
-  r.Register<ParticleSystem>().Message("Play", &ParticleSystem::Play).Message("Stop", &ParticleSystem::Stop);
-  r.Register<AudioSource>().Message("Play", &AudioSource::Play).Message("Stop", &AudioSource::Stop);
+  r.Register<ParticleSystem>();
+  r.Register<AudioSource>();
   r.Register<Canvas>();
-  r.Register<Button>().Message("Click", &Button::Click);
-  r.Register<InputField>().Message("Focus", &InputField::Focus);
+  r.Register<Button>();
+  r.Register<InputField>();
   r.Register<Image>();
   r.Register<Text>();
   r.Register<Joystick>();

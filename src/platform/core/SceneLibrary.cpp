@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/MessageCheck.h"
 #include "platform/core/World.h"
 
 namespace tf {
@@ -288,6 +289,7 @@ class Builder {
     }
     Component& comp = w_.AddStagedComponent(o, t->create());
     ApplyFields(comp, c, where, scope, true);
+    if (t->sends) senders_.push_back({comp.RefBase(), where});
   }
 
   void ApplyFields(Component& comp, const json& fields, const std::string& where, ObjectRef scope,
@@ -404,6 +406,7 @@ class Builder {
 
   std::vector<RefTarget> refs_;
   std::vector<ObjectRef> roots_;
+  std::vector<DataSender> senders_;  // checked once the whole build is done
 
  private:
   World& w_;
@@ -696,6 +699,7 @@ SceneBuild BuildScene(World& world, SceneLibrary& lib, SceneLibrary::Cache& cach
   Builder b(world, lib, cache, out.faults);
   try {
     ReadScene(b, out, j, source);
+    CheckDataMessages(world.registry(), b.senders_, out.faults);
   } catch (const std::exception& e) {
     // Every shape is checked before it is read; this only keeps a missed one from taking
     // the game down.
@@ -746,6 +750,7 @@ ObjectRef SceneLibrary::Template(World& world, std::string_view name, std::vecto
   try {
     obj = b.Node(node, {}, "template \"" + std::string(name) + "\"", {}, false, true);
     b.ResolveAll();
+    CheckDataMessages(world.registry(), b.senders_, own);
   } catch (const std::exception& e) {
     b.Fault("template \"" + std::string(name) + "\"", std::string("could not be read: ") + e.what());
   }

@@ -148,6 +148,33 @@ void Button::Click() {
   w.SendMessage(to, message, std::move(arg));
 }
 
+DataMessage Button::SentMessage() const {
+  DataMessage m;
+  m.target = target.Alive() ? target : Object().Ref();
+  m.message = message;
+  if (argumentType.empty() || argumentType == "string") {
+    m.argument = argument.empty() ? MessageParam::None : MessageParam::String;
+  } else if (argumentType == "int") {
+    m.argument = MessageParam::Int;
+    int v = 0;
+    if (!TryParseInt(argument, v)) m.argumentFault = fmt::format("argument: \"{}\" is not a whole number", argument);
+  } else if (argumentType == "float") {
+    m.argument = MessageParam::Float;
+    size_t used = 0;
+    try {
+      (void)std::stof(argument, &used);
+    } catch (const std::exception&) {
+      used = std::string::npos;
+    }
+    if (used != argument.size()) m.argumentFault = fmt::format("argument: \"{}\" is not a number", argument);
+  } else if (argumentType == "object") {
+    m.argument = MessageParam::Object;
+  } else {
+    m.argumentFault = fmt::format("argumentType: \"{}\" is not one of string, int, float, object", argumentType);
+  }
+  return m;
+}
+
 // --- InputField -----------------------------------------------------------------------
 
 bool InputField::Interactable() const { return interactable && Enabled() && Object().ActiveInHierarchy(); }

@@ -20,6 +20,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Render.h"
 
 namespace tf {
@@ -47,6 +48,7 @@ class Canvas : public Component {
 class UiElement : public Component {
  public:
   Vec2 size{160, 48};  // canvas pixels
+  TF_FIELDS(size)
 
   // The canvas this element belongs to (the nearest ancestor with one), or nullptr.
   Canvas* OwnerCanvas() const;
@@ -70,12 +72,15 @@ class Button : public UiElement {
   std::string message;
   std::string argument;      // none when empty
   std::string argumentType;  // "string" (default), "int", "float" or "object" (a name to find)
-  TF_COMPONENT(Button, size, interactable, target, message, argument, argumentType)
+  TF_COMPONENT_OF(Button, UiElement, interactable, target, message, argument, argumentType)
+  static void Messages(auto& type) { type.Message("Click", &Button::Click); }
 
   bool Interactable() const override;
   void OnPress() override;
   // Presses the button as a click would, whatever its state (scripts, tests).
   void Click();
+  // What a click sends, for the check when the scene loads.
+  DataMessage SentMessage() const;
   int ClickCount() const { return state_.value.clicks; }
   // Seconds of unscaled time since the last click (large when never clicked).
   float SinceClick() const;
@@ -100,8 +105,9 @@ class InputField : public UiElement {
   Color placeholderColor{0.45f, 0.45f, 0.5f, 1};
   Color backgroundColor{0.95f, 0.95f, 0.97f, 1};
   bool interactable = true;
-  TF_COMPONENT(InputField, size, text, placeholder, characterLimit, fontSize, textColor, placeholderColor,
-               backgroundColor, interactable)
+  TF_COMPONENT_OF(InputField, UiElement, text, placeholder, characterLimit, fontSize, textColor, placeholderColor,
+                  backgroundColor, interactable)
+  static void Messages(auto& type) { type.Message("Focus", &InputField::Focus); }
 
   bool Interactable() const override;
   void OnPress() override { Focus(); }
@@ -130,7 +136,7 @@ class Image : public UiElement {
   Color color{1, 1, 1, 1};
   float fillAmount = 1;  // 0 to 1, filled from the left
   bool catchesPresses = true;
-  TF_COMPONENT(Image, size, sprite, color, fillAmount, catchesPresses)
+  TF_COMPONENT_OF(Image, UiElement, sprite, color, fillAmount, catchesPresses)
   bool BlocksPresses() const override { return catchesPresses; }
 };
 
@@ -143,7 +149,7 @@ class Text : public UiElement {
   std::string alignment = "center";  // "left", "center" or "right" within the element
   bool bold = false;
   bool wrap = false;  // break long lines at the element's width
-  TF_COMPONENT(Text, size, text, color, fontSize, alignment, bold, wrap)
+  TF_COMPONENT_OF(Text, UiElement, text, color, fontSize, alignment, bold, wrap)
 };
 
 // Every shown overlay element in drawing order: canvases by sorting order, then creation; in
