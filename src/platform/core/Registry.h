@@ -25,6 +25,7 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;
   // Handlers return false when the argument does not fit the operation.
   std::unordered_map<std::string, std::function<bool(Component&, const MessageArg&)>> messages;
+  ClassCasts casts;  // which classes this one is reached as
 };
 
 namespace detail {
@@ -80,6 +81,7 @@ class ComponentRegistry {
     ComponentType& t = types_[std::string(T::kTypeName)];
     t.name = std::string(T::kTypeName);
     t.create = [] { return std::make_unique<T>(); };
+    t.casts.Forget();
     return TypeBuilder<T>(t);
   }
   const ComponentType* Find(std::string_view name) const {
