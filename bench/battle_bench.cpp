@@ -1,6 +1,10 @@
 // Battle figures: a frame of the five-fighter arena with everything in it, against a bare
 // Box2D step of the same bodies and joints in the same run; and a whole one-against-one
-// battle simulated headless to its end, as a multiple of real time.
+// battle simulated headless to its end, as a multiple of real time. The figures are the
+// counters "ratio" (frame time over bare step time) and "times_real_time"; on a busy machine
+// quote the medians of repetitions:
+//   TF_BUILD_DIR=build-release ./bench.sh --benchmark_filter='BM_FiveFighter|BM_Whole1v1'
+//       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 

@@ -232,5 +232,35 @@ TEST_F(EngineLifecycle, PhysicsStepsAreWholeAndStopAtTimeScaleZero) {
   EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "a:Update"), 120) << "per-frame code keeps running";
 }
 
+// Lookups by class answer as a dynamic_cast would, for the class itself, any base of it, and
+// classes registered by the game or not, whatever was asked before on other objects.
+TEST_F(EngineLifecycle, ComponentsAreFoundByTheirClassOrAnyBaseOfIt) {
+  f.Load(R"({"objects": [
+    {"name": "Circle", "components": [{"type": "Recorder"}, {"type": "CircleCollider2D"}]},
+    {"name": "Box", "components": [{"type": "RigidBody2D"}, {"type": "BoxCollider2D"}, {"type": "HingeJoint2D"}]}]})");
+  GameObject& circle = f.Get("Circle");
+  GameObject& box = f.Get("Box");
+  auto* c = circle.Components()[1].get();
+  auto* b = box.Components()[1].get();
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass is answered from what was learnt
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(circle.GetComponent<BoxCollider2D>(), nullptr);
+    EXPECT_EQ(circle.GetComponent<CircleCollider2D>(), c);
+    EXPECT_EQ(circle.GetComponent<Collider2D>(), c);
+    EXPECT_EQ(circle.GetComponent<RigidBody2D>(), nullptr);
+    EXPECT_EQ(circle.GetComponent<Recorder>(), circle.Components()[0].get());
+    EXPECT_EQ(circle.GetComponent<Component>(), circle.Components()[0].get());
+    EXPECT_EQ(box.GetComponent<CircleCollider2D>(), nullptr);
+    EXPECT_EQ(box.GetComponent<Collider2D>(), b);
+    EXPECT_EQ(box.GetComponent<BoxCollider2D>(), b);
+    EXPECT_EQ(box.GetComponent<Joint2D>(), box.Components()[2].get());
+    EXPECT_EQ(box.GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(box.GetComponent<RigidBody2D>(), box.Body());
+    EXPECT_EQ(b->AsCollider2D(), b);
+    EXPECT_EQ(b->AsRigidBody2D(), nullptr);
+    EXPECT_EQ(box.Components()[2]->AsJoint2D(), box.Components()[2].get());
+  }
+}
+
 }  // namespace
 }  // namespace tf

@@ -2,6 +2,8 @@
 // skins and the hero's skills.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "BattleFixtures.h"
 #include "battle/OnWeapon.h"
 #include "platform/core/Render.h"
@@ -148,6 +150,50 @@ TEST_F(FighterControlScene, AnyNonZeroAxisSteersAndTheRestAfterItIsTheSwingRelea
   weapon.SetVelocity({10, 0});
   c.FixedUpdate();  // already released: nothing more happens
   EXPECT_FLOAT_EQ(weapon.Velocity().x, 10);
+}
+
+// The joystick read in a frame steers that frame's physics step, not the next one: keys held,
+// or a drag begun, for one frame move the hero in that very frame.
+TEST_F(FighterControlScene, TheJoysticksAxesOfAFrameSteerThatFramesPhysicsStep) {
+  struct Row {
+    const char* how;
+    std::function<void(Input&)> set;
+  };
+  const Row rows[] = {
+      {"keys", [](Input& in) { in.keyHorizontal = 1; }},
+      {"a drag", [](Input& in) {
+         in.pointerScreen = {200, 400};
+         in.pointerScreenValid = true;
+         in.pressBegan = in.pressHeld = true;
+       }},
+  };
+  for (const Row& r : rows) {
+    Fixture g;
+    BattleArena a;
+    a.Fighter("HERO", "fighters/hero", {0, 0});
+    a.Object({{"name", "Overlay"},
+              {"components", {{{"type", "Canvas"}}}},
+              {"children", {{{"name", "Stick"}, {"components", {{{"type", "Joystick"}}}}}}}});
+    g.Load(a.Json());
+    const float step = g.world->time().fixedDeltaTime;  // one physics step a frame
+    g.Frames(3, step);
+    Input& in = g.world->mutableInput();
+    in.horizontal = in.vertical = 0;
+    RigidBody2D& body = *ControllOf(g, "HERO").rb2D;
+    body.SetVelocity({0, 0});
+    r.set(in);
+    if (in.pressBegan) {  // the drag: the press, then the pointer pulled right by the radius
+      g.Frames(1, step);
+      in.pressBegan = false;
+      in.pointerScreen.x += 90;
+      body.SetVelocity({0, 0});
+    }
+    const float before = BodyOf(g, "HERO").Position().x;
+    g.Frames(1, step);
+    EXPECT_FLOAT_EQ(in.horizontal, 1) << r.how;
+    EXPECT_GT(body.Velocity().x, 5) << r.how << ": steered in the step of the frame that read the joystick";
+    EXPECT_GT(BodyOf(g, "HERO").Position().x - before, 0.05f) << r.how;
+  }
 }
 
 TEST_F(FighterControlScene, ABotNeverReadsTheJoystickOrTheMouse) {

@@ -137,8 +137,8 @@ void Controll::FixedUpdate() {
   RigidBody2D& body = *rb2D;
   if (!bot) {
     if (world.input().secondaryHeld) ReleaseWeapon();
-    const float h = world.input().GetAxis("Horizontal");
-    const float v = world.input().GetAxis("Vertical");
+    const float h = world.input().horizontal;
+    const float v = world.input().vertical;
     if (h != 0 || v != 0) {
       MovePlayer({h, v});
       body.SetMass(kSteeringMass);

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Fields.h"
 #include "platform/core/Ref.h"
@@ -15,7 +18,25 @@ namespace tf {
 class World;
 class GameObject;
 class Collider2D;
+class RigidBody2D;
+class Joint2D;
+class Component;
 struct ComponentType;
+
+// What `dynamic_cast` answers for one exact component class, learnt once per target class, so
+// finding a component by class (base classes included) costs a pointer compare per component.
+// Every component class registered has one (in its ComponentType).
+class ClassCasts {
+ public:
+  template <class T>
+  T* Cast(Component& c) const;
+  void Forget() { known_.clear(); }
+
+ private:
+  template <class T>
+  static constexpr char kTag = 0;  // one address per class
+  mutable std::vector<std::pair<const void*, bool>> known_;
+};
 
 // Runtime state that a copy does not carry (a copy starts with a fresh value).
 template <class T>
@@ -63,6 +84,14 @@ class Component {
   virtual void OnDetach() {}
   virtual void OnActiveChanged(bool /*activeInHierarchy*/) {}
   virtual void OnEnabledChanged() {}
+  // Called each frame before its fixed steps, for components made with ReadsInput(): they turn
+  // the frame's input into state that this frame's physics steps read (the joystick's axes).
+  virtual void ReadInput() {}
+
+  // The engine's own classes, without a dynamic_cast (the physics asks these every step).
+  virtual Collider2D* AsCollider2D() { return nullptr; }
+  virtual RigidBody2D* AsRigidBody2D() { return nullptr; }
+  virtual Joint2D* AsJoint2D() { return nullptr; }
 
   GameObject& Object() const { return *owner_; }
   World& GetWorld() const;
@@ -78,6 +107,9 @@ class Component {
  protected:
   // What TF_COMPONENT's copy carries over: the declared fields and the enabled flag.
   void CopyDeclaredInto(Component& copy) const;
+  // Makes the engine call ReadInput each frame before the fixed steps (say so in the
+  // constructor, so copies made afresh do too).
+  void ReadsInput() { readsInput_ = true; }
 
  private:
   friend class World;
@@ -86,6 +118,7 @@ class Component {
   GameObject* owner_ = nullptr;  // the owning object outlives its components
   CompRefBase ref_;
   const ComponentType* type_ = nullptr;  // messages answered; set when adopted
+  const ClassCasts* casts_ = nullptr;     // with type_
   uint64_t serial_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -93,7 +126,31 @@ class Component {
   bool attached_ = false;
   bool removing_ = false;  // removal asked for; still readable this frame
   bool dead_ = false;      // being torn down at the end of the frame
+  bool readsInput_ = false;
+
+  template <class T>
+  friend T* As(Component& c);
 };
+
+// The component as a T (its class or a base of it), or null: a dynamic_cast, answered from the
+// class's ClassCasts once it is known.
+template <class T>
+T* As(Component& c) {
+  if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, T>) {
+    if (c.casts_) return c.casts_->Cast<T>(c);
+  }
+  return dynamic_cast<T*>(&c);
+}
+
+template <class T>
+T* ClassCasts::Cast(Component& c) const {
+  const void* tag = &kTag<T>;
+  for (auto& [t, is] : known_)
+    if (t == tag) return is ? static_cast<T*>(&c) : nullptr;
+  T* t = dynamic_cast<T*>(&c);
+  known_.emplace_back(tag, t != nullptr);
+  return t;
+}
 
 template <class T>
 CompRef<T> RefTo(const T& component) {

@@ -61,10 +61,10 @@ class Builder {
         Component* c = cp.get();
         if (!c->Enabled() || c->BeingRemoved()) continue;
         int order;
-        if (auto* s = dynamic_cast<SpriteRenderer*>(c)) order = s->sortingOrder;
-        else if (auto* t = dynamic_cast<TextMesh*>(c)) order = t->sortingOrder;
-        else if (auto* l = dynamic_cast<LineRenderer*>(c)) order = l->sortingOrder;
-        else if (auto* p = dynamic_cast<ParticleSystem*>(c)) order = p->sortingOrder;
+        if (auto* s = As<SpriteRenderer>(*c)) order = s->sortingOrder;
+        else if (auto* t = As<TextMesh>(*c)) order = t->sortingOrder;
+        else if (auto* l = As<LineRenderer>(*c)) order = l->sortingOrder;
+        else if (auto* p = As<ParticleSystem>(*c)) order = p->sortingOrder;
         else continue;
         entries.push_back({o->Position().z, order, o->Serial(), c});
       }
@@ -77,10 +77,10 @@ class Builder {
     for (auto& e : entries) {
       GameObject& o = e.c->Object();
       Pose pose{o.Position(), o.Rotation(), o.LossyScale()};
-      if (auto* s = dynamic_cast<SpriteRenderer*>(e.c)) AddSprite(*s, pose);
-      else if (auto* t = dynamic_cast<TextMesh*>(e.c)) AddText(*t, pose);
-      else if (auto* l = dynamic_cast<LineRenderer*>(e.c)) AddLine(*l, pose);
-      else if (auto* p = dynamic_cast<ParticleSystem*>(e.c)) AddParticles(*p, pose);
+      if (auto* s = As<SpriteRenderer>(*e.c)) AddSprite(*s, pose);
+      else if (auto* t = As<TextMesh>(*e.c)) AddText(*t, pose);
+      else if (auto* l = As<LineRenderer>(*e.c)) AddLine(*l, pose);
+      else if (auto* p = As<ParticleSystem>(*e.c)) AddParticles(*p, pose);
     }
   }
 
@@ -92,21 +92,21 @@ class Builder {
       float k = canvas->Scale(view_);
       Vec2 scale;
       e->CanvasPosition(&scale);
-      if (auto* img = dynamic_cast<Image*>(e)) {
+      if (auto* img = As<Image>(*e)) {
         Color c = img->color;
         if (auto* b = img->Object().GetComponent<Button>()) c = ButtonTint(*b, c);
         float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
         if (fill <= 0) continue;
         ViewRect r = *rect;
         Rect(img->sprite.id, {r.x, r.y, r.w * fill, r.h}, c, fill);
-      } else if (auto* t = dynamic_cast<tf::Text*>(e)) {
+      } else if (auto* t = As<tf::Text>(*e)) {
         if (t->text.empty()) continue;
         int align = AlignOf(t->alignment);
         Vec2 anchor{align < 0 ? rect->x : align > 0 ? rect->x + rect->w : rect->x + rect->w * 0.5f,
                     rect->y + rect->h * 0.5f};
         TextItem(t->text, anchor, t->fontSize * k * std::abs(scale.y), t->color, align, t->bold, 0,
                  t->wrap ? rect->w : 0, true, false);
-      } else if (auto* f = dynamic_cast<InputField*>(e)) {
+      } else if (auto* f = As<InputField>(*e)) {
         Color bg = f->backgroundColor;
         if (!f->Interactable()) bg.a *= 0.6f;
         Rect(catalog_.Find(kFieldSprite) ? kFieldSprite : "", *rect, bg, 1);
@@ -118,7 +118,7 @@ class Builder {
         if (!shown.empty() || caret)
           TextItem(empty && f->IsFocused() ? std::string() : shown, anchor, px,
                    empty ? f->placeholderColor : f->textColor, -1, false, 0, 0, true, caret);
-      } else if (auto* j = dynamic_cast<Joystick*>(e)) {
+      } else if (auto* j = As<Joystick>(*e)) {
         if (!j->Visible()) continue;
         Vec2 base = j->BaseScreen(view_);
         Vec2 knob = j->KnobScreen(view_);

@@ -167,7 +167,7 @@ void GameObject::TransformChanged() {
   if (!live_) return;
   if (body_) body_->SyncPoseFromObject();
   for (auto& c : components_)
-    if (auto* col = dynamic_cast<Collider2D*>(c.get())) col->SyncStaticPose();
+    if (auto* col = c->AsCollider2D()) col->SyncStaticPose();
   for (auto& child : children_)
     if (GameObject* o = child.Get()) o->TransformChanged();
 }

@@ -32,7 +32,7 @@ Vec2 Joystick::KnobScreen(Vec2 viewSize) const {
   return {base.x + state_.value.knob.x * k, base.y - state_.value.knob.y * k};
 }
 
-void Joystick::Update() {
+void Joystick::ReadInput() {
   World& w = GetWorld();
   Input& in = w.mutableInput();
   State& s = state_.value;

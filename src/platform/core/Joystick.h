@@ -8,7 +8,8 @@
 // rest of the time it leaves them alone, so an input script can set the axes itself. A hidden
 // or disabled joystick puts back the axes it was holding to 0 and reads nothing.
 //
-// Frame order: the axes are written in Update, so physics steps read them in the next frame.
+// Frame order: the axes are written before the frame's physics steps, so the steps of a frame
+// read the joystick as it is in that frame.
 #pragma once
 
 #include "platform/core/Ui.h"
@@ -29,7 +30,10 @@ class Joystick : public UiElement {
   Color color{1, 1, 1, 0.85f};
   TF_COMPONENT_OF(Joystick, UiElement, areaMin, areaMax, radius, deadZone, hideOnRelease, baseSprite, knobSprite, color)
 
-  Joystick() { size = {200, 200}; }
+  Joystick() {
+    size = {200, 200};
+    ReadsInput();
+  }
 
   bool Dragging() const { return state_.value.dragging; }
   Vec2 Axes() const { return state_.value.axes; }
@@ -38,7 +42,7 @@ class Joystick : public UiElement {
   Vec2 BaseScreen(Vec2 viewSize) const;
   Vec2 KnobScreen(Vec2 viewSize) const;
 
-  void Update() override;
+  void ReadInput() override;
   void OnActiveChanged(bool active) override;
   void OnEnabledChanged() override;
 

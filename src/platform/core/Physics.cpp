@@ -14,6 +14,19 @@ b2Vec2 B(Vec2 v) { return {v.x, v.y}; }
 Vec2 V(b2Vec2 v) { return {v.x, v.y}; }
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
+// The component a fixture, body or joint was made for, if it is still there.
+Collider2D* AsCollider2D(CompRefBase ref) {
+  Component* c = ref.GetBase();
+  return c ? c->AsCollider2D() : nullptr;
+}
+RigidBody2D* AsRigidBody2D(CompRefBase ref) {
+  Component* c = ref.GetBase();
+  return c ? c->AsRigidBody2D() : nullptr;
+}
+Joint2D* AsJoint2D(CompRefBase ref) {
+  Component* c = ref.GetBase();
+  return c ? c->AsJoint2D() : nullptr;
+}
 }  // namespace
 
 uintptr_t Physics::Pack(CompRefBase ref) {
@@ -30,8 +43,8 @@ struct Physics::Listener : b2ContactListener, b2DestructionListener, b2ContactFi
   explicit Listener(Physics& p) : physics(p) {}
   bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
     if (!b2ContactFilter::ShouldCollide(fa, fb)) return false;
-    auto* a = dynamic_cast<Collider2D*>(physics.Unpack(fa->GetUserData().pointer).GetBase());
-    auto* b = dynamic_cast<Collider2D*>(physics.Unpack(fb->GetUserData().pointer).GetBase());
+    auto* a = AsCollider2D(physics.Unpack(fa->GetUserData().pointer));
+    auto* b = AsCollider2D(physics.Unpack(fb->GetUserData().pointer));
     return !a || !b || MayTouch(*a, *b);
   }
   struct Pair {
@@ -44,10 +57,10 @@ struct Physics::Listener : b2ContactListener, b2DestructionListener, b2ContactFi
     pairs.push_back({fa->GetUserData().pointer, fb->GetUserData().pointer, fa->IsSensor() || fb->IsSensor()});
   }
   void SayGoodbye(b2Joint* joint) override {
-    if (auto* j = dynamic_cast<Joint2D*>(physics.Unpack(joint->GetUserData().pointer).GetBase())) j->Forget();
+    if (auto* j = AsJoint2D(physics.Unpack(joint->GetUserData().pointer))) j->Forget();
   }
   void SayGoodbye(b2Fixture* fixture) override {
-    if (auto* c = dynamic_cast<Collider2D*>(physics.Unpack(fixture->GetUserData().pointer).GetBase()))
+    if (auto* c = AsCollider2D(physics.Unpack(fixture->GetUserData().pointer)))
       std::erase(c->fixtures_.value, fixture);
   }
   Physics& physics;
@@ -95,15 +108,15 @@ void Physics::Step(float dt) {
   world_->Step(dt, kVelocityIterations, kPositionIterations);
   for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
     if (b->GetType() == b2_staticBody || !b->IsEnabled() || !b->IsAwake()) continue;
-    auto* rb = dynamic_cast<RigidBody2D*>(Unpack(b->GetUserData().pointer).GetBase());
+    auto* rb = AsRigidBody2D(Unpack(b->GetUserData().pointer));
     if (!rb) continue;
     rb->Object().SetWorldPoseFromBody(V(b->GetPosition()), b->GetAngle() * kRadToDeg);
   }
   auto pairs = std::move(listener_->pairs);
   listener_->pairs.clear();
   for (auto& p : pairs) {
-    auto* ca = dynamic_cast<Collider2D*>(Unpack(p.a).GetBase());
-    auto* cb = dynamic_cast<Collider2D*>(Unpack(p.b).GetBase());
+    auto* ca = AsCollider2D(Unpack(p.a));
+    auto* cb = AsCollider2D(Unpack(p.b));
     if (!ca || !cb) continue;
     CompRef<Collider2D> ra = RefTo(*ca), rb = RefTo(*cb);
     auto side = [&](CompRef<Collider2D> self, CompRef<Collider2D> other) {
@@ -152,7 +165,7 @@ std::vector<Collider2D*> Physics::OverlapPointAll(Vec2 p) const {
     std::vector<Collider2D*> hits;
     bool ReportFixture(b2Fixture* f) override {
       if (!f->TestPoint(point)) return true;
-      auto* c = dynamic_cast<Collider2D*>(self->Unpack(f->GetUserData().pointer).GetBase());
+      auto* c = AsCollider2D(self->Unpack(f->GetUserData().pointer));
       if (c && c->Enabled() && c->Object().ActiveInHierarchy() &&
           std::find(hits.begin(), hits.end(), c) == hits.end())
         hits.push_back(c);

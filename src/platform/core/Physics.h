@@ -44,6 +44,7 @@ class RigidBody2D : public Component {
   void AddForce(Vec2 force);
   Vec2 Position() const;
 
+  RigidBody2D* AsRigidBody2D() override { return this; }
   int AttachOrder() const override { return 10; }
   void OnAttach() override;
   void OnDetach() override;
@@ -75,6 +76,7 @@ class Collider2D : public Component {
   bool OverlapPoint(Vec2 worldPoint) const;
   Vec2 WorldCenter() const;
 
+  Collider2D* AsCollider2D() override { return this; }
   int AttachOrder() const override { return 20; }
   void OnAttach() override;
   void OnDetach() override;
@@ -143,6 +145,7 @@ class Joint2D : public Component {
   void SetConnectedBody(RigidBody2D* body);
   b2Joint* Native() const { return joint_.value; }
 
+  Joint2D* AsJoint2D() override { return this; }
   int AttachOrder() const override { return 30; }
   void OnAttach() override { Rebuild(); }
   void OnDetach() override { DestroyJoint(); }

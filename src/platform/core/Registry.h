@@ -46,6 +46,7 @@ struct ComponentType {
   std::unordered_map<std::string, MessageParam> params;  // of each message
   // The message a component of this type names in its data; null for most types.
   DataMessage (*sends)(const Component&) = nullptr;
+  ClassCasts casts;  // which classes this one is reached as
 };
 
 namespace detail {
@@ -121,6 +122,7 @@ class ComponentRegistry {
     ComponentType& t = types_[std::string(T::kTypeName)];
     t.name = std::string(T::kTypeName);
     t.create = [] { return std::make_unique<T>(); };
+    t.casts.Forget();
     TypeBuilder<T> builder(t);
     if constexpr (requires { T::Messages(builder); }) T::Messages(builder);
     if constexpr (requires(const T& c) {

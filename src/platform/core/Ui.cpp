@@ -21,7 +21,7 @@ void CollectElements(GameObject& o, std::vector<UiElement*>& out, bool top) {
   // A nested canvas draws as its own layer.
   if (!top && o.GetComponent<Canvas>()) return;
   for (auto& c : o.Components())
-    if (auto* e = dynamic_cast<UiElement*>(c.get()); e && e->Enabled() && !e->BeingRemoved()) out.push_back(e);
+    if (auto* e = As<UiElement>(*c); e && e->Enabled() && !e->BeingRemoved()) out.push_back(e);
   for (auto& child : o.Children())
     if (GameObject* ch = child.Get()) CollectElements(*ch, out, false);
 }
@@ -65,7 +65,7 @@ void Canvas::Update() {
   std::vector<UiElement*> mine;
   CollectElements(Object(), mine, true);
   for (UiElement* e : mine)
-    if (auto* field = dynamic_cast<InputField*>(e); field && field != hit) field->Blur();
+    if (auto* field = As<InputField>(*e); field && field != hit) field->Blur();
   if (hit && hit->OwnerCanvas() == this) w.Guard(*hit, "press", [&] { hit->OnPress(); });
 }
 
@@ -225,7 +225,7 @@ namespace {
 UiElement* InteractableAround(GameObject& start) {
   for (GameObject* o = &start; o; o = o->ParentPtr()) {
     for (auto& c : o->Components())
-      if (auto* e = dynamic_cast<UiElement*>(c.get()); e && e->Interactable()) return e;
+      if (auto* e = As<UiElement>(*c); e && e->Interactable()) return e;
     if (o->GetComponent<Canvas>()) break;
   }
   return nullptr;

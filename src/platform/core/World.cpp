@@ -185,12 +185,13 @@ void World::RegisterComponent(GameObject& o, Component& c) {
   c.owner_ = &o;
   c.serial_ = nextSerial_++;
   c.type_ = registry_.Find(c.TypeName());
+  c.casts_ = c.type_ ? &c.type_->casts : nullptr;
 }
 
 Component& World::AddStagedComponent(GameObject& o, std::unique_ptr<Component> c) {
   Component& ref = *c;
   RegisterComponent(o, ref);
-  if (auto* body = dynamic_cast<RigidBody2D*>(&ref); body && !o.body_) o.body_ = body;
+  if (auto* body = ref.AsRigidBody2D(); body && !o.body_) o.body_ = body;
   o.components_.push_back(std::move(c));
   return ref;
 }
@@ -667,8 +668,15 @@ void World::Frame(float unscaledDeltaTime) {
     // wait for the end of the frame and a scene load asked for now waits with them.
     Busy busy(*this);
     RunStarts();
-    RunFixedSteps();
+    // Input first, so that this frame's physics steps see this frame's joystick.
     size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = behaviours_[i];
+      if (!c->readsInput_ || c->dead_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+      Guard(*c, "ReadInput", [&] { c->ReadInput(); });
+    }
+    RunFixedSteps();
+    n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = behaviours_[i];
       if (c->dead_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
