@@ -13,11 +13,11 @@
 
 #include "app/Components.h"
 #include "battle/MainConfig.h"
-#include "platform/core/Log.h"
-#include "platform/core/Physics.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/SceneLibrary.h"
-#include "platform/core/World.h"
+#include "platform/base/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/scene/SceneLibrary.h"
+#include "platform/scene/World.h"
 #include "profile/WeaponItems.h"
 
 namespace tf {

@@ -3,10 +3,10 @@
 
 #include "app/App.h"
 #include "app/Components.h"
-#include "platform/core/Log.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/SceneLibrary.h"
-#include "platform/core/World.h"
+#include "platform/base/Log.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/scene/SceneLibrary.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 namespace {

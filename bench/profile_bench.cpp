@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/Log.h"
-#include "platform/core/ProfileStore.h"
+#include "platform/base/Log.h"
+#include "platform/store/ProfileStore.h"
 
 namespace {
 

@@ -5,15 +5,14 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/DemoComponents.h"
-#include "platform/core/EngineComponents.h"
-#include "platform/core/RenderComponents.h"
-#include "platform/core/DrawList.h"
-#include "platform/core/Log.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/SceneLibrary.h"
-#include "platform/core/SpriteCatalog.h"
-#include "platform/core/World.h"
+#include "platform/demo/DemoComponents.h"
+#include "platform/scene/PlatformComponents.h"
+#include "platform/draw/DrawList.h"
+#include "platform/base/Log.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/scene/SceneLibrary.h"
+#include "platform/draw/SpriteCatalog.h"
+#include "platform/scene/World.h"
 #include "platform/sdl/PaintTargets.h"
 #include "platform/sdl/Painter.h"
 
@@ -65,8 +64,7 @@ struct BattleFrame {
 
   BattleFrame() {
     SetLogQuiet(true);
-    RegisterEngineComponents(registry);
-    RegisterRenderComponents(registry);
+    RegisterPlatformComponents(registry);
     RegisterDemoComponents(registry);
     services.profile = profile.get();
     services.scenes = library.get();

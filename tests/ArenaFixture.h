@@ -15,8 +15,8 @@
 #include "Fixture.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
-#include "platform/core/Physics.h"
-#include "platform/core/Ui.h"
+#include "platform/physics/Physics.h"
+#include "platform/controls/Ui.h"
 
 namespace tf::test {
 

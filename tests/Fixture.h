@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "app/Components.h"
-#include "platform/core/Log.h"
-#include "platform/core/Physics.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/Render.h"
-#include "platform/core/SceneLibrary.h"
-#include "platform/core/World.h"
+#include "platform/base/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/draw/Render.h"
+#include "platform/scene/SceneLibrary.h"
+#include "platform/scene/World.h"
 
 namespace tf::test {
 

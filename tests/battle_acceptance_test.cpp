@@ -16,8 +16,8 @@
 #include "app/App.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
-#include "platform/core/Physics.h"
-#include "platform/core/ProfileStore.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/FirstStart.h"
 
 namespace tf {

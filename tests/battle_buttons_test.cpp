@@ -4,8 +4,8 @@
 
 #include "ArenaFixture.h"
 #include "battle/Stats.h"
-#include "menus/ButtonClickEffect.h"
-#include "platform/core/ProfileStore.h"
+#include "ui/ButtonClickEffect.h"
+#include "platform/store/ProfileStore.h"
 
 namespace tf {
 namespace {

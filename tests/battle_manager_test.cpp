@@ -7,9 +7,9 @@
 #include "ArenaFixture.h"
 #include "battle/Controll.h"
 #include "economy/GetResources.h"
-#include "menus/ButtonClickEffect.h"
-#include "menus/TextLabel.h"
-#include "platform/core/ProfileStore.h"
+#include "ui/ButtonClickEffect.h"
+#include "ui/TextLabel.h"
+#include "platform/store/ProfileStore.h"
 
 namespace tf {
 namespace {

@@ -7,7 +7,7 @@
 #include "Fixture.h"
 #include "battle/WeaponMain.h"
 #include "battle/weaponRespawn.h"
-#include "platform/core/ProfileStore.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/WeaponCollector.h"
 
 namespace tf {

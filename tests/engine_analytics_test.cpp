@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "Fixture.h"
-#include "platform/core/Analytics.h"
-#include "platform/core/Log.h"
-#include "platform/core/ProfileStore.h"
+#include "platform/services/Analytics.h"
+#include "platform/base/Log.h"
+#include "platform/store/ProfileStore.h"
 
 namespace tf {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
-#include "platform/core/Ui.h"
+#include "platform/controls/Ui.h"
 
 namespace tf {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
-#include "platform/core/Physics.h"
+#include "platform/physics/Physics.h"
 
 namespace tf {
 namespace {

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "Fixture.h"
-#include "platform/core/Physics.h"
+#include "platform/physics/Physics.h"
 
 namespace tf {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "Fixture.h"
-#include "platform/core/Physics.h"
+#include "platform/physics/Physics.h"
 
 namespace tf {
 namespace {

@@ -1,9 +1,9 @@
 // Random draws, stored-number parsing, real formatting, and the local date and time.
 #include <gtest/gtest.h>
 
-#include "platform/core/Clock.h"
-#include "platform/core/Errors.h"
-#include "platform/core/Random.h"
+#include "platform/services/Clock.h"
+#include "platform/base/Errors.h"
+#include "platform/services/Random.h"
 
 namespace tf {
 namespace {

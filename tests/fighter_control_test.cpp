@@ -6,7 +6,7 @@
 
 #include "BattleFixtures.h"
 #include "battle/OnWeapon.h"
-#include "platform/core/Render.h"
+#include "platform/draw/Render.h"
 #include "profile/SkinCollector.h"
 
 namespace tf {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixtures.h"
-#include "battle/EffectHolder.h"
+#include "modes/EffectHolder.h"
 #include "battle/MainConfig.h"
 #include "battle/MotionComponents.h"
 #include "battle/dmgTextEffect.h"
-#include "platform/core/Render.h"
+#include "platform/draw/Render.h"
 
 namespace tf {
 namespace {

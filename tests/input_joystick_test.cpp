@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
-#include "platform/core/Joystick.h"
+#include "platform/input/Joystick.h"
 #include "platform/sdl/InputPump.h"
 
 namespace tf {

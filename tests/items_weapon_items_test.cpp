@@ -4,7 +4,7 @@
 
 #include "Fixture.h"
 #include "menus/Menu.h"
-#include "menus/TextLabel.h"
+#include "ui/TextLabel.h"
 #include "profile/WeaponItems.h"
 
 namespace tf {

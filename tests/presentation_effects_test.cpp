@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixtures.h"
-#include "battle/EffectHolder.h"
+#include "modes/EffectHolder.h"
 #include "battle/MotionComponents.h"
 #include "battle/dmgTextEffect.h"
 #include "battle/victoryMainScreen.h"
-#include "platform/core/Render.h"
+#include "platform/draw/Render.h"
 
 namespace tf {
 namespace {

@@ -22,8 +22,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ProfileCommand.h"
-#include "platform/core/DataPaths.h"
-#include "platform/core/ProfileStore.h"
+#include "platform/services/DataPaths.h"
+#include "platform/store/ProfileStore.h"
 
 namespace tf {
 namespace {

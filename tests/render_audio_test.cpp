@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "Fixture.h"
-#include "platform/core/Render.h"
+#include "platform/draw/Render.h"
 #include "platform/sdl/Audio.h"
 
 namespace tf {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
-#include "platform/core/Render.h"
+#include "platform/draw/Render.h"
 
 namespace tf {
 namespace {

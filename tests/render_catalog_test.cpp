@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "platform/core/SoundBank.h"
-#include "platform/core/SpriteCatalog.h"
+#include "platform/sound/SoundBank.h"
+#include "platform/draw/SpriteCatalog.h"
 #include "platform/sdl/Painter.h"
 
 namespace tf {

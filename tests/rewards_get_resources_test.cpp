@@ -12,7 +12,7 @@
 #include "Fixture.h"
 #include "economy/GetResources.h"
 #include "menus/Menu.h"
-#include "menus/TextLabel.h"
+#include "ui/TextLabel.h"
 
 namespace tf {
 namespace {

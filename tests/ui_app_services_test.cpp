@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/core/AppServices.h"
+#include "platform/services/AppServices.h"
 
 namespace tf {
 namespace {

@@ -9,7 +9,7 @@
 #include "battle/MainConfig.h"
 #include "battle/dmgTextEffect.h"
 #include "battle/fireDamage.h"
-#include "platform/core/Render.h"
+#include "platform/draw/Render.h"
 
 namespace tf {
 namespace {

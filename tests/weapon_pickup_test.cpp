@@ -5,7 +5,7 @@
 
 #include "BattleFixtures.h"
 #include "battle/OnWeapon.h"
-#include "platform/core/Render.h"
+#include "platform/draw/Render.h"
 
 namespace tf {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "app/Components.h"
 #include "app/ProfileCommand.h"
-#include "platform/core/AppServices.h"
-#include "platform/core/DataPaths.h"
-#include "platform/core/Log.h"
-#include "platform/core/Render.h"
+#include "platform/services/AppServices.h"
+#include "platform/services/DataPaths.h"
+#include "platform/base/Log.h"
+#include "platform/draw/Render.h"
 #include "profile/FirstStart.h"
 
 #include "platform/sdl/Window.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/InputScript.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/Registry.h"
-#include "platform/core/SceneLibrary.h"
-#include "platform/core/World.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/SceneLibrary.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

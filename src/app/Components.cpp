@@ -1,17 +1,27 @@
 #include "app/Components.h"
 
 #include "battle/BattleComponents.h"
-#include "platform/core/DemoComponents.h"
-#include "platform/core/EngineComponents.h"
-#include "platform/core/RenderComponents.h"
+#include "economy/EconomyComponents.h"
+#include "menus/MenusComponents.h"
+#include "modes/ModesComponents.h"
+#include "platform/demo/DemoComponents.h"
+#include "platform/scene/PlatformComponents.h"
+#include "profile/ProfileComponents.h"
+#include "services/ServicesComponents.h"
+#include "ui/UiComponents.h"
 
 namespace tf {
 
+// Each folder registers its own components, from the engine up.
 void RegisterAllComponents(ComponentRegistry& r, bool developer) {
-  RegisterEngineComponents(r);
-  RegisterRenderComponents(r);
-  RegisterFighterComponents(r);
-  RegisterBattleManagerComponents(r);
+  RegisterPlatformComponents(r);
+  RegisterProfileComponents(r);
+  RegisterUiComponents(r);
+  RegisterEconomyComponents(r);
+  RegisterBattleComponents(r);
+  RegisterModesComponents(r);
+  RegisterServicesComponents(r);
+  RegisterMenusComponents(r);
   if (developer) RegisterDemoComponents(r);
 }
 

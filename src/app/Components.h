@@ -1,7 +1,7 @@
 // Every component type of the game, registered by class name for scene data.
 #pragma once
 
-#include "platform/core/Registry.h"
+#include "platform/scene/Registry.h"
 
 namespace tf {
 // Every component of the game; a developer run (--dev) adds the demonstration components.

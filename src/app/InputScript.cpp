@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/FieldByName.h"
-#include "platform/core/Log.h"
-#include "platform/core/Physics.h"
-#include "platform/core/Render.h"
-#include "platform/core/Ui.h"
-#include "platform/core/World.h"
+#include "platform/scene/FieldByName.h"
+#include "platform/base/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/draw/Render.h"
+#include "platform/controls/Ui.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

@@ -10,8 +10,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/DataPaths.h"
-#include "platform/core/ProfileStore.h"
+#include "platform/services/DataPaths.h"
+#include "platform/store/ProfileStore.h"
 
 namespace tf {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "battle/WeaponMain.h"
-#include "platform/core/Physics.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/Saturate.h"
-#include "platform/core/World.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/base/Saturate.h"
+#include "platform/scene/World.h"
 #include "profile/WeaponItems.h"
 
 namespace tf {

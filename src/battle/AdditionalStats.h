@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

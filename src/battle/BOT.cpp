@@ -3,7 +3,7 @@
 #include "battle/BotMovePivot.h"
 #include "battle/Controll.h"
 #include "battle/MainConfig.h"
-#include "platform/core/World.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

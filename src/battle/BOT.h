@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/core/Component.h"
-#include "platform/core/Physics.h"
+#include "platform/scene/Component.h"
+#include "platform/physics/Physics.h"
 
 namespace tf {
 

@@ -1,11 +1,8 @@
-// Registration of the battle's components, by area.
+// Fighters, weapons, bots, the battle manager, its presentation and the equipped weapon.
 #pragma once
 
-#include "platform/core/Registry.h"
+#include "platform/scene/Registry.h"
 
 namespace tf {
-// Fighters, weapons and battle presentation.
-void RegisterFighterComponents(ComponentRegistry& registry);
-// The battle manager, bots, equipped weapon placement, items, rewards and in-battle offers.
-void RegisterBattleManagerComponents(ComponentRegistry& registry);
-}  // namespace tf
+void RegisterBattleComponents(ComponentRegistry& registry);
+}

@@ -1,7 +1,7 @@
 #include "battle/BotMovePivot.h"
 
 #include "battle/BOT.h"
-#include "platform/core/World.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

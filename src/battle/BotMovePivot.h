@@ -2,7 +2,7 @@
 // runs at it) or sweeps around the bot (the bot runs in circles, whipping its weapon).
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

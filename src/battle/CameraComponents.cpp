@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/World.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

@@ -2,7 +2,7 @@
 // bounds, and shakes left and right on hits.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

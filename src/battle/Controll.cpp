@@ -5,11 +5,11 @@
 #include "battle/OnWeapon.h"
 #include "battle/Stats.h"
 #include "battle/WeaponMain.h"
-#include "platform/core/FieldByName.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/Render.h"
-#include "platform/core/Saturate.h"
-#include "platform/core/World.h"
+#include "platform/scene/FieldByName.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/draw/Render.h"
+#include "platform/base/Saturate.h"
+#include "platform/scene/World.h"
 #include "profile/SkinCollector.h"
 
 namespace tf {

@@ -4,13 +4,13 @@
 #include "battle/Stats.h"
 #include "battle/victoryMainScreen.h"
 #include "economy/GetResources.h"
-#include "menus/ButtonClickEffect.h"
-#include "menus/TextLabel.h"
-#include "platform/core/FieldByName.h"
-#include "platform/core/Physics.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/Saturate.h"
-#include "platform/core/World.h"
+#include "ui/ButtonClickEffect.h"
+#include "ui/TextLabel.h"
+#include "platform/scene/FieldByName.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/base/Saturate.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

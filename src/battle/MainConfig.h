@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Analytics.h"
-#include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/services/Analytics.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Registry.h"
 
 namespace tf {
 

@@ -1,7 +1,7 @@
 // Small motion components of fighter and scene templates.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

@@ -4,8 +4,8 @@
 
 #include "battle/Controll.h"
 #include "battle/WeaponMain.h"
-#include "platform/core/Physics.h"
-#include "platform/core/World.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

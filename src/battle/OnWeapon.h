@@ -1,7 +1,7 @@
 // Makes a weapon free: tagged for bots to find, picked up by the first fighter that touches it.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

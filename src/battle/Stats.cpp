@@ -11,12 +11,12 @@
 #include "battle/MainConfig.h"
 #include "battle/MotionComponents.h"
 #include "battle/dmgTextEffect.h"
-#include "platform/core/Errors.h"
-#include "platform/core/Physics.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/Render.h"
-#include "platform/core/Saturate.h"
-#include "platform/core/World.h"
+#include "platform/base/Errors.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/draw/Render.h"
+#include "platform/base/Saturate.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

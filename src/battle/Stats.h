@@ -1,7 +1,7 @@
 // A fighter's health: damage, stun, regeneration, revive and the fall-apart death.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

@@ -9,10 +9,10 @@
 #include "battle/Stats.h"
 #include "battle/dmgTextEffect.h"
 #include "battle/fireDamage.h"
-#include "platform/core/Physics.h"
-#include "platform/core/Errors.h"
-#include "platform/core/Render.h"
-#include "platform/core/World.h"
+#include "platform/physics/Physics.h"
+#include "platform/base/Errors.h"
+#include "platform/draw/Render.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

@@ -1,7 +1,7 @@
 // A weapon: a free-flying body on its holder's distance joint that hurts by its speed.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

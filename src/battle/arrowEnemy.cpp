@@ -1,6 +1,6 @@
 #include "battle/arrowEnemy.h"
 
-#include "platform/core/World.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

@@ -1,7 +1,7 @@
 // An arrow around the hero pointing at a far bot; hidden while the bot is near.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

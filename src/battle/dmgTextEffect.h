@@ -1,7 +1,7 @@
 // A floating damage or heal number: pops from 0.8 to 1.1 times its size, settles, fades out.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

@@ -1,7 +1,7 @@
 #include "battle/fireDamage.h"
 
 #include "battle/Stats.h"
-#include "platform/core/World.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

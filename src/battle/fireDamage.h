@@ -1,7 +1,7 @@
 // Burning on a fighter root: a tick every 2 seconds, each half the one before, for 10 seconds.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

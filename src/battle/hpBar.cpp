@@ -1,7 +1,7 @@
 #include "battle/hpBar.h"
 
-#include "platform/core/Render.h"
-#include "platform/core/World.h"
+#include "platform/draw/Render.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

@@ -1,7 +1,7 @@
 // The hp bar over a fighter: detached from the ragdoll so it never turns, follows the body.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

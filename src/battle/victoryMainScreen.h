@@ -2,7 +2,7 @@
 // 4.1 seconds over a backdrop that fades in, then the panel's contents show.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

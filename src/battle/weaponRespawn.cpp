@@ -1,8 +1,8 @@
 #include "battle/weaponRespawn.h"
 
 #include "battle/AdditionalStats.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/World.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/scene/World.h"
 #include "profile/WeaponCollector.h"
 #include "profile/WeaponItems.h"
 

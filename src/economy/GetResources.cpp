@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "menus/Menu.h"
-#include "menus/TextLabel.h"
-#include "platform/core/Errors.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/Saturate.h"
-#include "platform/core/World.h"
+#include "ui/TextLabel.h"
+#include "platform/base/Errors.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/base/Saturate.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 
@@ -101,8 +100,7 @@ void GetResources::DailyReward() {
   gemGet = kDailyGems;
   RandomScrollChance();
   SetResource();
-  if (ObjectRef menu = GetWorld().Find("Menu"))
-    if (auto* m = menu->GetComponent<Menu>()) m->SetGoldGem(0, 0);
+  if (ObjectRef menu = GetWorld().Find("Menu")) GetWorld().SendMessage(menu, "ShowGoldGem");
 }
 
 // --- grants ---

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

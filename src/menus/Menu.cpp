@@ -1,9 +1,9 @@
 #include "menus/Menu.h"
 
-#include "menus/TextLabel.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/Saturate.h"
-#include "platform/core/World.h"
+#include "ui/TextLabel.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/base/Saturate.h"
+#include "platform/scene/World.h"
 #include "profile/WeaponItems.h"
 
 namespace tf {
@@ -73,6 +73,8 @@ void Menu::SetGoldGem(int gold, int gem) {
   SetLabelText(*w.Require("t_gold"), std::to_string(p.GetInt("gold")));
   SetLabelText(*w.Require("t_gem"), std::to_string(p.GetInt("gem")));
 }
+
+void Menu::ShowGoldGem() { SetGoldGem(0, 0); }
 
 void Menu::UpdateItemsView() {
   // The inventory grid is built by the inventory screen; without one there is nothing to show.

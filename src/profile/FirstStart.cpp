@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/core/ProfileStore.h"
-#include "platform/core/Random.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/services/Random.h"
 #include "profile/WeaponItems.h"
 
 namespace tf {

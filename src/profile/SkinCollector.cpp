@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/Errors.h"
-#include "platform/core/GameObject.h"
+#include "platform/base/Errors.h"
+#include "platform/scene/GameObject.h"
 
 namespace tf {
 

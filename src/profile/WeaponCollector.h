@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <limits>
 
-#include "platform/core/Errors.h"
-#include "platform/core/ProfileStore.h"
+#include "platform/base/Errors.h"
+#include "platform/store/ProfileStore.h"
 
 namespace tf::items {
 

@@ -1,6 +1,6 @@
 #include "services/rewardRevive.h"
 
-#include "platform/core/World.h"
+#include "platform/scene/World.h"
 #include "services/rewardWeaponInGame.h"
 
 namespace tf {

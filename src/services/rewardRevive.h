@@ -2,7 +2,7 @@
 // pauses the battle; the battle manager handles its two buttons.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

@@ -1,9 +1,9 @@
 #include "services/rewardWeaponInGame.h"
 
 #include "battle/MainConfig.h"
-#include "platform/core/ProfileStore.h"
-#include "platform/core/Saturate.h"
-#include "platform/core/World.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/base/Saturate.h"
+#include "platform/scene/World.h"
 
 namespace tf {
 

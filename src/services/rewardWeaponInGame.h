@@ -2,7 +2,7 @@
 // and pauses the battle; otherwise it removes itself. The battle manager handles its buttons.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

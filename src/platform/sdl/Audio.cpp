@@ -6,7 +6,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace tf::sdl {
 

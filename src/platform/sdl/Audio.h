@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/Render.h"
-#include "platform/core/SoundBank.h"
+#include "platform/draw/Render.h"
+#include "platform/sound/SoundBank.h"
 
 namespace tf::sdl {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Render.h"
-#include "platform/core/World.h"
+#include "platform/draw/Render.h"
+#include "platform/scene/World.h"
 
 namespace tf::sdl {
 

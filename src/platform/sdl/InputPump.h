@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "platform/core/Input.h"
+#include "platform/input/Input.h"
 
 namespace tf {
 class World;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fmt/format.h>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace tf::sdl {
 

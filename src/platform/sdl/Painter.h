@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/DrawList.h"
-#include "platform/core/SpriteCatalog.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/SpriteCatalog.h"
 
 namespace tf::sdl {
 

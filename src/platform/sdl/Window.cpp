@@ -9,11 +9,11 @@
 #include <thread>
 #include <fmt/format.h>
 
-#include "platform/core/AppServices.h"
-#include "platform/core/DrawList.h"
-#include "platform/core/Log.h"
-#include "platform/core/SceneLibrary.h"
-#include "platform/core/SpriteCatalog.h"
+#include "platform/services/AppServices.h"
+#include "platform/draw/DrawList.h"
+#include "platform/base/Log.h"
+#include "platform/scene/SceneLibrary.h"
+#include "platform/draw/SpriteCatalog.h"
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/InputPump.h"

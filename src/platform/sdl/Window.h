@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/World.h"
+#include "platform/scene/World.h"
 
 namespace tf::sdl {
 

@@ -1,0 +1,8 @@
+// Reward panels.
+#pragma once
+
+#include "platform/scene/Registry.h"
+
+namespace tf {
+void RegisterEconomyComponents(ComponentRegistry& registry);
+}

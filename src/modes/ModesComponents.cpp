@@ -1,0 +1,11 @@
+#include "modes/ModesComponents.h"
+
+#include "modes/EffectHolder.h"
+
+namespace tf {
+
+void RegisterModesComponents(ComponentRegistry& r) {
+  r.Register<EffectHolder>();
+}
+
+}  // namespace tf

@@ -1,0 +1,55 @@
+// What one frame shows, as a flat list of screen-space items: the world through the main
+// camera (sprites, world texts, lines, particles), then the overlay. The window layer only
+// paints this list, so the drawing rules live here and are tested without a display.
+//
+// World order: larger z (farther from the camera) first, then sortingOrder, then creation
+// order. The overlay follows: canvases by sorting order, each tree parents first.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/base/Math.h"
+#include "platform/draw/Render.h"
+
+namespace tf {
+
+class World;
+class SpriteCatalog;
+
+struct DrawItem {
+  enum class Kind { Quad, Text };
+  Kind kind = Kind::Quad;
+  // Quad: a sprite (or a solid colour when `sprite` is empty) mapped onto four screen corners
+  // in the order top left, top right, bottom right, bottom left of the picture.
+  std::string sprite;
+  std::array<Vec2, 4> corners;
+  float uMax = 1;       // the part of the picture shown from the left (fill bars)
+  float pixelSize = 0;  // the picture's larger side on screen, for the raster size
+  Color color{1, 1, 1, 1};
+  // Text: anchored at `corners[0]`, which is the left end, the middle or the right end of the
+  // block's vertical centre for alignment -1, 0, 1; turned `angle` degrees clockwise.
+  std::string text;
+  float fontPixels = 16;
+  int align = 0;
+  bool bold = false;
+  float angle = 0;
+  float wrapWidth = 0;  // pixels; 0: no wrapping
+  bool caret = false;   // a text field's caret after the text
+  bool overlay = false;  // drawn above the world, not clipped to the camera's picture
+};
+
+struct DrawList {
+  Vec2 viewSize;
+  ViewRect viewport;  // where the world is shown (the rest are bars)
+  bool hasCamera = false;
+  Color background{0, 0, 0, 1};
+  std::vector<DrawItem> items;
+};
+
+// Builds the frame's list for a view of `viewSize` pixels. Sprites missing from the catalogue
+// keep their name (the painter shows a placeholder) and are 1 x 1 world units.
+DrawList BuildDrawList(World& world, Vec2 viewSize, const SpriteCatalog& catalog);
+
+}  // namespace tf

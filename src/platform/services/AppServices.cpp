@@ -1,0 +1,82 @@
+#include "platform/services/AppServices.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fmt/format.h>
+
+#include "platform/base/Log.h"
+
+extern char** environ;
+
+namespace tf {
+
+namespace {
+
+class DesktopAppServices final : public AppServices {
+ public:
+  explicit DesktopAppServices(std::string lang) : lang_(std::move(lang)) {}
+  std::string SystemLanguage() const override { return lang_.empty() ? LanguageFromEnvironment() : lang_; }
+
+ private:
+  std::string lang_;
+};
+
+}  // namespace
+
+std::string LanguageFromEnvironment() {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    std::string s(v);
+    return s.size() >= 2 && (s[0] == 'r' || s[0] == 'R') && (s[1] == 'u' || s[1] == 'U') ? "ru" : "en";
+  }
+  return "en";
+}
+
+bool IsWebAddress(const std::string& url) {
+  size_t rest;
+  if (url.rfind("http://", 0) == 0) rest = 7;
+  else if (url.rfind("https://", 0) == 0) rest = 8;
+  else return false;
+  if (url.size() <= rest || url[rest] == '/' || url.size() > 2048) return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+bool AppServices::OpenUrl(const std::string& url) {
+  if (!IsWebAddress(url)) {
+    LogLine(fmt::format("not opening \"{}\": only http:// and https:// addresses are opened", url));
+    return false;
+  }
+  if (!Spawn({"xdg-open", url})) {
+    LogLine(fmt::format("could not start xdg-open for {}", url));
+    return false;
+  }
+  return true;
+}
+
+bool AppServices::Spawn(const std::vector<std::string>& args) {
+  // The browser runs on its own and the game never waits for it; children that have ended
+  // are reaped here, without blocking, so none is left behind for long.
+  std::erase_if(children_, [](int p) { return waitpid(p, nullptr, WNOHANG) != 0; });
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  children_.push_back(pid);
+  return true;
+}
+
+AppServices::~AppServices() {
+  for (int p : children_) waitpid(p, nullptr, WNOHANG);
+}
+
+std::unique_ptr<AppServices> MakeDesktopAppServices(const std::string& langOverride) {
+  return std::make_unique<DesktopAppServices>(langOverride);
+}
+
+}  // namespace tf

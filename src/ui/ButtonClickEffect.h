@@ -1,0 +1,21 @@
+// The pop of a tapped control: it shrinks to 0.8 of its size, grows to 1.1 times, settles
+// back and removes itself. Added at run time to the tapped object.
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class ButtonClickEffect : public Component {
+ public:
+  float timer = 0;
+  float speed = 0;    // scale units per second
+  float start_x = 0;  // x of the local scale before the pop
+  int step = 0;       // 0 growing, 1 settling
+  TF_COMPONENT(ButtonClickEffect, timer, speed, start_x, step)
+
+  void Start() override;
+  void Update() override;
+};
+
+}  // namespace tf

@@ -1,0 +1,3 @@
+// Only the store wraps SQLite.
+#include <sqlite3.h>
+#include "profile/WeaponItems.h"

@@ -1,0 +1,3 @@
+// The engine knows no game and no SDL.
+#include "platform/sdl/Window.h"
+#include "battle/Stats.h"

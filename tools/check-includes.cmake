@@ -1,0 +1,62 @@
+# Checks that each folder of src/ includes only the folders it may depend on, and that the
+# libraries behind the platform (Box2D, SQLite, SDL, cairo) are included only where they are
+# wrapped. Run: cmake -DSRC=<src folder> -P tools/check-includes.cmake
+# Exits non-zero listing every forbidden include with its file and line.
+cmake_minimum_required(VERSION 3.25)
+if(NOT SRC)
+  message(FATAL_ERROR "check-includes: give the source folder with -DSRC=<folder>")
+endif()
+
+# folder -> the folders of the game it may include (besides itself). Keep in step with
+# docs/architecture.md.
+set(allowed_app      app menus modes services battle economy ui profile platform)
+set(allowed_menus    menus modes services battle economy ui profile platform)
+set(allowed_services services battle economy ui profile platform)
+set(allowed_modes    modes battle economy ui profile platform)
+set(allowed_battle   battle economy ui profile platform)
+set(allowed_economy  economy ui profile platform)
+set(allowed_ui       ui profile platform)
+set(allowed_profile  profile platform)
+set(allowed_platform platform)
+
+# Third-party headers and the only folders that may include them.
+set(wrapped_box2d    "platform/physics")
+set(wrapped_sqlite3  "platform/store")
+set(wrapped_SDL      "platform/sdl")
+set(wrapped_cairo    "platform/sdl")
+
+set(faults "")
+file(GLOB_RECURSE sources RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
+foreach(rel IN LISTS sources)
+  string(REGEX MATCH "^[^/]+" top "${rel}")
+  if(NOT DEFINED allowed_${top})
+    list(APPEND faults "${rel}: folder \"${top}\" has no place in the dependency order")
+    continue()
+  endif()
+  file(STRINGS "${SRC}/${rel}" lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "#[ \t]*include[ \t]*\"([^\"/]+)/([^\"]*)\"")
+      set(to "${CMAKE_MATCH_1}")
+      set(path "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
+      if(NOT to IN_LIST allowed_${top})
+        string(REPLACE ";" ", " may "${allowed_${top}}")
+        list(APPEND faults "${rel}: includes \"${path}\" but ${top} may include only ${may}")
+      elseif(to STREQUAL "platform" AND NOT rel MATCHES "^(platform/sdl|app)/" AND path MATCHES "^platform/sdl/")
+        list(APPEND faults "${rel}: includes \"${path}\" but only the SDL side and the app know SDL")
+      elseif(to STREQUAL "platform" AND rel MATCHES "^platform/" AND NOT rel MATCHES "^platform/demo/" AND path MATCHES "^platform/demo/")
+        list(APPEND faults "${rel}: includes \"${path}\" but the engine knows nothing of the demonstration")
+      endif()
+    elseif(line MATCHES "#[ \t]*include[ \t]*<(box2d|sqlite3|SDL|cairo)")
+      set(lib "${CMAKE_MATCH_1}")
+      if(NOT rel MATCHES "^${wrapped_${lib}}/")
+        list(APPEND faults "${rel}: includes <${lib}...> but only ${wrapped_${lib}} may")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(LENGTH faults n)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "check-includes: ${n} forbidden include(s):\n  ${text}")
+endif()
