@@ -31,7 +31,8 @@ class Menu : public Component {
     type.Message("AddWeaponItem", &Menu::AddWeaponItem)
         .Message("CreateWeaponItem", &Menu::CreateWeaponItem)
         .Message("DeleteWeaponItem", &Menu::DeleteWeaponItem)
-        .Message("UpdateItemsView", &Menu::UpdateItemsView);
+        .Message("UpdateItemsView", &Menu::UpdateItemsView)
+        .Message("ShowGoldGem", &Menu::ShowGoldGem);
   }
 
   // A new item of template `numItem` with every other field "0"; equips it when nothing is.
@@ -42,6 +43,8 @@ class Menu : public Component {
   void DeleteWeaponItem(const std::string& str);
   // Adds the amounts (negative to spend) and shows the totals on "t_gold" and "t_gem".
   void SetGoldGem(int gold, int gem);
+  // Shows the stored totals on "t_gold" and "t_gem" (after a grant made elsewhere).
+  void ShowGoldGem();
   // Rebuilds the inventory grid.
   void UpdateItemsView();
 
