@@ -39,14 +39,7 @@ class Fixture {
   // Builds a fixture scene (scene JSON text) into the live world; faults fail the test.
   void Load(std::string_view json) {
     auto build = library->BuildFromText(*world, json, "fixture");
-    for (auto& f : build.faults) ADD_FAILURE() << f;
-    if (!build.faults.empty()) {
-      world->DiscardStaged(build.roots);
-      return;
-    }
-    world->physics().SetGravity(build.gravity);
-    world->time().fixedDeltaTime = build.fixedStep;
-    world->CommitStaged(build.roots);
+    for (auto& f : world->CommitScene(std::move(build), "fixture", World::CommitMode::AddToScene)) ADD_FAILURE() << f;
   }
   // Faults of a fixture scene that should not load (nothing is built).
   std::vector<std::string> Faults(std::string_view json) {
