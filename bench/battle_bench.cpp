@@ -11,7 +11,6 @@
 #include <chrono>
 #include <unordered_map>
 
-#include "app/Components.h"
 #include "battle/MainConfig.h"
 #include "platform/base/Log.h"
 #include "platform/physics/Physics.h"
@@ -19,6 +18,7 @@
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
 #include "profile/WeaponItems.h"
+#include "support/GameWorld.h"
 
 namespace tf {
 namespace {
@@ -27,26 +27,13 @@ using Clock = std::chrono::steady_clock;
 constexpr float kStep = 0.02f;  // one physics step per frame: the heavier kind of frame
 constexpr int kVelocityIterations = 8, kPositionIterations = 3;  // as the engine steps
 
-struct Arena {
-  ComponentRegistry registry;
-  Services services;
-  std::unique_ptr<ProfileStore> profile = ProfileStore::InMemory();
-  std::unique_ptr<SceneLibrary> library = std::make_unique<SceneLibrary>(TF_DATA_DIR);
-  std::unique_ptr<World> world;
-
-  explicit Arena(uint64_t seed) {
-    SetLogQuiet(true);
-    RegisterAllComponents(registry);
-    services.profile = profile.get();
-    services.scenes = library.get();
-    services.random.Seed(seed);
-    items::AddRecord(*profile, items::NewRecord(1));
-    profile->SetString("weapon", "1");
-    profile->SetString("StoryLevel", "5");
-  }
+// The game's world of the tests (tests/support), with a player armed for battle; each load
+// starts a new world.
+struct Arena : support::GameWorld {
+  explicit Arena(uint64_t seed) : GameWorld(seed) { ArmProfile("5"); }
   void Load(const char* scene) {
-    world = std::make_unique<World>(registry, services);
-    for (auto& f : world->LoadSceneNow(scene)) LogLine(f);
+    NewWorld();
+    for (auto& f : LoadScene(scene)) LogLine(f);
   }
   bool Ended() {
     ObjectRef m = world->Find("_MainConfig");

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "platform/demo/DemoComponents.h"
 #include "platform/scene/PlatformComponents.h"
@@ -69,9 +70,9 @@ struct BattleFrame {
     services.profile = profile.get();
     services.scenes = library.get();
     world = std::make_unique<World>(registry, services);
-    auto build = library->BuildFromText(*world, BattleScene(), "bench");
-    if (!build.faults.empty()) throw std::runtime_error(build.faults.front());
-    world->CommitStaged(build.roots);
+    auto sceneFaults = world->CommitScene(library->BuildFromText(*world, BattleScene(), "bench"), "bench",
+                                          World::CommitMode::ReplaceScene);
+    if (!sceneFaults.empty()) throw std::runtime_error(fmt::format("{}", fmt::join(sceneFaults, "\n")));
     for (int i = 0; i < 20; ++i) world->Frame(1.0f / 60);  // particles in flight
     std::vector<std::string> faults;
     catalog = SpriteCatalog::LoadDir(library->DataDir() / "sprites", faults);

@@ -19,6 +19,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/store/ProfileStore.h"
 #include "profile/FirstStart.h"
+#include "support/HeroDriver.h"
 
 namespace tf {
 namespace {
@@ -34,34 +35,8 @@ using Driver = std::function<void(World&, int64_t frame)>;
 // Hands off the joystick: the hero hangs on his weapon and waits.
 void Idle(World&, int64_t) {}
 
-// Flies at the weakest enemy (the nearest of equals), then circles it at full speed so the
-// weapon on its rope whips round into it, turning the other way every five seconds.
-void Charge(World& w, int64_t frame) {
-  Input& in = w.mutableInput();
-  in.horizontal = in.vertical = 0;
-  ObjectRef hero = w.Find("HERO");
-  ObjectRef manager = w.Find("_MainConfig");
-  if (!hero || !manager) return;
-  ObjectRef body = hero->FindChild("_BodyMain");
-  if (!body) return;
-  Vec2 me = body->Position().xy();
-  float bestScore = 1e9f, best = 0;
-  Vec2 aim;
-  for (const ObjectRef& p : manager->GetComponent<MainConfig>()->players) {
-    if (!p || p == body || !p->ParentPtr()) continue;
-    auto* stats = p->ParentPtr()->GetComponent<Stats>();
-    if (!stats) continue;
-    float d = Distance(p->Position().xy(), me);
-    float score = stats->hp * 100 + d;
-    if (score < bestScore) bestScore = score, best = d, aim = p->Position().xy();
-  }
-  if (bestScore > 1e8f) return;
-  Vec2 to = (aim - me) / std::max(best, 0.001f);
-  Vec2 side = (frame / 300) % 2 ? Vec2{to.y, -to.x} : Vec2{-to.y, to.x};
-  Vec2 dir = best > 4 ? to : side * 0.9f + to * 0.3f;
-  in.horizontal = std::clamp(dir.x, -1.0f, 1.0f);
-  in.vertical = std::clamp(dir.y, -1.0f, 1.0f);
-}
+// The scripted hero of support/HeroDriver.h, on the joystick.
+void Charge(World& w, int64_t frame) { support::ChargeWeakest(w, frame); }
 
 struct Outcome {
   std::vector<json> events;  // the analytics file, line by line

@@ -1,5 +1,5 @@
 // A golden run: the five-fighter arena, seeded, played headless to its end with the hero steered
-// through the on-screen joystick, and its dump at the end reduced to a digest stored here. Any
+// by the arrow keys, and its dump at the end reduced to a digest stored here. Any
 // change in how a battle plays shows up as a different digest.
 //
 // When a change of behaviour is meant, run this test, check that the new behaviour is the one
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "Fixture.h"
+#include "support/HeroDriver.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
 #include "profile/WeaponItems.h"
@@ -33,35 +34,6 @@ uint64_t Fnv1a(std::string_view bytes) {
   return h;
 }
 
-// The hero flies at the weakest enemy, then circles it so the weapon on its rope whips round
-// into it, turning the other way every five seconds. The keys go through the joystick.
-void Steer(World& w, int64_t frame) {
-  Input& in = w.mutableInput();
-  in.keyHorizontal = in.keyVertical = 0;
-  ObjectRef hero = w.Find("HERO");
-  ObjectRef manager = w.Find("_MainConfig");
-  if (!hero || !manager) return;
-  ObjectRef body = hero->FindChild("_BodyMain");
-  if (!body) return;
-  Vec2 me = body->Position().xy();
-  float bestScore = 1e9f, best = 0;
-  Vec2 aim;
-  for (const ObjectRef& p : manager->GetComponent<MainConfig>()->players) {
-    if (!p || p == body || !p->ParentPtr()) continue;
-    auto* stats = p->ParentPtr()->GetComponent<Stats>();
-    if (!stats || stats->hp <= 0) continue;
-    float d = Distance(p->Position().xy(), me);
-    float score = stats->hp * 100 + d;
-    if (score < bestScore) bestScore = score, best = d, aim = p->Position().xy();
-  }
-  if (bestScore > 1e8f) return;
-  Vec2 to = (aim - me) / std::max(best, 0.001f);
-  Vec2 side = (frame / 300) % 2 ? Vec2{to.y, -to.x} : Vec2{-to.y, to.x};
-  Vec2 dir = best > 4 ? to : side * 0.9f + to * 0.3f;
-  in.keyHorizontal = std::clamp(dir.x, -1.0f, 1.0f);
-  in.keyVertical = std::clamp(dir.y, -1.0f, 1.0f);
-}
-
 TEST(GoldenRun, FiveFighterArenaPlaysTheSameBattleToTheSameEnd) {
   test::Fixture f(kSeed);
   items::AddRecord(*f.profile, items::NewRecord(1));
@@ -71,7 +43,7 @@ TEST(GoldenRun, FiveFighterArenaPlaysTheSameBattleToTheSameEnd) {
   auto& manager = f.Get<MainConfig>("_MainConfig");
   int64_t frame = 0;
   while (frame < kMaxFrames && !manager.gameEnd) {
-    Steer(*f.world, ++frame);
+    support::ChargeWeakest(*f.world, ++frame, {.throughKeys = true, .passFallen = true});
     f.world->Frame(test::kFrame);
   }
   EXPECT_TRUE(manager.gameEnd) << "the battle did not end within " << kMaxFrames << " frames";

@@ -11,6 +11,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/base/Saturate.h"
 #include "platform/scene/World.h"
+#include "profile/Keys.h"
 #include "profile/WeaponItems.h"
 
 namespace tf {
@@ -34,13 +35,13 @@ void AdditionalStats::StartSet() {
   World& world = GetWorld();
   ProfileStore& profile = world.profile();
   WeaponMain& w = World::RequireOn<WeaponMain>(Object());
-  weapon = profile.GetString("weapon");
-  w.critDamage += static_cast<float>(profile.GetInt("critDamage")) * kCritDamagePerLevel;
-  w.lifeSteal += static_cast<float>(profile.GetInt("lifeSteal"));
-  const std::string fireKey = "f" + weapon;
-  const int fireRunes = profile.GetInt(fireKey);
-  w.fireDamage +=
-      static_cast<float>(FitStored(std::int64_t{fireRunes} * kFirePerRune, fireKey, fireRunes, "the fire rune damage"));
+  weapon = keys::weapon.Get(profile);
+  w.critDamage += static_cast<float>(keys::critDamage.Get(profile)) * kCritDamagePerLevel;
+  w.lifeSteal += static_cast<float>(keys::lifeSteal.Get(profile));
+  const auto fireKey = keys::FireUpgrades(weapon);
+  const int fireRunes = fireKey.Get(profile);
+  w.fireDamage += static_cast<float>(
+      FitStored(std::int64_t{fireRunes} * kFirePerRune, fireKey.Name(), fireRunes, "the fire rune damage"));
   itemKey_ = weapon;
   weapon = items::RequireEquippedRecord(profile);
   WeaponStats();

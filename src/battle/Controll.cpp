@@ -10,6 +10,7 @@
 #include "platform/draw/Render.h"
 #include "platform/base/Saturate.h"
 #include "platform/scene/World.h"
+#include "profile/Keys.h"
 #include "profile/SkinCollector.h"
 
 namespace tf {
@@ -55,7 +56,7 @@ void Controll::Start() {
   if (bot) return;
   ButtonReleaseWeap = GetWorld().Require("ButtonReleaseWeap");
   ButtonReleaseWeap->SetActive(false);
-  SetSkin(GetWorld().profile().GetInt("curSkin"));
+  SetSkin(keys::curSkin.Get(GetWorld().profile()));
   SetCharStats();
 }
 
@@ -79,14 +80,14 @@ void Controll::SetSkin(int skn) {
 void Controll::SetCharStats() {
   ProfileStore& profile = GetWorld().profile();
   Stats& stats = RootStats(Object());
-  const int hpLevel = profile.GetInt("maxHp");
-  stats.hp +=
-      static_cast<float>(FitStored(std::int64_t{hpLevel} * kSkillHpPerLevel, "maxHp", hpLevel, "the hp skill bonus"));
+  const int hpLevel = keys::maxHp.Get(profile);
+  stats.hp += static_cast<float>(
+      FitStored(std::int64_t{hpLevel} * kSkillHpPerLevel, keys::maxHp.Name(), hpLevel, "the hp skill bonus"));
   stats.SetHpMax();
-  stats.stunResist += static_cast<float>(profile.GetInt("stunLess")) * kSkillStunResistPerLevel;
-  speed += static_cast<float>(profile.GetInt("speed")) * kSkillSpeedPerLevel;
-  stats.chanceRevive = static_cast<float>(profile.GetInt("chanceRevive"));
-  stats.regenHp = static_cast<float>(profile.GetInt("regenHp"));
+  stats.stunResist += static_cast<float>(keys::stunLess.Get(profile)) * kSkillStunResistPerLevel;
+  speed += static_cast<float>(keys::speed.Get(profile)) * kSkillSpeedPerLevel;
+  stats.chanceRevive = static_cast<float>(keys::chanceRevive.Get(profile));
+  stats.regenHp = static_cast<float>(keys::regenHp.Get(profile));
 }
 
 void Controll::SetWeapon(ObjectRef gg) {

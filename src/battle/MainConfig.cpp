@@ -11,6 +11,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/base/Saturate.h"
 #include "platform/scene/World.h"
+#include "profile/Keys.h"
 
 namespace tf {
 
@@ -24,14 +25,6 @@ constexpr char kAdsStoryLevel[] = "3";        // the story level that turns ads 
 constexpr Vec3 kPauseMenuParked{0, 999, 0};
 constexpr int kWinPanel = 1, kLossPanel = 2;  // MultiplayerModeRes arguments
 
-constexpr char kStoryLevelKey[] = "StoryLevel";
-
-std::string StoryLevelText(World& w) { return w.profile().GetString(kStoryLevelKey); }
-int StoryLevelNumber(World& w) { return ParseInt(StoryLevelText(w), kStoryLevelKey); }
-
-// Counters hold at the 32-bit limits.
-void AddInt(ProfileStore& p, std::string_view key, int n) { AddToStored(p, key, n); }
-
 }  // namespace
 
 // --- analytics ---
@@ -40,7 +33,7 @@ AnalyticsParams MainConfig::LevelParams() const {
   World& w = GetWorld();
   AnalyticsParams p;
   if (StoryMode) {
-    p.emplace_back("level_number", StoryLevelNumber(w));
+    p.emplace_back("level_number", keys::StoryLevelNumber(w.profile()));
     p.emplace_back("level_name", std::string("Story"));
   } else if (multiplayerMode) {
     p.emplace_back("level_number", 0);
@@ -49,7 +42,7 @@ AnalyticsParams MainConfig::LevelParams() const {
     p.emplace_back("level_number", 0);
     p.emplace_back("level_name", std::string("Survival"));
   }
-  p.emplace_back("level_count", w.profile().GetInt("numLvlPlayer"));
+  p.emplace_back("level_count", keys::numLvlPlayer.Get(w.profile()));
   p.emplace_back("level_random", 0);
   return p;
 }
@@ -88,7 +81,7 @@ void MainConfig::Awake() {
   joy = w.Find("Joystick");
   Canvas = w.Find("Canvas");
   if (survival) t_death = w.Find("t_death");
-  AddInt(w.profile(), "numLvlPlayer", 1);
+  keys::numLvlPlayer.Add(w.profile(), 1);
   Report("level_start", LevelParams());
   releaseButton = w.Find("releaseButton");
   joy->SetActive(false);
@@ -99,8 +92,8 @@ void MainConfig::Awake() {
 void MainConfig::Start() {
   World& w = GetWorld();
   if (deathForWin == 0) deathForWin = static_cast<int>(players.size()) - 1;
-  if (StoryMode && StoryLevelText(w) == kAdsStoryLevel) w.profile().SetInt("noads", 0);
-  if (survival && StoryLevelNumber(w) <= kFirstAdsStoryLevel) w.profile().SetInt("noads", 0);
+  if (StoryMode && keys::StoryLevel.Get(w.profile()) == kAdsStoryLevel) keys::noads.Set(w.profile(), 0);
+  if (survival && keys::StoryLevelNumber(w.profile()) <= kFirstAdsStoryLevel) keys::noads.Set(w.profile(), 0);
 }
 
 void MainConfig::Update() {
@@ -161,8 +154,8 @@ void MainConfig::OnButton(GameObject& button) {
   }
   if (name == "b_nextLevel") {
     SendToAds("ShowInterstitial");
-    const std::string level = StoryLevelText(w);
-    if (ParseInt(level, kStoryLevelKey) < kStoryScenesEnd) w.LoadScene(level);
+    const std::string level = keys::StoryLevel.Get(w.profile());
+    if (keys::StoryLevelNumber(w.profile()) < kStoryScenesEnd) w.LoadScene(level);
     else w.LoadScene(std::to_string(w.rand(kLateStoryFirst, kLateStoryEnd)));
   }
   if (name == "b_restart") {
@@ -175,7 +168,7 @@ void MainConfig::OnButton(GameObject& button) {
     tempWin->SetActive(true);
   }
   if (name == "b_equip") {
-    p.SetString("weapon", std::to_string(p.GetInt("lastItem")));
+    keys::weapon.Set(p, std::to_string(keys::lastItem.Get(p)));
     w.Destroy(w.Require("ChestOpenInGame(Clone)"));
     tempWin->SetActive(true);
   }
@@ -263,14 +256,14 @@ void MainConfig::Victory() {
   }
 
   if (StoryMode) {
-    p.SetString(kStoryLevelKey, std::to_string(SaturatingAdd(StoryLevelNumber(w), 1)));
+    keys::StoryLevel.Set(p, std::to_string(SaturatingAdd(keys::StoryLevelNumber(p), 1)));
     RewardPanel(screen).StoryModeRes();
   }
   if (multiplayerMode) {
-    AddInt(p, "wins", 1);
-    AddInt(p, "rank", w.rand(kRankRiseMin, kRankRiseEnd));
+    keys::wins.Add(p, 1);
+    keys::rank.Add(p, w.rand(kRankRiseMin, kRankRiseEnd));
     RewardPanel(screen).MultiplayerModeRes(kWinPanel);
-    if (p.GetInt("winCoef") <= kWinCoefTop) AddInt(p, "winCoef", 1);
+    if (keys::winCoef.Get(p) <= kWinCoefTop) keys::winCoef.Add(p, 1);
   }
 }
 
@@ -283,13 +276,13 @@ void MainConfig::Defeat() {
   ObjectRef screen = ShowScreen(defeatMainScreen);
   if (StoryMode) RewardPanel(screen).StoryModeResDefeat();
   if (multiplayerMode) {
-    AddInt(p, "lose", 1);
+    keys::lose.Add(p, 1);
     RewardPanel(screen).MultiplayerModeRes(kLossPanel);
-    if (p.GetInt("winCoef") > 0) AddInt(p, "winCoef", -1);
+    if (keys::winCoef.Get(p) > 0) keys::winCoef.Add(p, -1);
   }
   if (survival) {
     RewardPanel(screen).SurvivalModeRes(deathNum);
-    if (deathNum > p.GetInt("SurvDeath")) p.SetInt("SurvDeath", deathNum);
+    if (deathNum > keys::SurvDeath.Get(p)) keys::SurvDeath.Set(p, deathNum);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/draw/Render.h"
 #include "platform/base/Saturate.h"
 #include "platform/scene/World.h"
+#include "profile/Keys.h"
 
 namespace tf {
 
@@ -80,7 +81,7 @@ void Stats::DoDamage(float d, float stunCoef) {
     bool offer = false;
     if (hero && Manager(world).StoryMode && !revived && chanceRev == 0) {
       chanceRev = 1;
-      const int level = ParseInt(world.profile().GetString("StoryLevel"), "StoryLevel");
+      const int level = keys::StoryLevelNumber(world.profile());
       ObjectRef enemy = Slot(Manager(world), 1);
       GameObject* enemyRoot = enemy->ParentPtr();
       if (!enemyRoot) Stop(enemy->Path() + " is not inside a fighter root");

@@ -3,6 +3,7 @@
 #include "battle/AdditionalStats.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/scene/World.h"
+#include "profile/Keys.h"
 #include "profile/WeaponCollector.h"
 #include "profile/WeaponItems.h"
 
@@ -11,7 +12,7 @@ namespace tf {
 void weaponRespawn::Start() {
   World& w = GetWorld();
   weaponCollector = w.Require("_WeaponCollector");
-  weapon = w.profile().GetString(items::kWeaponKey);
+  weapon = keys::weapon.Get(w.profile());
   itemKey_ = weapon;
   weapon = items::RequireEquippedRecord(w.profile());
   SetWeapon();

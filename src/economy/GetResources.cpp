@@ -10,6 +10,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/base/Saturate.h"
 #include "platform/scene/World.h"
+#include "profile/Keys.h"
 
 namespace tf {
 
@@ -24,10 +25,6 @@ constexpr int kSurvivalKillsPerRune = 5, kSurvivalCraftBase = 10, kSurvivalGoldP
 constexpr float kSurvivalCraftPerKill = 1.2f;
 constexpr int kDailyRunes = 5, kDailyCraft = 50, kDailyGold = 8000, kDailyGems = 25;
 constexpr int kScrollChanceOneIn = 6;
-
-constexpr char kStoryLevelKey[] = "StoryLevel";
-
-int StoryLevel(World& w) { return ParseInt(w.profile().GetString(kStoryLevelKey), kStoryLevelKey); }
 
 // The battle's kill count is no stored value: its amounts are held at the 32-bit limits.
 int Held(double v) {
@@ -48,8 +45,8 @@ void GetResources::Start() {
 // --- mode operations ---
 
 void GetResources::StoryModeRes() {
-  const int level = StoryLevel(GetWorld());
-  const int gold = FitStored(std::int64_t{kStoryGoldPerLevel} * level + kStoryGoldBase, kStoryLevelKey, level,
+  const int level = keys::StoryLevelNumber(GetWorld().profile());
+  const int gold = FitStored(std::int64_t{kStoryGoldPerLevel} * level + kStoryGoldBase, keys::StoryLevel.Name(), level,
                              "the story gold reward");
   RandomRunesSource(kStoryRunes);
   RandomCraftSource(kStoryCraft);
@@ -59,9 +56,9 @@ void GetResources::StoryModeRes() {
 }
 
 void GetResources::StoryModeResDefeat() {
-  const int level = StoryLevel(GetWorld());
-  const int gold = FitStored(std::int64_t{kDefeatGoldPerLevel} * level + kDefeatGoldBase, kStoryLevelKey, level,
-                             "the story defeat gold");
+  const int level = keys::StoryLevelNumber(GetWorld().profile());
+  const int gold = FitStored(std::int64_t{kDefeatGoldPerLevel} * level + kDefeatGoldBase, keys::StoryLevel.Name(),
+                             level, "the story defeat gold");
   RandomRunesSource(0);
   RandomCraftSource(kDefeatCraft);
   goldGet = HalfToFull(gold);
@@ -106,25 +103,25 @@ void GetResources::DailyReward() {
 // --- grants ---
 
 void GetResources::SetResource() {
-  SavePref(gold, goldGet, "gold");
-  SavePref(gem, gemGet, "gem");
-  SavePref(fire, fireGet, "fireRune");
-  SavePref(star, starGet, "starRune");
-  SavePref(sun, sunGet, "sunRune");
-  SavePref(lightning, lightningGet, "lightningRune");
-  SavePref(water, waterGet, "waterRune");
-  SavePref(scroll, scrollGet, "scrollUpgrade");
-  SavePref(wood, woodGet, "wood");
-  SavePref(iron, ironGet, "iron");
-  SavePref(rock, rockGet, "rock");
-  SavePref(powder, powderGet, "powder");
-  SavePref(lava, lavaGet, "lava");
-  SavePref(diamond, diamondGet, "diamond");
+  SavePref(gold, goldGet, keys::gold.Name());
+  SavePref(gem, gemGet, keys::gem.Name());
+  SavePref(fire, fireGet, keys::fireRune.Name());
+  SavePref(star, starGet, keys::starRune.Name());
+  SavePref(sun, sunGet, keys::sunRune.Name());
+  SavePref(lightning, lightningGet, keys::lightningRune.Name());
+  SavePref(water, waterGet, keys::waterRune.Name());
+  SavePref(scroll, scrollGet, keys::scrollUpgrade.Name());
+  SavePref(wood, woodGet, keys::wood.Name());
+  SavePref(iron, ironGet, keys::iron.Name());
+  SavePref(rock, rockGet, keys::rock.Name());
+  SavePref(powder, powderGet, keys::powder.Name());
+  SavePref(lava, lavaGet, keys::lava.Name());
+  SavePref(diamond, diamondGet, keys::diamond.Name());
 }
 
-void GetResources::SavePref(ObjectRef textGo, int num, const std::string& prefName) {
+void GetResources::SavePref(ObjectRef textGo, int num, std::string_view prefName) {
   if (num < 1) return;
-  AddToStored(GetWorld().profile(), prefName, num);
+  keys::IntKey(prefName).Add(GetWorld().profile(), num);
   // A missing label is skipped; the grant above stands.
   if (GameObject* label = textGo.Get()) {
     SetLabelText(*label, std::to_string(num));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/scene/Component.h"
 
@@ -45,7 +46,7 @@ class GetResources : public Component {
 
   // Grants.
   void SetResource();
-  void SavePref(ObjectRef textGo, int num, const std::string& prefName);
+  void SavePref(ObjectRef textGo, int num, std::string_view prefName);  // adds to that integer key
 
   // Draws (set amounts, grant nothing).
   void RandomGoldSource(int num);

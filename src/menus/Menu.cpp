@@ -4,6 +4,8 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/base/Saturate.h"
 #include "platform/scene/World.h"
+#include "profile/Currency.h"
+#include "profile/Keys.h"
 #include "profile/WeaponItems.h"
 
 namespace tf {
@@ -17,9 +19,9 @@ constexpr Vec3 kEquipButtonParked{-10000, -3, 0};
 
 void Menu::Start() {
   ProfileStore& p = GetWorld().profile();
-  items = p.GetString(items::kItemsKey);
-  lastItem = p.GetInt(items::kLastItemKey);
-  weapon = p.GetString(items::kWeaponKey);
+  items = keys::items.Get(p);
+  lastItem = keys::lastItem.Get(p);
+  weapon = keys::weapon.Get(p);
 }
 
 // Chests append items straight to the store, also while the menu is loaded, so the cache is
@@ -27,29 +29,27 @@ void Menu::Start() {
 // its number is not given out twice.
 void Menu::RefreshCache() {
   ProfileStore& p = GetWorld().profile();
-  items = p.GetString(items::kItemsKey);
-  lastItem = p.GetInt(items::kLastItemKey);
+  items = keys::items.Get(p);
+  lastItem = keys::lastItem.Get(p);
 }
 
 void Menu::AddWeaponItem(int numItem) {
   World& w = GetWorld();
   w.Require("redMarkerItems")->SetLocalPosition(kNewItemsMarkerPosition);
   RefreshCache();
-  itemOne = items::NewRecord(numItem);
-  items::Added added = items::AddRecord(w.profile(), itemOne);
+  const bool equips = keys::weapon.Get(w.profile()).empty();
+  items::Added added = items::AddNewItem(w.profile(), numItem);
+  itemOne = added.record;
   lastItem = added.number;
   items = added.list;
-  if (w.profile().GetString(items::kWeaponKey).empty()) {
-    weapon = std::to_string(lastItem);
-    w.profile().SetString(items::kWeaponKey, weapon);
-  }
+  if (equips) weapon = keys::weapon.Get(w.profile());
   UpdateItemsView();
 }
 
 void Menu::CreateWeaponItem(const std::string& hash) {
   RefreshCache();
-  itemOne = items::JoinRecord(items::SplitRecord(hash));
-  items::Added added = items::AddRecord(GetWorld().profile(), itemOne);
+  items::Added added = items::CreateItem(GetWorld().profile(), hash);
+  itemOne = added.record;
   lastItem = added.number;
   items = added.list;
   UpdateItemsView();
@@ -66,15 +66,16 @@ void Menu::DeleteWeaponItem(const std::string& str) {
 }
 
 void Menu::SetGoldGem(int gold, int gem) {
-  World& w = GetWorld();
-  ProfileStore& p = w.profile();
-  if (gold != 0) AddToStored(p, "gold", gold);
-  if (gem != 0) AddToStored(p, "gem", gem);
-  SetLabelText(*w.Require("t_gold"), std::to_string(p.GetInt("gold")));
-  SetLabelText(*w.Require("t_gem"), std::to_string(p.GetInt("gem")));
+  currency::AddGoldGem(GetWorld().profile(), gold, gem);
+  ShowGoldGem();
 }
 
-void Menu::ShowGoldGem() { SetGoldGem(0, 0); }
+void Menu::ShowGoldGem() {
+  World& w = GetWorld();
+  const ProfileStore& p = w.profile();
+  SetLabelText(*w.Require("t_gold"), std::to_string(keys::gold.Get(p)));
+  SetLabelText(*w.Require("t_gem"), std::to_string(keys::gem.Get(p)));
+}
 
 void Menu::UpdateItemsView() {
   // The inventory grid is built by the inventory screen; without one there is nothing to show.

@@ -4,6 +4,7 @@
 
 #include "platform/store/ProfileStore.h"
 #include "platform/services/Random.h"
+#include "profile/Keys.h"
 #include "profile/WeaponItems.h"
 
 namespace tf {
@@ -14,21 +15,19 @@ constexpr int kNameNumberLow = 3111, kNameNumberEnd = 9878;  // "Player 3111" to
 }  // namespace
 
 bool WriteFirstStartValues(ProfileStore& store, Random& random) {
-  if (store.GetInt("firstStart") != 0) return false;
-  store.SetInt("noads", 1);
-  store.SetInt("DoWeapRew", -2);
-  store.SetString("MultiplayerMode", "multiplayer1v1");
-  store.SetString("Name", "Player " + std::to_string(random.rand(kNameNumberLow, kNameNumberEnd)));
-  store.SetInt("gold", 2000);
-  store.SetInt("gem", 15);
-  store.SetInt("charLevel", 1);
-  store.SetInt("s0", 1);
-  items::Added first = items::AddRecord(store, items::NewRecord(kFirstWeaponTemplate));
-  if (store.GetString(items::kWeaponKey).empty())
-    store.SetString(items::kWeaponKey, std::to_string(first.number));
-  store.SetString("StoryLevel", "1");
-  store.SetInt("firstStart", 1);
-  store.SetInt("rank", 99);
+  if (keys::firstStart.Get(store) != 0) return false;
+  keys::noads.Set(store, 1);
+  keys::DoWeapRew.Set(store, -2);
+  keys::MultiplayerMode.Set(store, "multiplayer1v1");
+  keys::Name.Set(store, "Player " + std::to_string(random.rand(kNameNumberLow, kNameNumberEnd)));
+  keys::gold.Set(store, 2000);
+  keys::gem.Set(store, 15);
+  keys::charLevel.Set(store, 1);
+  keys::SkinOwned(0).Set(store, 1);
+  items::AddNewItem(store, kFirstWeaponTemplate);
+  keys::StoryLevel.Set(store, "1");
+  keys::firstStart.Set(store, 1);
+  keys::rank.Set(store, 99);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/store/ProfileStore.h"
+#include "profile/Keys.h"
 
 namespace tf::items {
 
@@ -107,32 +108,42 @@ std::string RemoveFromList(std::string_view list, std::string_view number) {
 }
 
 Added AddRecord(ProfileStore& store, std::string_view record) {
-  int last = store.GetInt(kLastItemKey);
+  int last = keys::lastItem.Get(store);
   if (last == std::numeric_limits<int>::max()) Stop("no item number is left after " + std::to_string(last));
   Added a;
   a.number = last + 1;
   a.record = std::string(record);
-  a.list = AppendToList(store.GetString(kItemsKey), std::to_string(a.number));
+  a.list = AppendToList(keys::items.Get(store), std::to_string(a.number));
   // Record first: an item exists once its record, its list entry and the counter are written.
-  store.SetString(std::to_string(a.number), a.record);
-  store.SetString(kItemsKey, a.list);
-  store.SetInt(kLastItemKey, a.number);
+  keys::ItemRecord(a.number).Set(store, a.record);
+  keys::items.Set(store, a.list);
+  keys::lastItem.Set(store, a.number);
   return a;
 }
 
+Added AddNewItem(ProfileStore& store, int templateIndex) {
+  Added a = AddRecord(store, NewRecord(templateIndex));
+  if (keys::weapon.Get(store).empty()) keys::weapon.Set(store, std::to_string(a.number));
+  return a;
+}
+
+Added CreateItem(ProfileStore& store, std::string_view record) {
+  return AddRecord(store, JoinRecord(SplitRecord(record)));
+}
+
 std::string RemoveFromStoreList(ProfileStore& store, std::string_view number) {
-  std::string list = RemoveFromList(store.GetString(kItemsKey), number);
-  store.SetString(kItemsKey, list);
+  std::string list = RemoveFromList(keys::items.Get(store), number);
+  keys::items.Set(store, list);
   return list;
 }
 
-std::string EquippedRecord(const ProfileStore& store) { return store.GetString(store.GetString(kWeaponKey)); }
+std::string EquippedRecord(const ProfileStore& store) { return keys::ItemRecord(keys::weapon.Get(store)).Get(store); }
 
 std::string RequireEquippedRecord(const ProfileStore& store) {
-  const std::string number = store.GetString(kWeaponKey);
-  std::string record = store.GetString(number);
+  const std::string number = keys::weapon.Get(store);
+  std::string record = keys::ItemRecord(number).Get(store);
   if (record.empty())
-    Stop(fmt::format("key \"{}\" holds \"{}\", but key \"{}\" holds no item record", kWeaponKey, number, number));
+    Stop(fmt::format("key \"{}\" holds \"{}\", but key \"{}\" holds no item record", keys::weapon.Name(), number, number));
   return record;
 }
 

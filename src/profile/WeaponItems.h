@@ -24,11 +24,6 @@ inline constexpr int kRecordFields = 9;
 inline constexpr std::string_view kNewRecordTail = ";0;0;0;0;0;0;0;0";
 inline constexpr std::string_view kCraftedMark = "crafted";
 
-// Profile keys of the item state.
-inline constexpr std::string_view kItemsKey = "items";
-inline constexpr std::string_view kLastItemKey = "lastItem";
-inline constexpr std::string_view kWeaponKey = "weapon";
-
 struct Record {
   int templateIndex = 0;
   std::string origin = "0";
@@ -78,6 +73,11 @@ struct Added {
 // (which holds one) never lose an entry or reuse a number. Stops the running operation,
 // writing nothing, when "lastItem" is at the largest 32-bit number.
 Added AddRecord(ProfileStore& store, std::string_view record);
+// A new item of template `templateIndex` with every other field "0" (AddRecord of
+// NewRecord); equips it when nothing is equipped ("weapon" reads "").
+Added AddNewItem(ProfileStore& store, int templateIndex);
+// A new item whose record is the whole nine-field `record`, as given; never equips.
+Added CreateItem(ProfileStore& store, std::string_view record);
 // Removes `number` from the store's "items" and returns the new list. The record and the
 // other item keys stay.
 std::string RemoveFromStoreList(ProfileStore& store, std::string_view number);

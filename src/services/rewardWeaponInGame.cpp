@@ -4,6 +4,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/base/Saturate.h"
 #include "platform/scene/World.h"
+#include "profile/Keys.h"
 
 namespace tf {
 
@@ -26,10 +27,10 @@ void rewardWeaponInGame::Start() {
   World& w = GetWorld();
   if (w.Require<MainConfig>("_MainConfig").StoryMode) {
     ProfileStore& p = w.profile();
-    const int count = AddToStored(p, "DoWeapRew", 1);
+    const int count = keys::DoWeapRew.Add(p, 1);
     if (count > kBattlesBetweenOffers) {
       TakeTheView(Object());
-      p.SetInt("DoWeapRew", 0);
+      keys::DoWeapRew.Set(p, 0);
       PauseUnderOffer(w);
       return;
     }

@@ -42,16 +42,13 @@ bool ObjectRef::operator==(const ObjectRef& o) const {
 }
 
 World::World(const ComponentRegistry& registry, Services& services)
-    : registry_(registry), services_(services), physics_(std::make_unique<Physics>(*this)) {
-  objects_.emplace_back();  // slot 0 stays empty so a default handle never resolves
-  components_.emplace_back();
-}
+    : registry_(registry), services_(services), physics_(std::make_unique<Physics>(*this)) {}
 
 World::~World() {
   // Tear everything down through the normal path so physics objects go in order.
   std::vector<GameObject*> all;
-  for (auto& s : objects_)
-    if (s.object && !s.object->ParentPtr()) CollectSubtree(*s.object, all);
+  for (auto& s : objects_.Slots())
+    if (s.value && !s.value->ParentPtr()) CollectSubtree(*s.value, all);
   for (GameObject* o : all) {
     o->removing_ = true;
     for (auto& c : o->components_) c->dead_ = true;
@@ -73,25 +70,18 @@ ProfileStore& World::profile() {
 // --- slots and indices ------------------------------------------------------------------
 
 ObjectRef World::NewSlot(std::string name, uint64_t serial) {
-  uint32_t index;
-  if (!freeObjects_.empty()) {
-    index = freeObjects_.back();
-    freeObjects_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(objects_.size());
-    objects_.emplace_back();
-  }
-  ObjectRef ref(this, index, objects_[index].generation);
-  objects_[index].object = std::make_unique<GameObject>(*this, ref, serial);
-  objects_[index].object->name_ = std::move(name);
+  const auto slot = objects_.Acquire();
+  ObjectRef ref(this, slot.index, slot.generation);
+  objects_[slot.index] = std::make_unique<GameObject>(*this, ref, serial);
+  objects_[slot.index]->name_ = std::move(name);
   return ref;
 }
 
 void World::IndexInsert(Index& index, const std::string& key, uint32_t slot) {
   auto& list = index[key];
-  uint64_t serial = objects_[slot].object->serial_;
+  uint64_t serial = objects_[slot]->serial_;
   auto pos = std::upper_bound(list.begin(), list.end(), serial,
-                              [&](uint64_t s, uint32_t i) { return s < objects_[i].object->serial_; });
+                              [&](uint64_t s, uint32_t i) { return s < objects_[i]->serial_; });
   list.insert(pos, slot);
 }
 
@@ -107,7 +97,7 @@ ObjectRef World::FirstActive(const Index& index, std::string_view key) const {
   auto it = index.find(key);
   if (it == index.end()) return {};
   for (uint32_t i : it->second) {
-    const GameObject& o = *objects_[i].object;
+    const GameObject& o = *objects_[i];
     if (o.activeInHierarchy_ && !o.removing_) return o.self_;
   }
   return {};
@@ -130,7 +120,7 @@ std::vector<ObjectRef> World::FindWithTag(std::string_view tag) const {
   auto it = byTag_.find(tag);
   if (it == byTag_.end()) return out;
   for (uint32_t i : it->second) {
-    const GameObject& o = *objects_[i].object;
+    const GameObject& o = *objects_[i];
     if (o.activeInHierarchy_ && !o.removing_) out.push_back(o.self_);
   }
   return out;
@@ -149,8 +139,8 @@ ObjectRef World::MainCamera() const {
 
 std::vector<GameObject*> World::AllObjects() const {
   std::vector<GameObject*> out;
-  for (auto& s : objects_)
-    if (s.object && s.object->live_ && !s.object->template_) out.push_back(s.object.get());
+  for (auto& s : objects_.Slots())
+    if (s.value && s.value->live_ && !s.value->template_) out.push_back(s.value.get());
   std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->serial_ < b->serial_; });
   return out;
 }
@@ -172,16 +162,8 @@ ObjectRef World::CreateStaged(std::string name, ObjectRef parent, bool asTemplat
 }
 
 void World::RegisterComponent(GameObject& o, Component& c) {
-  uint32_t index;
-  if (!freeComponents_.empty()) {
-    index = freeComponents_.back();
-    freeComponents_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(components_.size());
-    components_.emplace_back();
-  }
-  components_[index].component = &c;
-  c.ref_ = CompRefBase(this, index, components_[index].generation);
+  const auto slot = components_.Acquire(&c);
+  c.ref_ = CompRefBase(this, slot.index, slot.generation);
   c.owner_ = &o;
   c.serial_ = nextSerial_++;
   c.type_ = registry_.Find(c.TypeName());
@@ -436,19 +418,11 @@ void World::RemoveNow(GameObject& root) {
   std::erase_if(toStart_, [](Component* c) { return c && c->dead_; });
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject* o = *it;
-    for (auto& c : o->components_) {
-      auto& slot = components_[c->ref_.Index()];
-      slot.component = nullptr;
-      ++slot.generation;
-      freeComponents_.push_back(c->ref_.Index());
-    }
+    for (auto& c : o->components_) components_.Release(c->ref_.Index());
     IndexErase(byName_, o->name_, o->self_.Index());
     IndexErase(byTag_, o->tag_, o->self_.Index());
     if (o->live_) --liveObjects_;
-    uint32_t index = o->self_.Index();
-    objects_[index].object.reset();
-    ++objects_[index].generation;
-    freeObjects_.push_back(index);
+    objects_.Release(o->self_.Index());
   }
 }
 
@@ -473,10 +447,7 @@ void World::EndOfFrame() {
         std::erase(behaviours_, c);
         std::erase(toStart_, c);
         if (o.body_ == c) o.body_ = nullptr;
-        auto& slot = components_[ref.Index()];
-        slot.component = nullptr;
-        ++slot.generation;
-        freeComponents_.push_back(ref.Index());
+        components_.Release(ref.Index());
         std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
       }
       auto objs = std::move(removeObjects_);
@@ -723,9 +694,8 @@ bool World::LoadScene(int place) {
 
 void World::UnloadScene() {
   std::vector<GameObject*> roots;
-  for (auto& s : objects_)
-    if (s.object && s.object->live_ && !s.object->ParentPtr() && !s.object->keepOnLoad_)
-      roots.push_back(s.object.get());
+  for (auto& s : objects_.Slots())
+    if (s.value && s.value->live_ && !s.value->ParentPtr() && !s.value->keepOnLoad_) roots.push_back(s.value.get());
   std::sort(roots.begin(), roots.end(), [](auto* a, auto* b) { return a->serial_ < b->serial_; });
   for (GameObject* r : roots) RemoveNow(*r);
   SweepRoutines();
@@ -742,19 +712,33 @@ std::vector<std::string> World::LoadSceneNow(std::string_view name) {
     return {};
   }
   Busy busy(*this);
-  SceneBuild build = services_.scenes->Build(*this, name);
+  return PutLive(services_.scenes->Build(*this, name), name, CommitMode::ReplaceScene);
+}
+
+std::vector<std::string> World::CommitScene(SceneBuild build, std::string_view name, CommitMode mode) {
+  if (busy_ > 0) {
+    DiscardStaged(build.roots);
+    return {fmt::format("scene \"{}\" was not loaded: a built scene is put live only between frames", name)};
+  }
+  Busy busy(*this);
+  return PutLive(std::move(build), name, mode);
+}
+
+std::vector<std::string> World::PutLive(SceneBuild build, std::string_view name, CommitMode mode) {
   if (!build.faults.empty()) {
     DiscardStaged(build.roots);
     build.faults.insert(build.faults.begin(),
                         fmt::format("scene \"{}\" was not loaded: {} fault(s)", name, build.faults.size()));
     return build.faults;
   }
-  UnloadScene();
-  sceneName_ = std::string(name);
-  scenePlace_ = services_.scenes->PlaceOf(name);
+  if (mode == CommitMode::ReplaceScene) {
+    UnloadScene();
+    sceneName_ = std::string(name);
+    scenePlace_ = services_.scenes ? services_.scenes->PlaceOf(name) : -1;
+    fixedAccumulator_ = 0;
+  }
   time_.fixedDeltaTime = build.fixedStep;
   physics_->SetGravity(build.gravity);
-  fixedAccumulator_ = 0;
   CommitStaged(build.roots);
   return {};
 }

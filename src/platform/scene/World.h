@@ -20,6 +20,7 @@
 #include "platform/services/Random.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/Routine.h"
+#include "platform/scene/SlotPool.h"
 
 namespace tf {
 
@@ -28,6 +29,7 @@ class ProfileStore;
 class SceneLibrary;
 class AudioOutput;
 class AppServices;
+struct SceneBuild;
 
 struct Time {
   float deltaTime = 0;          // scaled frame time
@@ -135,6 +137,13 @@ class World {
   // faults are returned. Called from game code while the engine walks its lists (a frame, a
   // creation or a removal), it waits for the end of the frame like LoadScene and returns none.
   std::vector<std::string> LoadSceneNow(std::string_view name);
+  // Puts a built scene live: the scene's physics step and gravity, then its creation.
+  // ReplaceScene first unloads the current scene (objects kept on load stay) and makes `name`
+  // the active scene, as a scene load does; AddToScene builds it into the current scene
+  // (fixture scenes in tests). On a faulty build nothing changes, what it staged is let go and
+  // the faults, naming `name`, are returned after a heading line. Between frames only.
+  enum class CommitMode { ReplaceScene, AddToScene };
+  std::vector<std::string> CommitScene(SceneBuild build, std::string_view name, CommitMode mode);
   const std::string& ActiveSceneName() const { return sceneName_; }
   int ActiveScenePlace() const { return scenePlace_; }
 
@@ -152,14 +161,12 @@ class World {
 
   // --- used by the engine's own parts (loader, physics, handles) ---
   GameObject* Resolve(uint32_t index, uint32_t generation) const {
-    if (index >= objects_.size()) return nullptr;
-    const auto& s = objects_[index];
-    return s.generation == generation ? s.object.get() : nullptr;
+    const auto* object = objects_.Find(index, generation);
+    return object ? object->get() : nullptr;
   }
   Component* ResolveComponent(uint32_t index, uint32_t generation) const {
-    if (index >= components_.size()) return nullptr;
-    const auto& s = components_[index];
-    return s.generation == generation ? s.component : nullptr;
+    Component* const* component = components_.Find(index, generation);
+    return component ? *component : nullptr;
   }
   // A staged object: built but not live (no engine or game calls) until Commit.
   ObjectRef CreateStaged(std::string name, ObjectRef parent, bool asTemplate);
@@ -175,14 +182,6 @@ class World {
   void ActivateComponents(GameObject& o);
 
  private:
-  struct ObjectSlot {
-    std::unique_ptr<GameObject> object;
-    uint32_t generation = 1;
-  };
-  struct ComponentSlot {
-    Component* component = nullptr;
-    uint32_t generation = 1;
-  };
   struct RoutineEntry {
     CompRefBase owner;
     Routine routine;
@@ -230,15 +229,14 @@ class World {
   void IndexErase(Index& index, const std::string& key, uint32_t slot);
   ObjectRef FirstActive(const Index& index, std::string_view key) const;
   void UnloadScene();
+  std::vector<std::string> PutLive(SceneBuild build, std::string_view name, CommitMode mode);
 
   const ComponentRegistry& registry_;
   Services& services_;
   std::unique_ptr<Physics> physics_;
   Time time_;
-  std::vector<ObjectSlot> objects_;
-  std::vector<uint32_t> freeObjects_;
-  std::vector<ComponentSlot> components_;
-  std::vector<uint32_t> freeComponents_;
+  SlotPool<std::unique_ptr<GameObject>> objects_;
+  SlotPool<Component*> components_;     // owned by their objects
   std::vector<Component*> behaviours_;  // live components in creation order (may hold nulls)
   std::vector<Component*> toStart_;
   // Each entry stays put while the list grows, so a running routine may start others.

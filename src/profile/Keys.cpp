@@ -1,0 +1,18 @@
+#include "profile/Keys.h"
+
+#include "platform/base/Errors.h"
+
+namespace tf::keys {
+
+BasicStringKey<std::string> ItemRecord(std::string_view number) {
+  return BasicStringKey<std::string>(std::string(number));
+}
+BasicStringKey<std::string> ItemRecord(int number) { return BasicStringKey<std::string>(std::to_string(number)); }
+BasicIntKey<std::string> FireUpgrades(std::string_view number) {
+  return BasicIntKey<std::string>("f" + std::string(number));
+}
+BasicIntKey<std::string> SkinOwned(int skin) { return BasicIntKey<std::string>("s" + std::to_string(skin)); }
+
+int StoryLevelNumber(const ProfileStore& store) { return ParseInt(StoryLevel.Get(store), StoryLevel.Name()); }
+
+}  // namespace tf::keys

@@ -1,0 +1,50 @@
+// A scripted hero for whole battles in tests: it flies at the weakest enemy (the nearest of
+// equals), then circles it at full speed so the weapon on its rope whips round into it,
+// turning the other way every five seconds.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "battle/MainConfig.h"
+#include "battle/Stats.h"
+#include "platform/input/Input.h"
+#include "platform/scene/World.h"
+
+namespace tf::support {
+
+struct ChargeStyle {
+  bool throughKeys = false;   // steer with the arrow keys rather than the joystick's axes
+  bool passFallen = false;    // leave enemies at 0 hp alone
+};
+
+inline void ChargeWeakest(World& w, int64_t frame, ChargeStyle style = {}) {
+  Input& in = w.mutableInput();
+  float& horizontal = style.throughKeys ? in.keyHorizontal : in.horizontal;
+  float& vertical = style.throughKeys ? in.keyVertical : in.vertical;
+  horizontal = vertical = 0;
+  ObjectRef hero = w.Find("HERO");
+  ObjectRef manager = w.Find("_MainConfig");
+  if (!hero || !manager) return;
+  ObjectRef body = hero->FindChild("_BodyMain");
+  if (!body) return;
+  Vec2 me = body->Position().xy();
+  float bestScore = 1e9f, best = 0;
+  Vec2 aim;
+  for (const ObjectRef& p : manager->GetComponent<MainConfig>()->players) {
+    if (!p || p == body || !p->ParentPtr()) continue;
+    auto* stats = p->ParentPtr()->GetComponent<Stats>();
+    if (!stats || (style.passFallen && stats->hp <= 0)) continue;
+    float d = Distance(p->Position().xy(), me);
+    float score = stats->hp * 100 + d;
+    if (score < bestScore) bestScore = score, best = d, aim = p->Position().xy();
+  }
+  if (bestScore > 1e8f) return;
+  Vec2 to = (aim - me) / std::max(best, 0.001f);
+  Vec2 side = (frame / 300) % 2 ? Vec2{to.y, -to.x} : Vec2{-to.y, to.x};
+  Vec2 dir = best > 4 ? to : side * 0.9f + to * 0.3f;
+  horizontal = std::clamp(dir.x, -1.0f, 1.0f);
+  vertical = std::clamp(dir.y, -1.0f, 1.0f);
+}
+
+}  // namespace tf::support
