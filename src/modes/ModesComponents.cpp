@@ -1,11 +1,26 @@
 #include "modes/ModesComponents.h"
 
 #include "modes/EffectHolder.h"
+#include "modes/NewWeaponBonus.h"
+#include "modes/SetBotParams.h"
+#include "modes/SetBotStoryMode.h"
+#include "modes/SetBotSurvival.h"
+#include "modes/StorySpawnEnemy.h"
+#include "modes/levelTextNum.h"
+#include "modes/survivalRespawn.h"
 
 namespace tf {
 
 void RegisterModesComponents(ComponentRegistry& r) {
   r.Register<EffectHolder>();
+  r.Register<SetBotParams>();
+  r.Register<SetBotStoryMode>();
+  r.Register<StorySpawnEnemy>();
+  r.Register<levelTextNum>();
+  r.Register<survivalRespawn>();
+  r.Register<SetBotSurvival>();
+  r.Register<NewWeaponBonus>();
+  r.Register<NewWeaponBonusScroll>();
 }
 
 }  // namespace tf
