@@ -7,6 +7,7 @@
 #include "modes/SetBotSurvival.h"
 #include "modes/StorySpawnEnemy.h"
 #include "modes/levelTextNum.h"
+#include "modes/showcaseLoop.h"
 #include "modes/survivalRespawn.h"
 
 namespace tf {
@@ -21,6 +22,7 @@ void RegisterModesComponents(ComponentRegistry& r) {
   r.Register<SetBotSurvival>();
   r.Register<NewWeaponBonus>();
   r.Register<NewWeaponBonusScroll>();
+  r.Register<showcaseLoop>();
 }
 
 }  // namespace tf
