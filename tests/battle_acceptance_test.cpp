@@ -19,6 +19,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/store/ProfileStore.h"
 #include "profile/FirstStart.h"
+#include "profile/Keys.h"
+#include "profile/WeaponItems.h"
 #include "support/HeroDriver.h"
 
 namespace tf {
@@ -28,6 +30,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr float kDt = 1.0f / 60;
+constexpr int kKatana = 12;  // a place in the weapon catalogue
 
 // How the hero's joystick moves, frame by frame.
 using Driver = std::function<void(World&, int64_t frame)>;
@@ -75,6 +78,12 @@ class Acceptance : public ::testing::Test {
     WriteFirstStartValues(p, random);
     p.SetString("StoryLevel", level);
     p.Commit();
+  }
+  // Equips a new item of weapon template `templateIndex`.
+  void Equip(int templateIndex) {
+    auto opened = ProfileStore::Open(run_ / "p.db");
+    items::Added a = items::AddNewItem(*opened.store, templateIndex);
+    keys::weapon.Set(*opened.store, std::to_string(a.number));
   }
   void Set(const std::string& key, int value) {
     auto opened = ProfileStore::Open(run_ / "p.db");
@@ -124,6 +133,7 @@ class Acceptance : public ::testing::Test {
           }
         w.Frame(kDt);
         out.frames = f;
+
         if (endedAt < 0 && w.Find("_MainConfig") && w.Find("_MainConfig")->GetComponent<MainConfig>()->gameEnd)
           endedAt = f;
         if (endedAt >= 0 && f - endedAt > 330) break;  // the reward panel is in view
@@ -185,12 +195,13 @@ TEST_F(Acceptance, OneAgainstOneIsWonAndLostWithTheLadderMovingEachWay) {
   for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
     SCOPED_TRACE(seed);
     FreshProfile();
-    Set("winCoef", 7);
+    Equip(kKatana);  // a player a few weapons on, against a bot of step 3
+    Set("winCoef", 3);
     Outcome o = Battle("1multiplayer1v1", seed, seed % 2 ? Charge : Idle, 60 * 60 * 6);
     ASSERT_TRUE(o.ended) << "the battle ends";
     ExpectReported(o, "Multiplayer", o.Result());
     ExpectMultiplayerOutcome(o);
-    EXPECT_EQ(o.Int("winCoef"), o.Result() == "win" ? 8 : 6);
+    EXPECT_EQ(o.Int("winCoef"), o.Result() == "win" ? 4 : 2);
     EXPECT_EQ(o.Gain("numLvlPlayer"), 1);
     results.insert(o.Result());
   }
