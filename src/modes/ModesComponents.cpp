@@ -8,6 +8,7 @@
 #include "modes/StorySpawnEnemy.h"
 #include "modes/levelTextNum.h"
 #include "modes/showcaseLoop.h"
+#include "modes/survivalLeftovers.h"
 #include "modes/survivalRespawn.h"
 
 namespace tf {
@@ -20,6 +21,7 @@ void RegisterModesComponents(ComponentRegistry& r) {
   r.Register<levelTextNum>();
   r.Register<survivalRespawn>();
   r.Register<SetBotSurvival>();
+  r.Register<survivalLeftovers>();
   r.Register<NewWeaponBonus>();
   r.Register<NewWeaponBonusScroll>();
   r.Register<showcaseLoop>();
