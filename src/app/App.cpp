@@ -13,7 +13,9 @@
 #include "platform/services/DataPaths.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
+#include "platform/services/Ads.h"
 #include "profile/FirstStart.h"
+#include "services/ads_go.h"
 
 #include "platform/sdl/Window.h"
 
@@ -60,6 +62,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   cli.add_option("--dump", o.dump, "Headless: write the final scene as JSON here");
   cli.add_option("--input", o.input, "Input script of frame-numbered lines")->check(CLI::ExistingFile);
   cli.add_option("--data", o.dataDir, "Folder of scene data")->check(CLI::ExistingDirectory);
+  cli.add_option("--ads", o.ads, "Ads settings: fill rate, load delay, video lengths, ids (default: data/ads.json)")
+      ->check(CLI::ExistingFile);
   std::vector<std::string> shots;
   cli.add_option("--screenshot", shots, "F:PATH writes the picture at frame F as a PNG (repeatable)");
   cli.add_option("--width", o.width, "Window or screenshot width")->check(CLI::Range(64, 8192));
@@ -124,6 +128,13 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     script_ = InputScript::Load(options.input, error);
     if (!script_) return false;
   }
+  // Ads: the settings file's ids and serving; a headless run without its own file gets ads
+  // that load at once, always fill and close by themselves.
+  const std::filesystem::path adsPath = options.ads.empty() ? options.dataDir / "ads.json" : options.ads;
+  std::optional<AdsSettings> adsSettings = AdsSettings::Load(adsPath, error);
+  if (!adsSettings) return false;
+  if (options.headless && options.ads.empty()) adsSettings = AdsSettings::Instant(*adsSettings);
+  ads_ = std::make_unique<LocalAds>(*adsSettings);
   RegisterAllComponents(registry_, options.developer);
   std::string first = options.scene;
   if (first.empty()) {
@@ -168,7 +179,11 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     services_.audio = silentAudio_.get();
     services_.input.viewSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
   }
+  services_.ads = ads_.get();
   world_ = std::make_unique<World>(registry_, services_);
+  // The ads dispatcher exists once per run, before the first scene, and is kept across loads;
+  // made first, it hears each frame's press before the scene does (an ad on screen takes it).
+  CreateAdsDispatcher(*world_, *adsSettings);
   // The menu writes a fresh profile's first values when it is created; a run that starts
   // straight in an arena writes them first so that the arena has a weapon and a level.
   if (first != "MainMenu" && WriteFirstStartValues(*profile_, services_.random)) profile_->Commit();

@@ -18,6 +18,7 @@
 namespace tf {
 
 class AppServices;
+class AdsService;
 
 struct AppOptions {
   std::string scene;  // empty: the first scene of the list
@@ -36,6 +37,7 @@ struct AppOptions {
   std::filesystem::path dump;
   std::filesystem::path input;
   std::filesystem::path dataDir;
+  std::filesystem::path ads;  // the ads settings (default: data/ads.json)
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
   int width = 1280, height = 720;
 };
@@ -73,6 +75,7 @@ class Game {
   std::unique_ptr<ProfileStore> profile_;
   std::string profileNotice_;
   std::unique_ptr<AppServices> app_;
+  std::unique_ptr<AdsService> ads_;
   std::unique_ptr<AudioOutput> silentAudio_;
   std::unique_ptr<World> world_;
   std::optional<InputScript> script_;

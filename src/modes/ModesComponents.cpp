@@ -1,11 +1,13 @@
 #include "modes/ModesComponents.h"
 
 #include "modes/EffectHolder.h"
+#include "modes/unlockOnline.h"
 
 namespace tf {
 
 void RegisterModesComponents(ComponentRegistry& r) {
   r.Register<EffectHolder>();
+  r.Register<unlockOnline>();
 }
 
 }  // namespace tf

@@ -1,0 +1,18 @@
+#include "ui/TextRu.h"
+
+#include "platform/scene/World.h"
+#include "platform/services/AppServices.h"
+#include "ui/TextLabel.h"
+
+namespace tf {
+
+std::string PlayerLanguage(World& world) {
+  AppServices* app = world.services().app;
+  return app ? app->SystemLanguage() : "en";
+}
+
+void TextRu::Awake() {
+  if (!ru.empty() && PlayerLanguage(GetWorld()) == "ru") SetLabelText(Object(), ru);
+}
+
+}  // namespace tf

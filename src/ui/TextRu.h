@@ -1,0 +1,22 @@
+// The Russian variant of a label: on a player whose system language is Russian (or a run
+// with --lang ru) the label on the same object shows `ru` instead of its English text.
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class TextRu : public Component {
+ public:
+  std::string ru;
+  TF_COMPONENT(TextRu, ru)
+
+  void Awake() override;
+};
+
+// "ru" or "en", as the app reports it ("en" without app services).
+std::string PlayerLanguage(World& world);
+
+}  // namespace tf
