@@ -130,11 +130,18 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   }
   // Ads: the settings file's ids and serving; a headless run without its own file gets ads
   // that load at once, always fill and close by themselves.
+  // A data folder without an ads settings file (a developer's or a test's) runs without ads.
   const std::filesystem::path adsPath = options.ads.empty() ? options.dataDir / "ads.json" : options.ads;
-  std::optional<AdsSettings> adsSettings = AdsSettings::Load(adsPath, error);
-  if (!adsSettings) return false;
-  if (options.headless && options.ads.empty()) adsSettings = AdsSettings::Instant(*adsSettings);
-  ads_ = std::make_unique<LocalAds>(*adsSettings);
+  std::optional<AdsSettings> adsSettings;
+  if (!options.ads.empty() || std::filesystem::exists(adsPath)) {
+    adsSettings = AdsSettings::Load(adsPath, error);
+    if (!adsSettings) return false;
+    if (options.headless && options.ads.empty()) adsSettings = AdsSettings::Instant(*adsSettings);
+    ads_ = std::make_unique<LocalAds>(*adsSettings);
+  } else {
+    LogLine(fmt::format("no ads settings at {}: no ad will load this run", adsPath.string()));
+    adsSettings = AdsSettings{};
+  }
   RegisterAllComponents(registry_, options.developer);
   std::string first = options.scene;
   if (first.empty()) {
