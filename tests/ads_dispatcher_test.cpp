@@ -390,6 +390,45 @@ TEST_F(InArena, TheReviveVideoRevivesTheHeroAndResumesTheBattle) {
   EXPECT_EQ(f.Count("Reward RiviveHero"), 1);
 }
 
+// With the videos of the game's own settings (seconds long, closed by the player), the offer
+// pays once the video has run to its end; the video then waits for the player to close it.
+TEST(InArenaWithRealVideos, TheRevivePaysAfterTheWholeVideoAndTheBattleGoesOnWhenItIsClosed) {
+  std::string error;
+  auto settings = AdsSettings::Load(std::filesystem::path(TF_DATA_DIR) / "ads.json", error);
+  ASSERT_TRUE(settings) << error;
+  settings->fillRate = 1;  // this test is about watching, not about filling
+  MenuWorld f(*settings);
+  f.ArmProfile("3");
+  f.profile->SetInt("firstStart", 1);
+  f.MakeAds();
+  f.Frames(1);
+  f.LoadScene("3");
+  f.Frames(static_cast<int>(60 * (settings->loadDelay + 0.5)));
+  ASSERT_TRUE(f.ads->RewardedLoaded());
+
+  Stats& hero = f.Get<Stats>("HERO");
+  hero.hp = 0;
+  f.world->SendMessage(f.Find("reviveHero"), "DoScript");
+  f.Tap("b_receiveRevive");
+  EXPECT_TRUE(f.ads->Covering());
+  f.Frames(static_cast<int>(60 * (settings->videoLength - 0.5)));
+  EXPECT_EQ(hero.hp, 0) << "not before the end of the video";
+  EXPECT_EQ(f.world->time().timeScale, 0);
+  f.Tap("b_notNeedRevive");
+  EXPECT_TRUE(f.Find("reviveHero")) << "a press on the video does not reach the battle";
+  f.Frames(60);
+  EXPECT_EQ(hero.hp, hero.maxHp);
+  EXPECT_EQ(f.world->time().timeScale, 1);
+  EXPECT_TRUE(f.ads->Covering()) << "the video waits to be closed";
+  Input& in = f.world->mutableInput();
+  in.pointerScreen = f.Get<Image>("adClose").ScreenRect(in.viewSize)->Center();
+  in.pointerScreenValid = true;
+  in.pressBegan = true;
+  f.Frames(1);
+  EXPECT_FALSE(f.ads->Covering());
+  EXPECT_EQ(f.Count("Reward RiviveHero"), 1);
+}
+
 // The weapon offer comes in the 4th and the 8th story battle after a start of the app, and
 // never in other modes (which do not count).
 TEST_F(InArena, TheWeaponOfferComesInTheFourthAndEighthStoryBattleOfARun) {
