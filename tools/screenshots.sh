@@ -20,7 +20,44 @@ last=0
 for f in "${frames[@]}"; do [ "$f" -gt "$last" ] && last=$f; done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The menu's pages, each through the menu's own buttons: a new player's home first, then
+# (the story past level 10, so the ladder is open) the chooser's entries and every screen.
+menu_pages() {
+  local w=$1 h=$2 size="$1x$2"
+  rm -f "$tmp"/profile.db*
+  "$exe" --headless --scene MainMenu --frames 12 --seed 1 --clock 2026-02-03T09:07:30 --width "$w" --height "$h" \
+    --profile "$tmp/profile.db" --analytics "$tmp/analytics.jsonl" --screenshot "10:$out/MainMenu-$size-home-new-player.png"
+  "$exe" profile --profile "$tmp/profile.db" set StoryLevel 12 --string >/dev/null
+  cat >"$tmp/pages.txt" <<'PAGES'
+20 tapobj b_arrowRight
+40 tapobj b_arrowRight
+60 tapobj b_arrowRight
+70 tapobj b_online
+90 tapobj b_5players
+110 tapobj b_shop
+130 tapobj b_items
+135 tapobj b_character
+150 tapobj b_info
+170 tapobj b_spinMenu
+190 tapobj b_story
+200 tapobj b_achievements
+PAGES
+  local shots=() page
+  for page in 10:home 30:survival 50:training 80:ladder 100:ladder-five 120:shop 145:items-hero 160:info 180:wheel \
+      210:achievements; do
+    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}.png")
+  done
+  "$exe" --headless --scene MainMenu --frames 215 --seed 1 --clock 2026-02-03T09:07:30 --width "$w" --height "$h" \
+    --profile "$tmp/profile.db" --analytics "$tmp/analytics.jsonl" --input "$tmp/pages.txt" "${shots[@]}"
+  echo "MainMenu $size: its pages"
+}
+
 for scene in "${scenes[@]}"; do
+  if [ "$scene" = MainMenu ]; then
+    menu_pages 1280 720
+    menu_pages 800 480
+    continue
+  fi
   for size in 1280x720 800x480; do
     w=${size%x*} h=${size#*x}
     shots=()

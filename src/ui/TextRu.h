@@ -1,5 +1,6 @@
 // The Russian variant of a label: on a player whose system language is Russian (or a run
-// with --lang ru) the label on the same object shows `ru` instead of its English text.
+// with --lang ru) the label on the same object shows `ru` instead of its English text (a
+// text field: its placeholder).
 #pragma once
 
 #include <string>

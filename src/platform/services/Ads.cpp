@@ -290,8 +290,10 @@ void LocalAds::Close() {
   showing_ = Showing::None;
 }
 
+// A rewarded video may be closed at any time (before its end it pays nothing); an
+// interstitial only once its time is up.
 void LocalAds::PressClose() {
-  if (Covering()) Close();
+  if (showing_ == Showing::Rewarded || (showing_ == Showing::Interstitial && SecondsLeft() <= 0)) Close();
 }
 
 void LocalAds::PressAd() {
