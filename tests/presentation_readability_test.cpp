@@ -1,8 +1,8 @@
 // What makes a battle readable to a newcomer: callouts beside a fighter on the frame of a
 // critical hit, stun, disarm, burn or revive (in both languages), damage numbers and thumps that
 // grow with the damage, the trail of a weapon flying free while it can still hurt, the hero's
-// glow and marker, and the starting pose held until the fight starts. None of it may change
-// how a battle plays.
+// glow and marker, the starting pose held until the fight starts, and the training room's goals,
+// the dummies' quiet heal numbers and the way out. None of it may change how a battle plays.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -16,6 +16,7 @@
 #include "battle/FighterLooks.h"
 #include "battle/MainConfig.h"
 #include "battle/weaponTrail.h"
+#include "modes/TrainingRoom.h"
 #include "platform/controls/Ui.h"
 #include "platform/draw/Render.h"
 #include "platform/services/AppServices.h"
@@ -351,6 +352,94 @@ TEST(CountdownHold, AFighterNeverStartedIsLetGoAfterTheLongestHold) {
   EXPECT_NEAR(BodyOf(f, "Bot").Position().y, y, 0.05f);
   f.Frames(90);
   EXPECT_LT(BodyOf(f, "Bot").Position().y, y - 1) << "a passive ragdoll after 6 s";
+}
+
+struct TrainingScene {
+  explicit TrainingScene(const std::string& lang = "en") : app(lang) {
+    f.services.app = &app;
+    f.LoadScene("TrainingRoom");
+    f.Frames(2);
+  }
+  void Hit(const std::string& weapon, float damage, bool crit = false, bool byHero = true) {
+    ObjectRef attacker = byHero ? BodyOf(f, "HERO").Ref() : BodyOf(f, "Dummy2").Ref();
+    Callouts(*f.world)->Log({f.Find("Dummy1"), attacker, weapon, damage, crit});
+    f.Frames(1);
+  }
+  std::string Line() { return f.Get<Text>("t_goal").text; }
+  FixedLanguage app;
+  Fixture f;
+};
+
+TEST(TrainingRoom, TheGoalLineCountsTheHerosHitsGoalByGoal) {
+  TrainingScene s;
+  EXPECT_EQ(s.Line(), "Hit a dummy with three different weapons (0/3)");
+  s.Hit("Short Sword", 9);
+  s.Hit("Short Sword", 12);
+  EXPECT_EQ(s.Line(), "Hit a dummy with three different weapons (1/3)") << "the same weapon twice";
+  s.Hit("Chain Flail", 40, false, false);
+  EXPECT_EQ(s.Line(), "Hit a dummy with three different weapons (1/3)") << "only the hero's hits count";
+  s.Hit("Chain Flail", 7);
+  s.Hit("Hand Axe", 35);
+  EXPECT_EQ(s.Line(), "Land a hit above 30 (0/30)") << "next goal, counted from its start";
+  s.Hit("Hand Axe", 22.7f);
+  EXPECT_EQ(s.Line(), "Land a hit above 30 (22/30)");
+  s.Hit("Hand Axe", 30);
+  EXPECT_EQ(s.Line(), "Land a hit above 30 (30/30)") << "above, not at";
+  s.Hit("Hand Axe", 30.4f);
+  EXPECT_EQ(s.Line(), "Land a critical hit (0/1)");
+  s.Hit("Hand Axe", 31, true);
+  EXPECT_EQ(s.Line(), "All goals done! Keep practising or press Esc to leave");
+}
+
+TEST(TrainingRoom, RealHitsOnADummyCountAndTheLinesReadInRussian) {
+  TrainingScene s("ru");
+  EXPECT_EQ(s.Line(), "Ударь манекен тремя разными оружиями (0/3)");
+  EXPECT_EQ(s.f.Get<Text>("t_back").text, "Esc: выход");
+  test::Arm(s.f, "HERO", "StarterSword");
+  auto& sword = s.f.Get<WeaponMain>("StarterSword");
+  sword.timerDamage = -1;
+  sword.Object().Body()->SetVelocity({20, 0});
+  sword.OnCollisionEnter2D(ContactWith(*s.f.Get("Dummy2").FindChild("HEAD").Get()));
+  s.f.Frames(1);
+  EXPECT_EQ(s.Line(), "Ударь манекен тремя разными оружиями (1/3)");
+}
+
+// The dummy regenerates by the rule of every fighter (a tick every 5 s) but slowly, and its
+// small green number shows only for a tick that comes after four seconds without a hit.
+TEST(TrainingRoom, ADummysSlowHealsShowOnlyAfterSecondsWithoutHits) {
+  TrainingScene s;
+  Stats& dummy = *StatsOf(s.f, "Dummy1");
+  auto numbers = [&] {
+    int n = 0;
+    for (GameObject* o : s.f.world->AllObjects()) n += o->Name() == "regenNumber" || o->Name() == "restoreHp(Clone)";
+    return n;
+  };
+  auto untilHeal = [&] {
+    const float before = dummy.hp;
+    int frames = 0;
+    while (dummy.hp <= before && frames < 6 * 60) s.f.Frames(1), ++frames;
+    return dummy.hp - before;
+  };
+  dummy.DoDamage(100, 0);
+  s.f.Frames(60 * 3);
+  dummy.DoDamage(10, 0);  // three seconds in; the first tick comes two seconds later
+  EXPECT_FLOAT_EQ(untilHeal(), 4) << "the tick heals while the dummy is being hit";
+  EXPECT_EQ(numbers(), 0) << "but shows nothing within four seconds of a hit";
+  EXPECT_FLOAT_EQ(untilHeal(), 4);
+  ASSERT_EQ(numbers(), 1) << "the next tick, seven seconds after the hit, shows";
+  ObjectRef number = s.f.Find("regenNumber");
+  ASSERT_TRUE(number);
+  EXPECT_EQ(number->GetComponent<TextMesh>()->text, "+4");
+  EXPECT_LT(number->GetComponent<TextMesh>()->characterSize, s.f.Get<TextMesh>("restoreHp").characterSize)
+      << "smaller than a heal number";
+  EXPECT_GT(number->Position().y, BodyOf(s.f, "Dummy1").Position().y) << "above the dummy";
+}
+
+TEST(TrainingRoom, TheBackKeyLeavesTheRoom) {
+  TrainingScene s;
+  s.f.world->mutableInput().backPressed = true;
+  s.f.Frames(1);
+  EXPECT_TRUE(s.app.QuitRequested()) << "no menu in this game yet: the back key leaves the game";
 }
 
 }  // namespace
