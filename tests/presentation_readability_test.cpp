@@ -17,6 +17,7 @@
 #include "battle/MainConfig.h"
 #include "battle/weaponTrail.h"
 #include "modes/TrainingRoom.h"
+#include "platform/base/Log.h"
 #include "platform/controls/Ui.h"
 #include "platform/draw/Render.h"
 #include "platform/services/AppServices.h"
@@ -440,6 +441,35 @@ TEST(TrainingRoom, TheBackKeyLeavesTheRoom) {
   s.f.world->mutableInput().backPressed = true;
   s.f.Frames(1);
   EXPECT_TRUE(s.app.QuitRequested()) << "no menu in this game yet: the back key leaves the game";
+}
+
+// Faulty set-ups in scene data say what is wrong and where, and the frame goes on.
+TEST(PresentationSetUp, FaultyListsAreReportedByObjectAndComponent) {
+  struct Row {
+    json component;
+    const char* message;
+  };
+  const Row rows[] = {
+      {{{"type", "BattleCallouts"}, {"kinds", {"crit", "stun"}}, {"styles", json::array()}},
+       "BattleCallouts on S: Start stopped: kinds, styles and textsRu must be as long as each other, but hold 2, 0 and 0"},
+      {{{"type", "heroHighlight"}, {"parts", {"HEAD"}}},
+       "heroHighlight on S: Start stopped: parts and glows must be as long as each other, but hold 1 and 0"},
+      {{{"type", "TrainingGoals"}, {"kinds", {"hits"}}, {"targets", {1, 2}}, {"texts", {"a"}}, {"textsRu", {"a"}}},
+       "TrainingGoals on S: Start stopped: kinds, targets, texts and textsRu must be as long as each other, but hold "
+       "1, 2, 1 and 1"},
+      {{{"type", "TrainingGoals"}, {"kinds", {"hits", "jumps"}}, {"targets", {1, 2}}, {"texts", {"a", "b"}},
+        {"textsRu", {"a", "b"}}},
+       "TrainingGoals on S: Start stopped: goal 1: unknown kind \"jumps\" (weapons, hitAbove, crits or hits)"},
+  };
+  for (const Row& r : rows) {
+    Fixture f;
+    f.Load(json{{"objects", {{{"name", "S"}, {"components", {r.component}}}}}}.dump());
+    ClearRecentLog();
+    f.Frames(2);
+    bool found = false;
+    for (const std::string& line : RecentLog()) found = found || line.find(r.message) != std::string::npos;
+    EXPECT_TRUE(found) << r.message;
+  }
 }
 
 }  // namespace

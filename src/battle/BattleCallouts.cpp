@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "platform/base/Errors.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
 #include "platform/services/AppServices.h"
@@ -26,6 +29,12 @@ BattleCallouts* Callouts(World& world) {
 void ShowCallout(World& world, GameObject* body, std::string_view kind) {
   if (!body) return;
   if (BattleCallouts* c = Callouts(world)) c->Show(*body, kind);
+}
+
+void BattleCallouts::Start() {
+  if (styles.size() != kinds.size() || (!textsRu.empty() && textsRu.size() != kinds.size()))
+    Stop(fmt::format("kinds, styles and textsRu must be as long as each other, but hold {}, {} and {}",
+                     kinds.size(), styles.size(), textsRu.size()));
 }
 
 ObjectRef BattleCallouts::Show(GameObject& body, std::string_view kind) {

@@ -44,6 +44,9 @@ class BattleCallouts : public Component {
   TF_COMPONENT(BattleCallouts, kinds, styles, textsRu, offset, stackStep, stunFrom, numberFrom, numberGrowth,
                numberLargest, heavyFrom, heavyFull, heavyQuietest)
 
+  // A faulty set-up (lists of different lengths) stops here with a message naming the lists.
+  void Start() override;
+
   // Shows the callout of `kind` beside `body`; returns it (none for an unknown kind).
   ObjectRef Show(GameObject& body, std::string_view kind);
   float NumberScale(float damage) const;

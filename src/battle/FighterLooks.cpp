@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "battle/Controll.h"
+#include "platform/base/Errors.h"
 #include "platform/draw/Render.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
@@ -29,6 +32,8 @@ ObjectRef ShownCopy(World& world, const ObjectRef& original, GameObject& parent,
 }  // namespace
 
 void heroHighlight::Start() {
+  if (parts.size() != glows.size())
+    Stop(fmt::format("parts and glows must be as long as each other, but hold {} and {}", parts.size(), glows.size()));
   World& world = GetWorld();
   const std::vector<ObjectRef> children = Object().Children();
   for (const ObjectRef& c : children) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "battle/BattleCallouts.h"
 #include "battle/Stats.h"
 #include "battle/dmgTextEffect.h"
@@ -23,6 +25,13 @@ ObjectRef HeroBody(World& world) {
 }  // namespace
 
 void TrainingGoals::Start() {
+  const size_t n = kinds.size();
+  if (targets.size() != n || texts.size() != n || textsRu.size() != n)
+    Stop(fmt::format("kinds, targets, texts and textsRu must be as long as each other, but hold {}, {}, {} and {}",
+                     n, targets.size(), texts.size(), textsRu.size()));
+  for (size_t i = 0; i < n; ++i)
+    if (kinds[i] != "weapons" && kinds[i] != "hitAbove" && kinds[i] != "crits" && kinds[i] != "hits")
+      Stop(fmt::format("goal {}: unknown kind \"{}\" (weapons, hitAbove, crits or hits)", i, kinds[i]));
   if (BattleCallouts* c = Callouts(GetWorld())) seen_.value = c->HitCount();
   if (backLabel && !backTextRu.empty() && PlayerLanguage(GetWorld()) == "ru") SetLabelText(*backLabel, backTextRu);
   Show();

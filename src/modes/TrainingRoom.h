@@ -48,7 +48,7 @@ class TrainingGoals : public Component {
 class regenNumber : public Component {
  public:
   float quietFor = 4;       // seconds without a hit before heals show
-  float size = 0.7f;        // of the heal number's character size
+  float size = 0.8f;        // of the heal number's character size
   Vec2 offset{-1.1f, 1.2f};  // from the dummy's body: beside its head, away from the callouts
   float quiet = 0;          // seconds since the last hit
   TF_COMPONENT(regenNumber, quietFor, size, offset, quiet)
