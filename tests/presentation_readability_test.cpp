@@ -3,9 +3,8 @@
 // grow with the damage, the trail of a weapon flying free while it can still hurt, the hero's
 // glow and marker, the starting pose held until the fight starts, and the training room's goals,
 // the dummies' quiet heal numbers and the way out. None of it may change how a battle plays.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,8 +19,8 @@
 #include "platform/base/Log.h"
 #include "platform/controls/Ui.h"
 #include "platform/draw/Render.h"
-#include "platform/services/AppServices.h"
 #include "platform/sdl/Window.h"
+#include "platform/services/AppServices.h"
 #include "profile/WeaponItems.h"
 
 namespace tf {
@@ -49,8 +48,8 @@ class FixedLanguage : public AppServices {
 struct StrikeScene {
   explicit StrikeScene(const std::string& lang = "en") : app(lang) { f.services.app = &app; }
   void Load(json weaponStats, json botSet = {{":Stats.hp", 1000}}, bool armBot = false) {
-    json stats = {{"damage", 10}, {"chanceCrit", 0}, {"critDamage", 0}, {"chanceDisarm", 0}, {"stunCoeficient", 0},
-                  {"lifeSteal", 0}, {"fireDamage", 0}};
+    json stats = {{"damage", 10},        {"chanceCrit", 0}, {"critDamage", 0}, {"chanceDisarm", 0},
+                  {"stunCoeficient", 0}, {"lifeSteal", 0},  {"fireDamage", 0}};
     stats.update(weaponStats);
     BattleArena arena;
     arena.Fighter("HERO", "fighters/hero", {0, 0}).Fighter("Bot", "fighters/bot", {20, 0}, botSet);
@@ -143,10 +142,10 @@ TEST(BattleCallouts, NumbersGrowWithTheDamageAndTheStrongestHitsThump) {
     bool thump;
   };
   const Row rows[] = {
-      {10, 7, 1, false},          // up to 10 the number keeps its size
-      {20, 14, 1.1f, false},      // then grows by 2.5 % a point
-      {60, 42, 1.8f, true},       // and thumps from 30
-      {200, 140, 1.9f, true},     // up to 1.9 times
+      {10, 7, 1, false},       // up to 10 the number keeps its size
+      {20, 14, 1.1f, false},   // then grows by 2.5 % a point
+      {60, 42, 1.8f, true},    // and thumps from 30
+      {200, 140, 1.9f, true},  // up to 1.9 times
   };
   float lastVolume = 0;
   for (const Row& r : rows) {
@@ -257,7 +256,8 @@ TEST(HeroLooks, AScreenshotOfTheFiveFighterArenaShowsTheMarkerAboveTheHeroOnly) 
     for (int y = std::max(0, static_cast<int>(at.y) - 200); y < std::max(0, static_cast<int>(at.y) - 40); ++y)
       for (int x = std::max(0, static_cast<int>(at.x) - 40); x < std::min(1280, static_cast<int>(at.x) + 40); ++x) {
         const Rgb p = pic.At(x, y);
-        if (std::abs(p.r - want.r * 255) < 12 && std::abs(p.g - want.g * 255) < 8 && std::abs(p.b - want.b * 255) < 12) {
+        if (std::abs(p.r - want.r * 255) < 12 && std::abs(p.g - want.g * 255) < 8 &&
+            std::abs(p.b - want.b * 255) < 12) {
           ++n;
           sum = sum + Vec2{static_cast<float>(x), static_cast<float>(y)};
         }
@@ -451,13 +451,17 @@ TEST(PresentationSetUp, FaultyListsAreReportedByObjectAndComponent) {
   };
   const Row rows[] = {
       {{{"type", "BattleCallouts"}, {"kinds", {"crit", "stun"}}, {"styles", json::array()}},
-       "BattleCallouts on S: Start stopped: kinds, styles and textsRu must be as long as each other, but hold 2, 0 and 0"},
+       "BattleCallouts on S: Start stopped: kinds, styles and textsRu must be as long as each other, but hold 2, 0 and "
+       "0"},
       {{{"type", "heroHighlight"}, {"parts", {"HEAD"}}},
        "heroHighlight on S: Start stopped: parts and glows must be as long as each other, but hold 1 and 0"},
       {{{"type", "TrainingGoals"}, {"kinds", {"hits"}}, {"targets", {1, 2}}, {"texts", {"a"}}, {"textsRu", {"a"}}},
        "TrainingGoals on S: Start stopped: kinds, targets, texts and textsRu must be as long as each other, but hold "
        "1, 2, 1 and 1"},
-      {{{"type", "TrainingGoals"}, {"kinds", {"hits", "jumps"}}, {"targets", {1, 2}}, {"texts", {"a", "b"}},
+      {{{"type", "TrainingGoals"},
+        {"kinds", {"hits", "jumps"}},
+        {"targets", {1, 2}},
+        {"texts", {"a", "b"}},
         {"textsRu", {"a", "b"}}},
        "TrainingGoals on S: Start stopped: goal 1: unknown kind \"jumps\" (weapons, hitAbove, crits or hits)"},
   };

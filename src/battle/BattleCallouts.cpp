@@ -1,8 +1,8 @@
 #include "battle/BattleCallouts.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "platform/base/Errors.h"
 #include "platform/draw/Render.h"
@@ -33,8 +33,8 @@ void ShowCallout(World& world, GameObject* body, std::string_view kind) {
 
 void BattleCallouts::Start() {
   if (styles.size() != kinds.size() || (!textsRu.empty() && textsRu.size() != kinds.size()))
-    Stop(fmt::format("kinds, styles and textsRu must be as long as each other, but hold {}, {} and {}",
-                     kinds.size(), styles.size(), textsRu.size()));
+    Stop(fmt::format("kinds, styles and textsRu must be as long as each other, but hold {}, {} and {}", kinds.size(),
+                     styles.size(), textsRu.size()));
 }
 
 ObjectRef BattleCallouts::Show(GameObject& body, std::string_view kind) {
@@ -51,8 +51,10 @@ ObjectRef BattleCallouts::Show(GameObject& body, std::string_view kind) {
   }
   int row = 0;
   auto mine = std::find_if(s.shown.begin(), s.shown.end(), [&](const auto& e) { return e.first == body.Ref(); });
-  if (mine == s.shown.end()) s.shown.emplace_back(body.Ref(), 1);
-  else row = mine->second++;
+  if (mine == s.shown.end())
+    s.shown.emplace_back(body.Ref(), 1);
+  else
+    row = mine->second++;
 
   const Vec3 at = body.Position() + Vec3{offset.x, offset.y + stackStep * static_cast<float>(row), 0};
   ObjectRef callout = world.Instantiate(styles[i], at, Quat{});

@@ -72,10 +72,10 @@ class BattleCallouts : public Component {
 // A callout's life: it rises, holds, then fades and goes.
 class calloutEffect : public Component {
  public:
-  float life = 1.2f;     // seconds on screen
-  float rise = 1.1f;     // world units per second
-  float fadeFrom = 0.7f; // seconds after which it fades
-  float pop = 1.3f;      // starting size, shrinking to 1 over the first tenth of its life
+  float life = 1.2f;      // seconds on screen
+  float rise = 1.1f;      // world units per second
+  float fadeFrom = 0.7f;  // seconds after which it fades
+  float pop = 1.3f;       // starting size, shrinking to 1 over the first tenth of its life
   float timer = 0;
   TF_COMPONENT(calloutEffect, life, rise, fadeFrom, pop, timer)
   void Start() override;

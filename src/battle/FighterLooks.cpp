@@ -1,9 +1,9 @@
 #include "battle/FighterLooks.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "battle/Controll.h"
 #include "platform/base/Errors.h"
@@ -96,10 +96,6 @@ void startPoseHold::Release() {
       if (auto* rb = part->GetComponent<RigidBody2D>()) rb->SetGravityScale(p.gravityScale);
   parts_.value.clear();
 }
-
-}  // namespace tf
-
-namespace tf {
 
 void bobY::Start() { baseY_.value = Object().LocalPosition().y; }
 

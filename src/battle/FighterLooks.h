@@ -25,8 +25,9 @@ class heroHighlight : public Component {
 // On a fighter's root: until its body's fight starts, every part hangs still in the pose the
 // scene placed it in rather than collapsing: no gravity, no speed, and put back before every
 // physics step and after the frame's steps (a weapon dropped onto it pushes it no further).
-// Then gravity comes back and the ragdoll is free. It holds at most `holdAtMost` seconds of game time, so a fighter that is
-// never started still ends as the passive ragdoll it would have been.
+// Then gravity comes back and the ragdoll is free. It holds at most `holdAtMost` seconds of
+// game time, so a fighter that is never started still ends as the passive ragdoll it would
+// have been. Only the looks change: nothing moved before the start before, nor does now.
 class startPoseHold : public Component {
  public:
   float holdAtMost = 6;
@@ -48,10 +49,6 @@ class startPoseHold : public Component {
   };
   Transient<std::vector<Part>> parts_;
 };
-
-}  // namespace tf
-
-namespace tf {
 
 // Bobs its object up and down about where it was placed.
 class bobY : public Component {

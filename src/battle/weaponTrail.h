@@ -10,11 +10,11 @@ namespace tf {
 
 class weaponTrail : public Component {
  public:
-  int segments = 6;         // lines drawn behind the weapon
-  float sampleEvery = 0.03f; // seconds between the points of the streak
-  float width = 0.3f;       // of the newest segment; older ones thin out
+  int segments = 6;           // lines drawn behind the weapon
+  float sampleEvery = 0.03f;  // seconds between the points of the streak
+  float width = 0.3f;         // of the newest segment; older ones thin out
   Color color{1, 0.91f, 0.66f, 0.75f};
-  float minSpeed = 3;       // slower than this it draws nothing
+  float minSpeed = 3;  // slower than this it draws nothing
   int sortingOrder = 7;
   TF_COMPONENT(weaponTrail, segments, sampleEvery, width, color, minSpeed, sortingOrder)
 

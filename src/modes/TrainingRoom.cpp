@@ -1,9 +1,9 @@
 #include "modes/TrainingRoom.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "battle/BattleCallouts.h"
 #include "battle/Stats.h"
@@ -27,8 +27,8 @@ ObjectRef HeroBody(World& world) {
 void TrainingGoals::Start() {
   const size_t n = kinds.size();
   if (targets.size() != n || texts.size() != n || textsRu.size() != n)
-    Stop(fmt::format("kinds, targets, texts and textsRu must be as long as each other, but hold {}, {}, {} and {}",
-                     n, targets.size(), texts.size(), textsRu.size()));
+    Stop(fmt::format("kinds, targets, texts and textsRu must be as long as each other, but hold {}, {}, {} and {}", n,
+                     targets.size(), texts.size(), textsRu.size()));
   for (size_t i = 0; i < n; ++i)
     if (kinds[i] != "weapons" && kinds[i] != "hitAbove" && kinds[i] != "crits" && kinds[i] != "hits")
       Stop(fmt::format("goal {}: unknown kind \"{}\" (weapons, hitAbove, crits or hits)", i, kinds[i]));

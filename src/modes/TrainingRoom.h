@@ -19,12 +19,12 @@ class TrainingGoals : public Component {
   std::vector<float> targets;
   std::vector<std::string> texts, textsRu;
   std::string doneText = "All goals done!", doneTextRu = "Все цели выполнены!";
-  ObjectRef label;                  // the goal line (an overlay or world text)
+  ObjectRef label;  // the goal line (an overlay or world text)
   Color doneColor{0.43f, 1, 0.54f, 1};
   std::string backScene = "MainMenu";  // the back key leads there once the game has it
-  ObjectRef backLabel;              // the hint of the way out; its Russian text below
+  ObjectRef backLabel;                 // the hint of the way out; its Russian text below
   std::string backTextRu;
-  int goal = 0;                     // the goal being worked on; past the last: all done
+  int goal = 0;  // the goal being worked on; past the last: all done
   float progress = 0;
   TF_COMPONENT(TrainingGoals, kinds, targets, texts, textsRu, doneText, doneTextRu, label, doneColor, backScene,
                backLabel, backTextRu, goal, progress)
@@ -47,10 +47,10 @@ class TrainingGoals : public Component {
 // number every heal above 4 gets).
 class regenNumber : public Component {
  public:
-  float quietFor = 4;       // seconds without a hit before heals show
-  float size = 0.8f;        // of the heal number's character size
+  float quietFor = 4;        // seconds without a hit before heals show
+  float size = 0.8f;         // of the heal number's character size
   Vec2 offset{-1.1f, 1.2f};  // from the dummy's body: beside its head, away from the callouts
-  float quiet = 0;          // seconds since the last hit
+  float quiet = 0;           // seconds since the last hit
   TF_COMPONENT(regenNumber, quietFor, size, offset, quiet)
   void Start() override;
   void Update() override;
