@@ -7,7 +7,7 @@
 #include "platform/base/Errors.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
-#include "platform/services/AppServices.h"
+#include "ui/Language.h"
 
 namespace tf {
 
@@ -15,11 +15,6 @@ namespace {
 constexpr size_t kHitsKept = 256;
 constexpr float kPopShare = 0.1f;  // share of a callout's life spent shrinking from its pop
 }  // namespace
-
-std::string PlayerLanguage(World& world) {
-  AppServices* app = world.services().app;
-  return app && app->SystemLanguage() == "ru" ? "ru" : "en";
-}
 
 BattleCallouts* Callouts(World& world) {
   ObjectRef o = world.Find("_Callouts");

@@ -90,7 +90,5 @@ class calloutEffect : public Component {
 BattleCallouts* Callouts(World& world);
 // Shorthands that do nothing in a scene without callouts.
 void ShowCallout(World& world, GameObject* body, std::string_view kind);
-// "en" or "ru": the language of the player's messages.
-std::string PlayerLanguage(World& world);
 
 }  // namespace tf

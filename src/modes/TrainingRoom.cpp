@@ -13,6 +13,7 @@
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
 #include "platform/services/AppServices.h"
+#include "ui/Language.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
