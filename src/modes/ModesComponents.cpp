@@ -1,11 +1,14 @@
 #include "modes/ModesComponents.h"
 
 #include "modes/EffectHolder.h"
+#include "modes/TrainingRoom.h"
 
 namespace tf {
 
 void RegisterModesComponents(ComponentRegistry& r) {
   r.Register<EffectHolder>();
+  r.Register<TrainingGoals>();
+  r.Register<regenNumber>();
 }
 
 }  // namespace tf
