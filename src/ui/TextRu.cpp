@@ -2,15 +2,10 @@
 
 #include "platform/controls/Ui.h"
 #include "platform/scene/World.h"
-#include "platform/services/AppServices.h"
+#include "ui/Language.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
-
-std::string PlayerLanguage(World& world) {
-  AppServices* app = world.services().app;
-  return app ? app->SystemLanguage() : "en";
-}
 
 void TextRu::Awake() {
   if (ru.empty() || PlayerLanguage(GetWorld()) != "ru") return;

@@ -17,7 +17,4 @@ class TextRu : public Component {
   void Awake() override;
 };
 
-// "ru" or "en", as the app reports it ("en" without app services).
-std::string PlayerLanguage(World& world);
-
 }  // namespace tf
