@@ -286,6 +286,25 @@ TEST_F(Dispatcher, TheTripledRewardGrantsTheBattleRewardTwiceMore) {
   EXPECT_FALSE(f.Find("b_receive2"));
 }
 
+TEST_F(Dispatcher, TheDoubledDailyRewardPaysOnceMoreClosesItsWindowAndTheMenuShowsTheTotals) {
+  f.ArmProfile("3");
+  f.profile->SetInt("firstStart", 1);
+  f.profile->SetInt("gold", 1000);
+  f.MakeAds();
+  f.LoadScene("MainMenu");
+  f.Load(R"({"objects": [{"name": "DailyReward", "components": [{"type": "GetResources", "goldGet": 250,
+                                                                 "gemGet": 3}]}]})");
+  f.Frames(1);
+  f.world->SendMessage(f.Find("ADS"), "ShowRewarded", std::string("DailyReward"));
+  f.Frames(2);
+  EXPECT_EQ(f.profile->GetInt("gold"), 1250);
+  EXPECT_EQ(f.profile->GetInt("gem"), 3);
+  EXPECT_FALSE(f.Find("DailyReward"));
+  EXPECT_EQ(f.Label("t_gold"), "1250");
+  EXPECT_EQ(f.Label("t_gem"), "3");
+  EXPECT_EQ(f.Count("Reward x2 DailyReward"), 1);
+}
+
 TEST_F(Dispatcher, TheDailyChestSignalNudgesEveryOfferButtonOfItsHolder) {
   Open(R"({"name": "dailyRunesChest", "children": [
             {"name": "b_shopItem", "position": [0, 0, 0]},

@@ -360,7 +360,7 @@ void LocalAds::Draw(World& w) {
     AddText(*bannerText, {kCanvasW, kBannerHeight}, 22, true).color = {0.2f, 0.2f, 0.25f, 1};
 
     video_ = Element(w, "adVideo", overlay_, {0, 0});
-    AddImage(*video_, {kCanvasW, kCanvasH}, {0.05f, 0.06f, 0.1f, 0.97f});
+    AddImage(*video_, {kCanvasW, kCanvasH}, {0.05f, 0.06f, 0.1f, 1});
     ObjectRef title = Element(w, "adTitle", video_, {0, 200});
     AddText(*title, {1000, 80}, 56, true).color = {1, 0.85f, 0.3f, 1};
     adBody_ = Element(w, "adBody", video_, {0, 10});
