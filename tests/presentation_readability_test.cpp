@@ -146,5 +146,63 @@ TEST(PresentationReadability, APopupDimsTheControlsBeneathItAndDrawsAboveThem) {
   }
 }
 
+// The overlay's controls (shown buttons and pictures) on screen.
+std::vector<ViewRect> ControlRects(World& world, Vec2 view) {
+  std::vector<ViewRect> rects;
+  for (UiElement* e : CollectUi(world))
+    if (As<Button>(*e) || As<Image>(*e))
+      if (auto r = e->ScreenRect(view)) rects.push_back(*r);
+  return rects;
+}
+
+// Seeded battles with the hero steered round in wide loops: at every tenth frame of the fight
+// no overlay control covers the hero's body, and each control keeps to a corner, inside the
+// safe margin and within its share of the width.
+TEST(PresentationReadability, NoOverlayControlCoversTheHeroDuringASeededBattle) {
+  for (const char* scene : {"1multiplayer1v1", "1multiplayer5"}) {
+    for (Size size : kSizes) {
+      SCOPED_TRACE(fmt::format("{} at {}x{}", scene, size.w, size.h));
+      test::Fixture f(12);
+      f.LoadScene(scene);
+      Vec2 view{static_cast<float>(size.w), static_cast<float>(size.h)};
+      f.world->mutableInput().viewSize = view;
+      ObjectRef hero = f.world->Find("HERO");
+      ASSERT_TRUE(hero);
+      ObjectRef body = hero.Get()->FindChild("_BodyMain");
+      int checked = 0;
+      for (int frame = 0; frame < 2400 && body; ++frame) {
+        Input& in = f.world->mutableInput();
+        float t = frame * test::kFrame;
+        // Along the floor to the right wall and back to the left one, then loops in the air.
+        int phase = static_cast<int>(t / 7);
+        in.horizontal = phase % 2 == 0 ? 1.0f : -1.0f;
+        in.vertical = phase < 2 ? -1.0f : (std::sin(t * 1.9f) > 0.3f ? 1.0f : -0.4f);
+        f.Frames(1);
+        if (frame < 200 || frame % 10 != 0 || !body) continue;
+        const Camera* cam = f.world->MainCamera().Get()->GetComponent<Camera>();
+        Vec2 at = cam->WorldToScreen(body.Get()->Position().xy(), view);
+        for (const ViewRect& r : ControlRects(*f.world, view)) {
+          EXPECT_FALSE(at.x >= r.x && at.x <= r.x + r.w && at.y >= r.y && at.y <= r.y + r.h)
+              << "frame " << frame << ": the hero at " << at.x << "," << at.y << " is under a control at " << r.x << ","
+              << r.y;
+        }
+        ++checked;
+      }
+      EXPECT_GT(checked, 50);
+      ViewRect area = f.world->MainCamera().Get()->GetComponent<Camera>()->Viewport(view);
+      float margin = kSafeMarginAt720 * area.h / 720 - 0.5f;
+      for (const ViewRect& r : ControlRects(*f.world, view)) {
+        EXPECT_LE(r.w, kMaxControlWidthShare * view.x) << "a control at " << r.x << "," << r.y << " is too wide";
+        bool left = r.x >= area.x + margin && r.x < area.x + area.w * 0.25f;
+        bool right = r.x + r.w <= area.x + area.w - margin && r.x + r.w > area.x + area.w * 0.75f;
+        bool top = r.y >= area.y + margin && r.y < area.y + area.h * 0.25f;
+        bool bottom = r.y + r.h <= area.y + area.h - margin && r.y + r.h > area.y + area.h * 0.75f;
+        EXPECT_TRUE((left || right) && (top || bottom)) << "a control at " << r.x << "," << r.y << " size " << r.w
+                                                        << "x" << r.h << " is not in a corner";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tf
