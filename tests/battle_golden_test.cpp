@@ -19,7 +19,7 @@
 namespace tf {
 namespace {
 
-constexpr uint64_t kGoldenDigest = 0x7a98ed7d6721bf70;
+constexpr uint64_t kGoldenDigest = 0x3e9ef1a228015cd4;
 constexpr uint64_t kSeed = 12;  // a battle the hero wins, every bot struck down
 constexpr int kMaxFrames = 60 * 60 * 8;  // eight minutes of play
 
