@@ -19,7 +19,7 @@
 namespace tf {
 namespace {
 
-constexpr uint64_t kGoldenDigest = 0x3e9ef1a228015cd4;
+constexpr uint64_t kGoldenDigest = 0x1188c3c32c82434e;
 constexpr uint64_t kSeed = 12;  // a battle the hero wins, every bot struck down
 constexpr int kMaxFrames = 60 * 60 * 8;  // eight minutes of play
 

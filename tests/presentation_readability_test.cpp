@@ -14,6 +14,8 @@
 #include "platform/draw/DrawList.h"
 #include "platform/draw/SpriteCatalog.h"
 #include "platform/input/Joystick.h"
+#include "platform/services/AppServices.h"
+#include "ui/translateLanguages.h"
 
 namespace tf {
 namespace {
@@ -71,33 +73,64 @@ struct Size {
 };
 const Size kSizes[] = {{1280, 720}, {800, 480}};
 
-// The short texts each scene shows at its start, then every pop-up of the battle over it.
-TEST(PresentationReadability, EveryTextOfEveryScreenIsTallEnoughAtBothSizes) {
-  for (const std::string& scene : PlayerScenes()) {
-    for (Size size : kSizes) {
-      SCOPED_TRACE(fmt::format("{} at {}x{}", scene, size.w, size.h));
-      test::Fixture f;
-      f.LoadScene(scene);
-      Vec2 view{static_cast<float>(size.w), static_cast<float>(size.h)};
-      f.world->mutableInput().viewSize = view;
-      f.Frames(70);  // the countdown shows its first number
-      float least = kMinTextPixelsAt720 * view.y / 720;
-      auto check = [&](const std::string& what) {
-        int texts = 0;
-        for (const DrawItem& it : BuildDrawList(*f.world, view, GameCatalog()).items) {
-          if (it.kind != DrawItem::Kind::Text || it.text.empty() || !OnScreen(it, view)) continue;
-          ++texts;
-          EXPECT_GE(TextHeightPixels(it), least - 0.01f) << what << ": \"" << it.text << "\"";
+bool HasLatin(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+// Cyrillic letters take two bytes in UTF-8, the first 0xD0 to 0xD3.
+bool HasCyrillic(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    auto b = static_cast<unsigned char>(c);
+    return b >= 0xD0 && b <= 0xD3;
+  });
+}
+
+// Turns the texts of a copy shown without its first frame to their Russian variants, as that
+// first frame would.
+void TranslateTree(GameObject& o) {
+  if (auto* t = o.GetComponent<translateLanguages>()) t->Start();
+  for (ObjectRef c : o.Children())
+    if (c) TranslateTree(*c.Get());
+}
+
+// The short texts each scene shows at its start, then every pop-up of the battle over it, in
+// English and in Russian: tall enough, and in Russian every worded text shows its Russian line.
+TEST(PresentationReadability, EveryTextOfEveryScreenIsTallEnoughAtBothSizesInBothLanguages) {
+  for (const std::string lang : {"en", "ru"}) {
+    auto app = MakeDesktopAppServices(lang);
+    for (const std::string& scene : PlayerScenes()) {
+      for (Size size : kSizes) {
+        SCOPED_TRACE(fmt::format("{} at {}x{} in {}", scene, size.w, size.h, lang));
+        test::Fixture f;
+        f.services.app = app.get();
+        f.LoadScene(scene);
+        Vec2 view{static_cast<float>(size.w), static_cast<float>(size.h)};
+        f.world->mutableInput().viewSize = view;
+        f.Frames(70);  // the countdown shows its first number
+        float least = kMinTextPixelsAt720 * view.y / 720;
+        // The training room's own canvas has no Russian lines yet; the pop-ups' lines are
+        // checked over the other scenes.
+        const bool russian = scene != "TrainingRoom";
+        auto check = [&](const std::string& what) {
+          int texts = 0;
+          for (const DrawItem& it : BuildDrawList(*f.world, view, GameCatalog()).items) {
+            if (it.kind != DrawItem::Kind::Text || it.text.empty() || !OnScreen(it, view)) continue;
+            ++texts;
+            EXPECT_GE(TextHeightPixels(it), least - 0.01f) << what << ": \"" << it.text << "\"";
+            if (lang == "ru" && russian) {
+              EXPECT_FALSE(HasLatin(it.text) && !HasCyrillic(it.text)) << what << ": \"" << it.text << "\" stays English";
+            }
+          }
+          EXPECT_GT(texts, 0) << what << " shows no text";
+        };
+        check("the scene");
+        for (const std::string& popup : kPopups) {
+          ObjectRef copy = ShowPopup(f, popup);
+          if (!copy) continue;
+          TranslateTree(*copy.Get());
+          check(popup);
+          copy.Get()->SetActive(false);
+          f.world->Destroy(copy);
         }
-        EXPECT_GT(texts, 0) << what << " shows no text";
-      };
-      check("the scene");
-      for (const std::string& popup : kPopups) {
-        ObjectRef copy = ShowPopup(f, popup);
-        if (!copy) continue;
-        check(popup);
-        copy.Get()->SetActive(false);
-        f.world->Destroy(copy);
       }
     }
   }
