@@ -1,6 +1,7 @@
 // A battle a newcomer can read: every text of every scene (the pop-ups that come later
-// included) stands tall enough at both window sizes, overlay controls keep to the corners and
-// never cover the hero during a seeded battle, and a pop-up dims and covers the controls.
+// included) stands tall enough at both window sizes and in both languages, overlay controls
+// keep to the corners and never cover the hero during a seeded battle, a pop-up dims and covers
+// the controls, and the victory banner leaves the hero in sight.
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 
@@ -13,7 +14,11 @@
 #include "platform/controls/Ui.h"
 #include "platform/draw/DrawList.h"
 #include "platform/draw/SpriteCatalog.h"
+#include "app/InputScript.h"
+#include "battle/MainConfig.h"
+#include "battle/Stats.h"
 #include "platform/input/Joystick.h"
+#include "profile/WeaponItems.h"
 #include "platform/services/AppServices.h"
 #include "ui/translateLanguages.h"
 
@@ -234,6 +239,45 @@ TEST(PresentationReadability, NoOverlayControlCoversTheHeroDuringASeededBattle) 
                                                         << "x" << r.h << " is not in a corner";
       }
     }
+  }
+}
+
+// A strong hero seeks out the bot and wins: once the victory title has come in, its banner
+// keeps to the top of the picture and does not cover the hero.
+TEST(PresentationReadability, TheVictoryBannerLeavesTheHeroInSight) {
+  for (Size size : kSizes) {
+    SCOPED_TRACE(fmt::format("{}x{}", size.w, size.h));
+    test::Fixture f(3);
+    f.profile->SetString("weapon", std::to_string(items::AddRecord(*f.profile, "1;0;0;30;50;0;50;0;0").number));
+    f.LoadScene("1multiplayer1v1");
+    Vec2 view{static_cast<float>(size.w), static_cast<float>(size.h)};
+    f.world->mutableInput().viewSize = view;
+    std::string error;
+    auto script = InputScript::Parse("1 seek\n", "seek", error);
+    ASSERT_TRUE(script) << error;
+    auto& manager = f.Get<MainConfig>("_MainConfig");
+    int frame = 0;
+    for (; frame < 6000 && !manager.gameEnd; ++frame) {
+      script->Apply(*f.world, frame + 1);
+      f.Frames(1);
+    }
+    ASSERT_TRUE(manager.gameEnd);
+    ObjectRef body = f.Get("HERO").FindChild("_BodyMain");
+    ASSERT_TRUE(body && f.Get("HERO").GetComponent<Stats>()->hp > 0) << "the hero won";
+    f.Frames(90);  // the title comes in after a second
+    DrawList list = BuildDrawList(*f.world, view, GameCatalog());
+    auto banner = std::find_if(list.items.begin(), list.items.end(),
+                               [](const DrawItem& it) { return it.sprite == "screen_banner_victory"; });
+    ASSERT_NE(banner, list.items.end());
+    float left = view.x, right = 0, top = view.y, bottom = 0;
+    for (Vec2 c : banner->corners) {
+      left = std::min(left, c.x), right = std::max(right, c.x);
+      top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+    }
+    Vec2 at = f.world->MainCamera().Get()->GetComponent<Camera>()->WorldToScreen(body.Get()->Position().xy(), view);
+    EXPECT_FALSE(at.x >= left && at.x <= right && at.y >= top && at.y <= bottom)
+        << "the hero at " << at.x << "," << at.y << " is under the banner";
+    EXPECT_LT(bottom, view.y * 0.25f) << "the banner keeps to the top of the picture";
   }
 }
 
