@@ -1,7 +1,8 @@
 // A battle a newcomer can read: every text of every scene (the pop-ups that come later
 // included) stands tall enough at both window sizes and in both languages, overlay controls
 // keep to the corners and never cover the hero during a seeded battle, a pop-up dims and covers
-// the controls, and the victory banner leaves the hero in sight.
+// the controls, no spinner turns over an offer's text, and the victory banner leaves the hero
+// in sight.
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 
@@ -16,6 +17,7 @@
 #include "platform/draw/SpriteCatalog.h"
 #include "app/InputScript.h"
 #include "battle/MainConfig.h"
+#include "battle/MotionComponents.h"
 #include "battle/Stats.h"
 #include "platform/input/Joystick.h"
 #include "profile/WeaponItems.h"
@@ -278,6 +280,57 @@ TEST(PresentationReadability, TheVictoryBannerLeavesTheHeroInSight) {
     EXPECT_FALSE(at.x >= left && at.x <= right && at.y >= top && at.y <= bottom)
         << "the hero at " << at.x << "," << at.y << " is under the banner";
     EXPECT_LT(bottom, view.y * 0.25f) << "the banner keeps to the top of the picture";
+  }
+}
+
+void SpinnerSprites(GameObject& o, std::vector<std::string>& out) {
+  if (o.GetComponent<rotateZ>())
+    if (auto* r = o.GetComponent<SpriteRenderer>()) out.push_back(r->sprite.id);
+  for (ObjectRef c : o.Children())
+    if (c) SpinnerSprites(*c.Get(), out);
+}
+
+// The offers' spinning ring and badge turn between the title and the line, never over a text:
+// the band a spinner sweeps and the line band of every text it stands above or below do not
+// meet, in both languages and at both sizes.
+TEST(PresentationReadability, NoSpinnerTurnsOverAnOffersText) {
+  for (const std::string lang : {"en", "ru"}) {
+    auto app = MakeDesktopAppServices(lang);
+    for (Size size : kSizes) {
+      for (const std::string popup : {"ui/reviveOffer", "ui/weaponOffer"}) {
+        SCOPED_TRACE(fmt::format("{} at {}x{} in {}", popup, size.w, size.h, lang));
+        test::Fixture f;
+        f.services.app = app.get();
+        f.LoadScene("3");
+        Vec2 view{static_cast<float>(size.w), static_cast<float>(size.h)};
+        f.world->mutableInput().viewSize = view;
+        f.Frames(2);
+        ObjectRef copy = ShowPopup(f, popup);
+        ASSERT_TRUE(copy);
+        TranslateTree(*copy.Get());
+        std::vector<std::string> spinners;
+        SpinnerSprites(*copy.Get(), spinners);
+        ASSERT_FALSE(spinners.empty());
+        DrawList list = BuildDrawList(*f.world, view, GameCatalog());
+        int seen = 0;
+        for (const DrawItem& spin : list.items) {
+          if (spin.kind != DrawItem::Kind::Quad || !OnScreen(spin, view) ||
+              std::find(spinners.begin(), spinners.end(), spin.sprite) == spinners.end())
+            continue;
+          ++seen;
+          Vec2 centre = (spin.corners[0] + spin.corners[2]) * 0.5f;
+          float reach = Distance(spin.corners[0], centre) / std::sqrt(2.0f);  // the turning disc
+          for (const DrawItem& text : list.items) {
+            if (text.kind != DrawItem::Kind::Text || text.text.empty() || !OnScreen(text, view)) continue;
+            if (std::abs(text.corners[0].x - centre.x) > reach) continue;  // a centred line off to the side
+            float half = text.fontPixels * 0.5f;
+            bool meet = text.corners[0].y + half > centre.y - reach && text.corners[0].y - half < centre.y + reach;
+            EXPECT_FALSE(meet) << spin.sprite << " turns over \"" << text.text << "\"";
+          }
+        }
+        EXPECT_GT(seen, 0);
+      }
+    }
   }
 }
 
