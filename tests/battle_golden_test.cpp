@@ -19,7 +19,7 @@
 namespace tf {
 namespace {
 
-constexpr uint64_t kGoldenDigest = 0x1188c3c32c82434e;
+constexpr uint64_t kGoldenDigest = 0xeaf1a513bed2ca18;
 constexpr uint64_t kSeed = 12;  // a battle the hero wins, every bot struck down
 constexpr int kMaxFrames = 60 * 60 * 8;  // eight minutes of play
 

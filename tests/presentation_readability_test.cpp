@@ -186,12 +186,14 @@ TEST(PresentationReadability, APopupDimsTheControlsBeneathItAndDrawsAboveThem) {
   }
 }
 
-// The overlay's controls (shown buttons and pictures) on screen.
+// The overlay's controls (shown buttons, pictures and the joystick) on screen.
 std::vector<ViewRect> ControlRects(World& world, Vec2 view) {
   std::vector<ViewRect> rects;
-  for (UiElement* e : CollectUi(world))
-    if (As<Button>(*e) || As<Image>(*e))
+  for (UiElement* e : CollectUi(world)) {
+    auto* joystick = As<Joystick>(*e);
+    if (As<Button>(*e) || As<Image>(*e) || (joystick && joystick->Visible()))
       if (auto r = e->ScreenRect(view)) rects.push_back(*r);
+  }
   return rects;
 }
 
@@ -210,6 +212,7 @@ TEST(PresentationReadability, NoOverlayControlCoversTheHeroDuringASeededBattle) 
       ASSERT_TRUE(hero);
       ObjectRef body = hero.Get()->FindChild("_BodyMain");
       int checked = 0;
+      size_t most = 0;
       for (int frame = 0; frame < 2400 && body; ++frame) {
         Input& in = f.world->mutableInput();
         float t = frame * test::kFrame;
@@ -221,7 +224,9 @@ TEST(PresentationReadability, NoOverlayControlCoversTheHeroDuringASeededBattle) 
         if (frame < 200 || frame % 10 != 0 || !body) continue;
         const Camera* cam = f.world->MainCamera().Get()->GetComponent<Camera>();
         Vec2 at = cam->WorldToScreen(body.Get()->Position().xy(), view);
-        for (const ViewRect& r : ControlRects(*f.world, view)) {
+        std::vector<ViewRect> controls = ControlRects(*f.world, view);
+        most = std::max(most, controls.size());
+        for (const ViewRect& r : controls) {
           EXPECT_FALSE(at.x >= r.x && at.x <= r.x + r.w && at.y >= r.y && at.y <= r.y + r.h)
               << "frame " << frame << ": the hero at " << at.x << "," << at.y << " is under a control at " << r.x << ","
               << r.y;
@@ -229,6 +234,7 @@ TEST(PresentationReadability, NoOverlayControlCoversTheHeroDuringASeededBattle) 
         ++checked;
       }
       EXPECT_GT(checked, 50);
+      EXPECT_GE(most, 3u) << "the joystick, the release and the pause button were checked";
       ViewRect area = f.world->MainCamera().Get()->GetComponent<Camera>()->Viewport(view);
       float margin = kSafeMarginAt720 * area.h / 720 - 0.5f;
       for (const ViewRect& r : ControlRects(*f.world, view)) {
