@@ -83,6 +83,7 @@ for scene in "${scenes[@]}"; do
   [ -n "$l" ] || missing+=(defeat)
   for size in 1280x720 800x480; do
     w=${size%x*} h=${size#*x}
+    for name in countdown midfight crit disarm victory defeat; do rm -f "$out/$scene-$size-$name$suffix.png"; done
     shots=() last=1
     for name in "${!at[@]}"; do
       shots+=(--screenshot "${at[$name]}:$out/$scene-$size-$name$suffix.png")
