@@ -181,10 +181,13 @@ TEST(MenuStoryChooser, TheArrowsWrapAndEachEntryChoosesItsScene) {
     EXPECT_EQ(f.menu().storeModeNum, s.entry) << s.arrow;
     EXPECT_EQ(f.Get("storyView").LocalPosition().y, s.stripY);
     const std::string& scene = f.menu().sceneNameLoad;
-    if (s.entry == 0) EXPECT_EQ(scene, "6");
-    if (s.entry == 1) EXPECT_TRUE(scene.size() == 9 && scene.ends_with("Survival") && scene[0] >= '1' && scene[0] <= '5')
-        << scene;
-    if (s.entry == 2) EXPECT_EQ(scene, "TrainingRoom");
+    if (s.entry == 0) {
+      EXPECT_EQ(scene, "6");
+    } else if (s.entry == 1) {
+      EXPECT_TRUE(scene.size() == 9 && scene.ends_with("Survival") && scene[0] >= '1' && scene[0] <= '5') << scene;
+    } else if (s.entry == 2) {
+      EXPECT_EQ(scene, "TrainingRoom");
+    }
   }
   // The survival arena is drawn when the chooser lands on it, anew each time.
   std::set<std::string> drawn;
@@ -263,7 +266,9 @@ TEST(MenuScreens, MainButtonsAndTabsShowTheirScreensAndPages) {
                         Main{"b_info", 300, nullptr}, Main{"b_story", 0, "b_main_story"}}) {
     f.Tap(m.button);
     EXPECT_EQ(f.Get("Menu").Position().x, m.x) << m.button;
-    if (m.event) EXPECT_EQ(f.Count(m.event), 1) << m.event;
+    if (m.event) {
+      EXPECT_EQ(f.Count(m.event), 1) << m.event;
+    }
   }
   EXPECT_EQ(f.Get("redMarkerItems").LocalPosition(), (Vec3{2.71f, 999, 0})) << "opening the items hides the marker";
   EXPECT_EQ(f.profile->GetInt("HaveNewWeap"), 0);
