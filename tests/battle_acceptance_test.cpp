@@ -213,7 +213,7 @@ class Acceptance : public ::testing::Test {
 
 TEST_F(Acceptance, OneAgainstOneIsWonAndLostWithTheLadderMovingEachWay) {
   std::set<std::string> results;
-  for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+  for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8, 19}) {  // 19: a charge that wins
     SCOPED_TRACE(seed);
     FreshProfile();
     Equip(kKatana);  // a player a few weapons on, against a bot of step 3
@@ -264,7 +264,7 @@ TEST_F(Acceptance, SurvivalEndsWhenTheHeroDiesAndKeepsTheKillCount) {
 
 TEST_F(Acceptance, AStoryLevelIsWonOrLostAndOnlyAVictoryMovesTheStoryOn) {
   std::set<std::string> results;
-  for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+  for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8, 19}) {  // 19: a charge that wins
     SCOPED_TRACE(seed);
     FreshProfile("3");
     Outcome o = Battle("3", seed, seed % 2 ? Charge : Idle, 60 * 60 * 6);

@@ -8,12 +8,15 @@
 #include <iostream>
 
 #include "app/Components.h"
+#include "app/Moments.h"
 #include "app/ProfileCommand.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/DataPaths.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
+#include "platform/services/Ads.h"
 #include "profile/FirstStart.h"
+#include "services/ads_go.h"
 
 #include "platform/sdl/Window.h"
 
@@ -58,8 +61,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   cli.add_option("--profile", o.profile, "Profile database (default: the user's data folder)");
   cli.add_option("--analytics", o.analytics, "Analytics output, JSON lines (default: the user's data folder)");
   cli.add_option("--dump", o.dump, "Headless: write the final scene as JSON here");
+  cli.add_option("--moments", o.moments,
+                 "Headless: write the frames of the battle's moments here (fight, crit, disarm, victory, defeat)");
   cli.add_option("--input", o.input, "Input script of frame-numbered lines")->check(CLI::ExistingFile);
   cli.add_option("--data", o.dataDir, "Folder of scene data")->check(CLI::ExistingDirectory);
+  cli.add_option("--ads", o.ads, "Ads settings: fill rate, load delay, video lengths, ids (default: data/ads.json)")
+      ->check(CLI::ExistingFile);
   std::vector<std::string> shots;
   cli.add_option("--screenshot", shots, "F:PATH writes the picture at frame F as a PNG (repeatable)");
   cli.add_option("--width", o.width, "Window or screenshot width")->check(CLI::Range(64, 8192));
@@ -102,6 +109,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   if (o.headless && o.frames < 0 && !o.listScenes && !o.checkData)
     return usage("--headless needs --frames N");
   if (!o.headless && !o.dump.empty()) return usage("--dump works with --headless only");
+  if (!o.headless && !o.moments.empty()) return usage("--moments works with --headless only");
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   return o;
 }
@@ -123,6 +131,20 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   if (!options.input.empty()) {
     script_ = InputScript::Load(options.input, error);
     if (!script_) return false;
+  }
+  // Ads: the settings file's ids and serving; a headless run without its own file gets ads
+  // that load at once, always fill and close by themselves.
+  // A data folder without an ads settings file (a developer's or a test's) runs without ads.
+  const std::filesystem::path adsPath = options.ads.empty() ? options.dataDir / "ads.json" : options.ads;
+  std::optional<AdsSettings> adsSettings;
+  if (!options.ads.empty() || std::filesystem::exists(adsPath)) {
+    adsSettings = AdsSettings::Load(adsPath, error);
+    if (!adsSettings) return false;
+    if (options.headless && options.ads.empty()) adsSettings = AdsSettings::Instant(*adsSettings);
+    ads_ = std::make_unique<LocalAds>(*adsSettings);
+  } else {
+    LogLine(fmt::format("no ads settings at {}: no ad will load this run", adsPath.string()));
+    adsSettings = AdsSettings{};
   }
   RegisterAllComponents(registry_, options.developer);
   std::string first = options.scene;
@@ -168,7 +190,11 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     services_.audio = silentAudio_.get();
     services_.input.viewSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
   }
+  services_.ads = ads_.get();
   world_ = std::make_unique<World>(registry_, services_);
+  // The ads dispatcher exists once per run, before the first scene, and is kept across loads;
+  // made first, it hears each frame's press before the scene does (an ad on screen takes it).
+  CreateAdsDispatcher(*world_, *adsSettings);
   // The menu writes a fresh profile's first values when it is created; a run that starts
   // straight in an arena writes them first so that the arena has a weapon and a level.
   if (first != "MainMenu" && WriteFirstStartValues(*profile_, services_.random)) profile_->Commit();
@@ -190,10 +216,25 @@ void Game::Shutdown() {
 int Game::RunHeadless() {
   const float dt = options_.dt;
   int status = 0;
+  std::ofstream moments;
+  if (!options_.moments.empty()) {
+    moments.open(options_.moments, std::ios::binary);
+    if (!moments) {
+      LogLine("cannot write the moments to " + options_.moments.string());
+      return 1;
+    }
+  }
+  MomentWatch watch;
+  std::vector<Moment> seen;
   for (frame_ = 1; frame_ <= options_.frames; ++frame_) {
     if (script_) script_->Apply(*world_, frame_);
     world_->Frame(dt);
     if (app_->QuitRequested()) break;
+    if (moments.is_open()) {
+      seen.clear();
+      watch.Look(*world_, frame_, seen);
+      for (const Moment& m : seen) moments << m.frame << ' ' << m.kind << '\n';
+    }
     for (auto& [f, path] : options_.screenshots) {
       if (f != frame_) continue;
       std::string error;

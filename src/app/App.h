@@ -18,6 +18,7 @@
 namespace tf {
 
 class AppServices;
+class AdsService;
 
 struct AppOptions {
   std::string scene;  // empty: the first scene of the list
@@ -34,8 +35,10 @@ struct AppOptions {
   std::filesystem::path profile;
   std::filesystem::path analytics;
   std::filesystem::path dump;
+  std::filesystem::path moments;  // headless: the battle's moments, a "FRAME KIND" line each
   std::filesystem::path input;
   std::filesystem::path dataDir;
+  std::filesystem::path ads;  // the ads settings (default: data/ads.json)
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
   int width = 1280, height = 720;
 };
@@ -73,6 +76,7 @@ class Game {
   std::unique_ptr<ProfileStore> profile_;
   std::string profileNotice_;
   std::unique_ptr<AppServices> app_;
+  std::unique_ptr<AdsService> ads_;
   std::unique_ptr<AudioOutput> silentAudio_;
   std::unique_ptr<World> world_;
   std::optional<InputScript> script_;

@@ -1,11 +1,13 @@
 #include "battle/BattleComponents.h"
 
 #include "battle/AdditionalStats.h"
+#include "battle/BattleCallouts.h"
 #include "battle/BOT.h"
 #include "battle/BotMovePivot.h"
 #include "battle/CameraComponents.h"
 #include "battle/Controll.h"
 #include "battle/FightCountdown.h"
+#include "battle/FighterLooks.h"
 #include "battle/MainConfig.h"
 #include "battle/MotionComponents.h"
 #include "battle/OnWeapon.h"
@@ -16,6 +18,7 @@
 #include "battle/fireDamage.h"
 #include "battle/hpBar.h"
 #include "battle/victoryMainScreen.h"
+#include "battle/weaponTrail.h"
 #include "battle/weaponRespawn.h"
 
 namespace tf {
@@ -43,6 +46,12 @@ void RegisterBattleComponents(ComponentRegistry& r) {
   r.Register<BotMovePivot>();
   r.Register<weaponRespawn>();
   r.Register<FightCountdown>();
+  r.Register<BattleCallouts>();
+  r.Register<calloutEffect>();
+  r.Register<heroHighlight>();
+  r.Register<startPoseHold>();
+  r.Register<bobY>();
+  r.Register<weaponTrail>();
 }
 
 }  // namespace tf

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <vector>
 
+#include "battle/BattleCallouts.h"
 #include "battle/CameraComponents.h"
 #include "battle/Controll.h"
 #include "battle/MainConfig.h"
@@ -104,8 +105,11 @@ void Stats::DoDamage(float d, float stunCoef) {
   // A body removed just above still exists until the end of the frame.
   if (curPlayer) {
     if (stunResist < kLowestStunResist) stunResist = kLowestStunResist;
-    World::RequireOn<Controll>(*curPlayer).stun =
-        std::min(d * kStunPerDamage, kLongestBaseStun) * stunCoef * (stunResist + 1);
+    const float stun = std::min(d * kStunPerDamage, kLongestBaseStun) * stunCoef * (stunResist + 1);
+    World::RequireOn<Controll>(*curPlayer).stun = stun;
+    if (!BeingRemoved())
+      if (BattleCallouts* callouts = Callouts(world); callouts && stun >= callouts->stunFrom)
+        callouts->Show(*curPlayer, "stun");
     if (curPlayer == playerHero) ShakeMainCamera(world, d * kShakePerDamage);
   }
   if (hpBar) hpBar->SetLocalScale({hp * coefHp, 1, 1});
@@ -132,6 +136,7 @@ void Stats::Revive() {
   World& world = GetWorld();
   ObjectRef effect = world.Instantiate(world.Require("effectRevive"), curPlayer->Position(), Object().Rotation());
   world.SendMessage(effect, "DoScript", curPlayer);
+  ShowCallout(world, curPlayer.Get(), "revive");
 }
 
 void Stats::StartDeath() {
@@ -165,7 +170,12 @@ void Stats::AddVelocity(Vec2 velo) {
       if (RigidBody2D* wb = controll->weapon->Body()) wb->AddImpulse(velo * kWeaponKnockBack);
 }
 
-void Stats::DisarmCharacter() { World::RequireOn<Controll>(*curPlayer).ReleaseWeapon(); }
+void Stats::DisarmCharacter() {
+  Controll& controll = World::RequireOn<Controll>(*curPlayer);
+  const bool armed = static_cast<bool>(controll.weapon);
+  controll.ReleaseWeapon();
+  if (armed) ShowCallout(GetWorld(), curPlayer.Get(), "disarm");
+}
 
 void Stats::SetHpBar(ObjectRef hb) {
   if (!hpBar) hpBar = hb;

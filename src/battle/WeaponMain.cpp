@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "battle/BattleCallouts.h"
 #include "battle/CameraComponents.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
@@ -194,17 +195,26 @@ void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
 
     float dd = speed / kSpeedPerDamageUnit * damage * kDamageScale;
     const int a = world.rand(0, 100);
-    if (chanceCrit > static_cast<float>(a)) {
+    const bool crit = chanceCrit > static_cast<float>(a);
+    if (crit) {
       text.color = Color::Red();
       text.text.assign(1, '!');  // not = "!": GCC 12 warns falsely about that one
       number->SetLocalScale(number->LocalScale() * kCritNumberScale);
       dd *= critDamage;
     }
     ObjectRef victim = touched->Parent();
+    BattleCallouts* callouts = Callouts(world);
+    GameObject* victimBody = LivingStats(victim.Get())->curPlayer.Get();
+    if (callouts) {
+      text.characterSize *= callouts->NumberScale(dd);  // the scale keeps the pop of the number's effect
+      callouts->Heavy(dd);
+      if (crit && victimBody) callouts->Show(*victimBody, "crit");
+    }
     DoDamage(dd, victim);
 
     if (fireDamage > 0 && victim && !victim->GetComponent<tf::fireDamage>()) {
       victim->AddComponent<tf::fireDamage>().dmg = fireDamage;
+      if (callouts && victimBody) callouts->Show(*victimBody, "burn");
       GameObject& flameTemplate = *world.Require("flameEffect");
       ObjectRef flame = world.Instantiate(flameTemplate.Ref(), touched->Position(), flameTemplate.Rotation(),
                                           touched->Ref());
@@ -213,6 +223,7 @@ void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
     }
     text.text += FormatReal(std::trunc(dd));  // whole damage, never a cast that can overflow
     timerHitEffect = kHitEffectLong;
+    if (callouts) callouts->Log({victim, lastPlayer, weaponName, dd, crit});
   } else if (tag == "Weapon") {
     PlayPitched(world, Object());  // a clash
   }

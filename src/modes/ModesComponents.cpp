@@ -6,15 +6,20 @@
 #include "modes/SetBotStoryMode.h"
 #include "modes/SetBotSurvival.h"
 #include "modes/StorySpawnEnemy.h"
+#include "modes/TrainingRoom.h"
 #include "modes/levelTextNum.h"
 #include "modes/showcaseLoop.h"
 #include "modes/survivalLeftovers.h"
 #include "modes/survivalRespawn.h"
+#include "modes/unlockOnline.h"
 
 namespace tf {
 
 void RegisterModesComponents(ComponentRegistry& r) {
   r.Register<EffectHolder>();
+  r.Register<TrainingGoals>();
+  r.Register<regenNumber>();
+  r.Register<unlockOnline>();
   r.Register<SetBotParams>();
   r.Register<SetBotStoryMode>();
   r.Register<StorySpawnEnemy>();

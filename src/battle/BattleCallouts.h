@@ -1,0 +1,94 @@
+// What makes a battle's events read as events: short callouts beside a fighter ("CRIT!",
+// "STUNNED", "DISARMED", "BURNING", "REVIVED"), damage numbers that grow with the damage, a
+// heavier thump for the strongest hits, and a log of the battle's hits that the modes read
+// (the training room's goals). All of it is looks and sound: nothing here draws from the random
+// source or touches a rule. The look lives on the scene object "_Callouts" (battle/effects);
+// a scene without it shows no callouts and keeps no log.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class World;
+
+// One weapon hit on a fighter, as the hit rule dealt it.
+struct HitReport {
+  ObjectRef victim;        // the fighter root struck
+  ObjectRef attackerBody;  // the body that held the weapon last
+  std::string weaponName;
+  float damage = 0;
+  bool crit = false;
+};
+
+class BattleCallouts : public Component {
+ public:
+  std::vector<std::string> kinds;    // "crit", "stun", "disarm", "burn", "revive"
+  std::vector<ObjectRef> styles;     // per kind: a hidden text object (its English text and look)
+  std::vector<std::string> textsRu;  // per kind: the Russian text
+  Vec2 offset{1.2f, 1.5f};           // from the fighter's body, beside its head
+  float stackStep = 0.8f;            // height between callouts of one fighter in one frame
+  float stunFrom = 1;                // seconds of stun worth a "STUNNED"
+  float numberFrom = 10;             // damage numbers above this damage grow...
+  float numberGrowth = 0.025f;       // ...by this much of their size per point of damage...
+  float numberLargest = 1.9f;        // ...up to this many times their size
+  float heavyFrom = 30;              // hits from this damage get the heavy thump...
+  float heavyFull = 70;              // ...at full volume from this damage
+  float heavyQuietest = 0.35f;       // its volume at `heavyFrom`
+  TF_COMPONENT(BattleCallouts, kinds, styles, textsRu, offset, stackStep, stunFrom, numberFrom, numberGrowth,
+               numberLargest, heavyFrom, heavyFull, heavyQuietest)
+
+  // A faulty set-up (lists of different lengths) stops here with a message naming the lists.
+  void Start() override;
+
+  // Shows the callout of `kind` beside `body`; returns it (none for an unknown kind).
+  ObjectRef Show(GameObject& body, std::string_view kind);
+  float NumberScale(float damage) const;
+  void Heavy(float damage);
+  void Log(HitReport hit);
+  // Hits so far, oldest first; `HitCount` never falls, the log keeps the latest ones only.
+  const std::deque<HitReport>& Hits() const { return log_.value.hits; }
+  uint64_t HitCount() const { return log_.value.count; }
+
+ private:
+  struct Stack {
+    int64_t frame = -1;
+    std::vector<std::pair<ObjectRef, int>> shown;  // body, callouts this frame
+  };
+  struct LogState {
+    std::deque<HitReport> hits;
+    uint64_t count = 0;
+  };
+  Transient<Stack> stack_;
+  Transient<LogState> log_;
+};
+
+// A callout's life: it rises, holds, then fades and goes.
+class calloutEffect : public Component {
+ public:
+  float life = 1.2f;      // seconds on screen
+  float rise = 1.1f;      // world units per second
+  float fadeFrom = 0.7f;  // seconds after which it fades
+  float pop = 1.3f;       // starting size, shrinking to 1 over the first tenth of its life
+  float timer = 0;
+  TF_COMPONENT(calloutEffect, life, rise, fadeFrom, pop, timer)
+  void Start() override;
+  void Update() override;
+
+ private:
+  Transient<Vec3> baseScale_;
+  Transient<Color> baseColor_;
+};
+
+// The scene's callouts, or nullptr.
+BattleCallouts* Callouts(World& world);
+// Shorthands that do nothing in a scene without callouts.
+void ShowCallout(World& world, GameObject* body, std::string_view kind);
+
+}  // namespace tf
