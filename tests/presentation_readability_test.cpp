@@ -15,6 +15,7 @@
 #include "battle/FighterLooks.h"
 #include "battle/MainConfig.h"
 #include "battle/weaponTrail.h"
+#include "menus/BackBtn.h"
 #include "modes/TrainingRoom.h"
 #include "platform/base/Log.h"
 #include "platform/controls/Ui.h"
@@ -389,13 +390,13 @@ TEST(TrainingRoom, TheGoalLineCountsTheHerosHitsGoalByGoal) {
   s.Hit("Hand Axe", 30.4f);
   EXPECT_EQ(s.Line(), "Land a critical hit (0/1)");
   s.Hit("Hand Axe", 31, true);
-  EXPECT_EQ(s.Line(), "All goals done! Keep practising or press Esc to leave");
+  EXPECT_EQ(s.Line(), "All goals done! Keep practising or press Esc to pause");
 }
 
 TEST(TrainingRoom, RealHitsOnADummyCountAndTheLinesReadInRussian) {
   TrainingScene s("ru");
   EXPECT_EQ(s.Line(), "Ударь манекен тремя разными оружиями (0/3)");
-  EXPECT_EQ(s.f.Get<Text>("t_back").text, "Esc: выход");
+  EXPECT_EQ(s.f.Get<Text>("t_back").text, "Esc: пауза");
   test::Arm(s.f, "HERO", "StarterSword");
   auto& sword = s.f.Get<WeaponMain>("StarterSword");
   sword.timerDamage = -1;
@@ -436,11 +437,22 @@ TEST(TrainingRoom, ADummysSlowHealsShowOnlyAfterSecondsWithoutHits) {
   EXPECT_GT(number->Position().y, BodyOf(s.f, "Dummy1").Position().y) << "above the dummy";
 }
 
-TEST(TrainingRoom, TheBackKeyLeavesTheRoomForTheMenu) {
+// The room has no back key of its own: the game's pauses it like every battle, and the pause
+// panel's way out leads to the menu.
+TEST(TrainingRoom, TheBackKeyPausesTheRoomAndThePanelLeadsToTheMenu) {
   TrainingScene s;
+  std::vector<std::string> faults;
+  ASSERT_TRUE(CreateBackKeyHandler(*s.f.world, *s.f.library, faults)) << faults.front();
+  s.f.Frames(1);
   s.f.world->mutableInput().backPressed = true;
   s.f.Frames(1);
-  EXPECT_EQ(s.f.world->ActiveSceneName(), "MainMenu");
+  EXPECT_EQ(s.f.world->ActiveSceneName(), "TrainingRoom");
+  EXPECT_EQ(s.f.world->time().timeScale, 0) << "paused";
+  EXPECT_TRUE(s.f.Get<MainConfig>("_MainConfig").Paused());
+  s.f.Frames(60);
+  s.f.world->mutableInput().backPressed = true;
+  s.f.Frames(1);
+  EXPECT_EQ(s.f.world->time().timeScale, 1) << "a second press, later, resumes";
   EXPECT_FALSE(s.app.QuitRequested());
 }
 

@@ -10,6 +10,7 @@
 #include "app/Components.h"
 #include "app/Moments.h"
 #include "app/ProfileCommand.h"
+#include "menus/BackBtn.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/DataPaths.h"
 #include "platform/base/Log.h"
@@ -27,6 +28,9 @@
 namespace tf {
 
 namespace {
+// The app's first scene: its loading screen writes a fresh profile's first values itself.
+constexpr const char* kLoadingScene = "Loading";
+constexpr const char* kBackKeyTemplateFile = "ui/backKey.json";
 
 std::filesystem::path DefaultDataDir() {
   if (const char* d = std::getenv("TETHERFIGHT_DATA"); d && *d) return d;
@@ -195,9 +199,19 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   // The ads dispatcher exists once per run, before the first scene, and is kept across loads;
   // made first, it hears each frame's press before the scene does (an ad on screen takes it).
   CreateAdsDispatcher(*world_, *adsSettings);
-  // The menu writes a fresh profile's first values when it is created; a run that starts
-  // straight in an arena writes them first so that the arena has a weapon and a level.
-  if (first != "MainMenu" && WriteFirstStartValues(*profile_, services_.random)) profile_->Commit();
+  // The back key's handler with its quit question and game-over panel, kept the same way
+  // (a data folder without its template, as the tests' small one, runs without it).
+  std::vector<std::string> backFaults;
+  if (std::filesystem::exists(options.dataDir / "templates" / kBackKeyTemplateFile) &&
+      !CreateBackKeyHandler(*world_, *library_, backFaults)) {
+    error = fmt::format("{}", fmt::join(backFaults, "\n"));
+    return false;
+  }
+  // The menu writes a fresh profile's first values when it is created, and the loading screen
+  // when it leads a fresh profile into its first battle; a run that starts straight in an arena
+  // writes them first so that the arena has a weapon and a level.
+  if (first != "MainMenu" && first != kLoadingScene && WriteFirstStartValues(*profile_, services_.random))
+    profile_->Commit();
   auto faults = world_->LoadSceneNow(first);
   if (!faults.empty()) {
     error.clear();

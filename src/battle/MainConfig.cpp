@@ -147,11 +147,7 @@ void MainConfig::OnButton(GameObject& button) {
     Report("level_finish", FinishParams("leave"));
     w.LoadScene("MainMenu");
   }
-  if (name == "b_play") {
-    w.time().timeScale = 1;
-    w.Require("pauseMenu")->SetLocalPosition(kPauseMenuParked);
-    Canvas->SetActive(true);
-  }
+  if (name == "b_play") PauseEnd();
   if (name == "b_nextLevel") {
     SendToAds("ShowInterstitial");
     const std::string level = keys::StoryLevel.Get(w.profile());
@@ -213,6 +209,18 @@ void MainConfig::PauseStart() {
   menu.SetParent(w.MainCamera());
   menu.SetLocalPosition({0, 0, 0});
   w.time().timeScale = 0;
+}
+
+void MainConfig::PauseEnd() {
+  World& w = GetWorld();
+  w.time().timeScale = 1;
+  w.Require("pauseMenu")->SetLocalPosition(kPauseMenuParked);
+  Canvas->SetActive(true);
+}
+
+bool MainConfig::Paused() const {
+  const GameObject* menu = GetWorld().Find("pauseMenu").Get();
+  return menu && menu->ParentPtr() == GetWorld().MainCamera().Get() && menu->LocalPosition() != kPauseMenuParked;
 }
 
 ObjectRef MainConfig::ShowScreen(ObjectRef screenTemplate) {

@@ -37,6 +37,7 @@ class MainConfig : public Component {
                tempWin)
   static void Messages(auto& type) {
     type.Message("PauseStart", &MainConfig::PauseStart)
+        .Message("PauseEnd", &MainConfig::PauseEnd)
         .Message("StartFight", &MainConfig::StartFight)
         .Message("Victory", &MainConfig::Victory)
         .Message("Defeat", &MainConfig::Defeat);
@@ -46,6 +47,10 @@ class MainConfig : public Component {
   void Defeat();
   void StartFight();
   void PauseStart();
+  // As "b_play" on the pause panel: the panel goes back out of view and the battle runs on.
+  void PauseEnd();
+  // The pause panel is under the camera.
+  bool Paused() const;
 
   void Awake() override;
   void Start() override;

@@ -1,13 +1,25 @@
 #include "menus/MenusComponents.h"
 
+#include "menus/BackBtn.h"
+#include "menus/Loading.h"
 #include "menus/MainMenu.h"
 #include "menus/Menu.h"
+#include "menus/ScreenBits.h"
 
 namespace tf {
 
 void RegisterMenusComponents(ComponentRegistry& r) {
   r.Register<MainMenu>();
   r.Register<Menu>();
+  r.Register<Loading>();
+  r.Register<BackBtn>();
+  r.Register<MyManager>();
+  r.Register<rateIt>();
+  r.Register<ExitButtonShow>();
+  r.Register<redMarker>();
+  r.Register<OnTextLayer>();
+  r.Register<weaponUifiller>();
+  r.Register<ButtonZfix>();
 }
 
 }  // namespace tf

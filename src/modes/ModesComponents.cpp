@@ -7,6 +7,8 @@
 #include "modes/SetBotSurvival.h"
 #include "modes/StorySpawnEnemy.h"
 #include "modes/TrainingRoom.h"
+#include "modes/TutorialChain.h"
+#include "modes/Tutorials.h"
 #include "modes/levelTextNum.h"
 #include "modes/showcaseLoop.h"
 #include "modes/survivalLeftovers.h"
@@ -30,6 +32,14 @@ void RegisterModesComponents(ComponentRegistry& r) {
   r.Register<NewWeaponBonus>();
   r.Register<NewWeaponBonusScroll>();
   r.Register<showcaseLoop>();
+  r.Register<TUTORIAL1new>();
+  r.Register<TUTORIAL1>();
+  r.Register<TUTORIAL2>();
+  r.Register<weaponArrow>();
+  r.Register<firstBattleOff>();
+  r.Register<dialogTexts>();
+  r.Register<triggerAction>();
+  r.Register<tutorialOne>();
 }
 
 }  // namespace tf

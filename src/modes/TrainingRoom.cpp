@@ -10,9 +10,7 @@
 #include "battle/dmgTextEffect.h"
 #include "platform/base/Errors.h"
 #include "platform/draw/Render.h"
-#include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
-#include "platform/services/AppServices.h"
 #include "ui/Language.h"
 #include "ui/TextLabel.h"
 
@@ -56,13 +54,6 @@ void TrainingGoals::Count(const HitReport& hit) {
 
 void TrainingGoals::Update() {
   World& world = GetWorld();
-  if (world.input().backPressed) {
-    if (SceneLibrary* scenes = world.services().scenes; scenes && scenes->PlaceOf(backScene) >= 0)
-      world.LoadScene(backScene);
-    else if (AppServices* app = world.services().app)
-      app->Quit();
-  }
-
   BattleCallouts* callouts = Callouts(world);
   if (!callouts) return;
   const uint64_t count = callouts->HitCount();

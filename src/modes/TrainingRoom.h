@@ -21,12 +21,11 @@ class TrainingGoals : public Component {
   std::string doneText = "All goals done!", doneTextRu = "Все цели выполнены!";
   ObjectRef label;  // the goal line (an overlay or world text)
   Color doneColor{0.43f, 1, 0.54f, 1};
-  std::string backScene = "MainMenu";  // the back key leads there once the game has it
-  ObjectRef backLabel;                 // the hint of the way out; its Russian text below
+  ObjectRef backLabel;  // the hint of the way out (the back key pauses); its Russian text below
   std::string backTextRu;
   int goal = 0;  // the goal being worked on; past the last: all done
   float progress = 0;
-  TF_COMPONENT(TrainingGoals, kinds, targets, texts, textsRu, doneText, doneTextRu, label, doneColor, backScene,
+  TF_COMPONENT(TrainingGoals, kinds, targets, texts, textsRu, doneText, doneTextRu, label, doneColor,
                backLabel, backTextRu, goal, progress)
 
   void Start() override;

@@ -1,0 +1,168 @@
+#include "menus/BackBtn.h"
+
+#include <fmt/format.h>
+
+#include "battle/MainConfig.h"
+#include "battle/Stats.h"
+#include "platform/base/Log.h"
+#include "platform/draw/Render.h"
+#include "platform/scene/SceneLibrary.h"
+#include "platform/scene/World.h"
+#include "platform/services/AppServices.h"
+
+namespace tf {
+
+namespace {
+
+constexpr const char* kMenuScene = "MainMenu";
+
+bool Shown(const ObjectRef& o) {
+  const GameObject* g = o.Get();
+  return g && g->ActiveSelf();
+}
+
+void Hide(const ObjectRef& o) {
+  if (GameObject* g = o.Get()) g->SetActive(false);
+}
+
+// The rate prompt is in view (it waits far away otherwise).
+bool RatePromptOpen(World& w) {
+  const GameObject* panel = w.Find("RateItPanel").Get();
+  return panel && panel->Position().Length() < 1;
+}
+
+}  // namespace
+
+// --- the back key ---
+
+BackBtn* BackBtn::Shared(World& world) {
+  for (GameObject* o : world.AllObjects())
+    if (auto* b = o->GetComponent<BackBtn>(); b && b->shared_.value) return b;
+  return nullptr;
+}
+
+void BackBtn::Awake() {
+  World& w = GetWorld();
+  if (!Shared(w)) shared_.value = true;
+  Hide(QuitPanel);
+  Hide(OverPanel);
+  w.DontDestroyOnLoad(Object().Ref());
+}
+
+void BackBtn::Update() {
+  World& w = GetWorld();
+  const float real = w.time().unscaledDeltaTime;
+  if (resetIn_.value > 0 && (resetIn_.value -= real) <= 0) click = 0;
+  if (pauseIn_.value > 0 && (pauseIn_.value -= real) <= 0) w.time().timeScale = 0;
+  if (!w.input().backPressed) return;
+  click += 1;
+  resetIn_.value = kClickWindow;
+  if (click >= 2) {
+    LogLine("Exit Game!");
+    QuitBtn();
+    return;
+  }
+  OnBack();
+}
+
+void BackBtn::OnBack() {
+  World& w = GetWorld();
+  if (Shown(QuitPanel)) return;  // the question stays: a second quick press quits
+  if (Shown(OverPanel)) {
+    Hide(OverPanel);
+    // The battle controls the panel hid come back.
+    for (GameObject* o : w.AllObjects())
+      if (o->Name() == "Canvas" && !o->ActiveSelf() && o->GetComponentByTypeName("Canvas")) o->SetActive(true);
+    return;
+  }
+  if (ObjectRef config = w.Find("_MainConfig"))
+    if (auto* battle = config->GetComponent<MainConfig>(); battle && !battle->gameEnd) {
+      if (battle->Paused()) battle->PauseEnd();
+      // A tutorial dialog or an offer holds the game at time scale 0: it has its own way on.
+      else if (w.time().timeScale != 0) battle->PauseStart();
+      return;
+    }
+  if (RatePromptOpen(w)) {
+    if (ObjectRef menu = w.Find("Menu")) w.SendMessage(menu, "HitButton", w.Require("b_notNow"));
+    return;
+  }
+  AskToQuit();
+}
+
+void BackBtn::AskToQuit() {
+  if (GameObject* panel = QuitPanel.Get()) panel->SetActive(true);
+  pauseIn_.value = kPauseBehindQuestion;
+}
+
+void BackBtn::HidePanels() {
+  Hide(QuitPanel);
+  Hide(OverPanel);
+  pauseIn_.value = 0;
+}
+
+void BackBtn::QuitBtn() {
+  World& w = GetWorld();
+  // The profile's writes go to the file at the end of this frame, before the app stops.
+  if (AppServices* app = w.services().app) app->Quit();
+}
+
+void BackBtn::NoQuit() {
+  HidePanels();
+  GetWorld().time().timeScale = 1;
+}
+
+void BackBtn::BackToMenu() {
+  HidePanels();
+  GetWorld().LoadScene(kMenuScene);
+}
+
+void BackBtn::RestartBtn() {
+  HidePanels();
+  World& w = GetWorld();
+  w.LoadScene(w.ActiveScenePlace());
+}
+
+ObjectRef CreateBackKeyHandler(World& world, SceneLibrary& library, std::vector<std::string>& faults) {
+  ObjectRef prefab = library.Template(world, "ui/backKey", faults);
+  if (!prefab) return {};
+  ObjectRef handler = world.Instantiate(prefab);
+  handler->SetName("BackBtn");
+  world.DontDestroyOnLoad(handler);
+  return handler;
+}
+
+// --- pause, resume and game over ---
+
+void MyManager::Start() {
+  SceneNo = GetWorld().ActiveScenePlace();
+  // Once, not every frame: the line says the panel is watched here.
+  if (SceneNo >= kFirstWatched && SceneNo <= kLastWatched) LogLine(fmt::format("SeneNo{}", SceneNo));
+}
+
+void MyManager::Update() {
+  if (SceneNo < kFirstWatched || SceneNo > kLastWatched) return;
+  World& w = GetWorld();
+  if (!temp) return;
+  ObjectRef hero = w.Find("HERO");
+  const Stats* stats = hero ? hero->GetComponent<Stats>() : nullptr;
+  if (!stats || stats->hp > kGameOverHp) return;
+  temp = false;
+  w.Require("Canvas")->SetActive(false);
+  BackBtn* back = BackBtn::Shared(w);
+  if (!back) return;
+  GameObject& over = *back->OverPanel;
+  over.SetActive(true);
+  if (auto* sound = over.GetComponent<AudioSource>()) sound->Play();
+}
+
+void MyManager::BackToMenu() {
+  World& w = GetWorld();
+  if (w.time().timeScale == 0) w.time().timeScale = 1;
+  if (ObjectRef ads = w.Find("ADS")) w.SendMessage(ads, "ShowInterstitial");
+  w.LoadScene(kMenuScene);
+}
+
+void MyManager::ResumeGame() { GetWorld().time().timeScale = 1; }
+void MyManager::PauseGame() { GetWorld().time().timeScale = 0; }
+
+}  // namespace tf

@@ -1,0 +1,79 @@
+// The device back key (Escape) and the panels it opens, kept for the whole run; and the
+// pause, resume and game-over operations of the late story arenas.
+//
+// What a back press does: in a battle it pauses (and a second press on the pause panel
+// resumes); an open game-over panel closes; in the menu the rate prompt closes as "not now";
+// elsewhere (the menu, an end screen) the quit question comes up and the game pauses behind it
+// a second later. Two presses within half a second quit the app at once. The half second is
+// counted in real time, so a paused game quits only on a quick second press too.
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class SceneLibrary;
+
+class BackBtn : public Component {
+ public:
+  int click = 0;  // back presses in the last half second
+  ObjectRef QuitPanel;
+  ObjectRef OverPanel;  // with a sound
+  TF_COMPONENT(BackBtn, click, QuitPanel, OverPanel)
+  static void Messages(auto& type) {
+    type.Message("QuitBtn", &BackBtn::QuitBtn)
+        .Message("NoQuit", &BackBtn::NoQuit)
+        .Message("BackToMenu", &BackBtn::BackToMenu)
+        .Message("RestartBtn", &BackBtn::RestartBtn);
+  }
+
+  static constexpr float kClickWindow = 0.5f;    // seconds a press counts towards a quit
+  static constexpr float kPauseBehindQuestion = 1;  // seconds before the game pauses
+
+  void QuitBtn();
+  void NoQuit();
+  void BackToMenu();
+  void RestartBtn();
+
+  void Awake() override;
+  void Update() override;
+
+  // The first back-key handler of the run, or none.
+  static BackBtn* Shared(World& world);
+
+ private:
+  void OnBack();
+  void AskToQuit();
+  void HidePanels();
+  Transient<bool> shared_;
+  Transient<float> resetIn_;
+  Transient<float> pauseIn_;
+};
+
+// Makes the run's back-key handler from the template "ui/backKey", kept across scene loads.
+ObjectRef CreateBackKeyHandler(World& world, SceneLibrary& library, std::vector<std::string>& faults);
+
+class MyManager : public Component {
+ public:
+  int SceneNo = 0;
+  bool temp = true;  // the game-over panel has not been shown yet
+  TF_COMPONENT(MyManager, SceneNo, temp)
+  static void Messages(auto& type) {
+    type.Message("BackToMenu", &MyManager::BackToMenu)
+        .Message("ResumeGame", &MyManager::ResumeGame)
+        .Message("PauseGame", &MyManager::PauseGame);
+  }
+
+  // The scene places watched: the late story arenas.
+  static constexpr int kFirstWatched = 19;
+  static constexpr int kLastWatched = 23;
+  static constexpr int kGameOverHp = 2;
+
+  void BackToMenu();
+  void ResumeGame();
+  void PauseGame();
+  void Start() override;
+  void Update() override;
+};
+
+}  // namespace tf

@@ -1,0 +1,41 @@
+// The loading screen of the app start: a fill bar and its percentage for `timeToStartGame`
+// seconds, whatever the real loading takes, then the scene `SceneName`. A fresh profile (no
+// first start yet) is led to `firstRunScene` instead, its introductory battle, and gets its
+// first-start values then, since it meets the menu only later.
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class Loading : public Component {
+ public:
+  ObjectRef loadingFiller;  // an overlay image filled from the left
+  ObjectRef percentageTxt;  // a text label
+  std::string SceneName = "MainMenu";
+  float timeToStartGame = 5;
+  float t = 0;
+  std::string firstRunScene;  // empty: every start goes to SceneName
+  TF_COMPONENT(Loading, loadingFiller, percentageTxt, SceneName, timeToStartGame, t, firstRunScene)
+
+  // Seconds between the full bar and the start of the load.
+  static constexpr float kLoadAfterFull = 0.1f;
+
+  void Start() override;
+  void Update() override;
+
+  // The scene the screen leads to for the profile as it is now.
+  std::string Target() const;
+
+ private:
+  void Fill(float fill);
+  Transient<bool> full_;
+  Transient<float> sinceFull_;
+};
+
+// The percentage as the label shows it: whole percent, at least two digits ("05%", "100%").
+std::string LoadingLabel(float fill);
+
+}  // namespace tf
