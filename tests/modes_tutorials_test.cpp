@@ -1,0 +1,264 @@
+// The scripted first battles: the step tables of the tutorials driven by input scripts, and
+// the chain elements arenas put together.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "app/InputScript.h"
+#include "battle/Controll.h"
+#include "modes/TutorialChain.h"
+#include "modes/Tutorials.h"
+#include "platform/controls/Ui.h"
+#include "platform/input/Joystick.h"
+
+namespace tf::test {
+namespace {
+
+class TutorialWorld : public Fixture {
+ public:
+  TutorialWorld() { services.analytics.SetSink([this](const AnalyticsEvent& e) { written.push_back(e); }); }
+
+  // Runs `frames` frames with the script's input applied before each, counting from `from_`.
+  void Play(const std::string& script, int frames) {
+    std::string error;
+    std::optional<InputScript> s = InputScript::Parse(script, "test", error);
+    ASSERT_TRUE(s) << error;
+    for (int i = 0; i < frames; ++i) {
+      s->Apply(*world, ++frame_);
+      Frames(1);
+      world->mutableInput().pressBegan = false;
+    }
+  }
+  void Idle(int frames) { Play("", frames); }
+  int Frame() const { return static_cast<int>(frame_); }
+  // The step names of the "tutorial" reports written so far.
+  std::vector<std::string> Steps() const {
+    std::vector<std::string> out;
+    for (const auto& e : written)
+      if (e.name == "tutorial") out.push_back(std::get<std::string>(e.params.at(0).second));
+    return out;
+  }
+  // Moves the hero so that his body stands at `p`.
+  void PutHeroAt(const ObjectRef& body, Vec2 p) {
+    GameObject& hero = Get("HERO");
+    const Vec3 at = body->Position();
+    hero.SetPosition(hero.Position() + Vec3{p.x - at.x, p.y - at.y, 0});
+  }
+  bool Shown(std::string_view name) const { return static_cast<bool>(Find(name)); }
+  float Scale() const { return world->time().timeScale; }
+
+  std::vector<AnalyticsEvent> written;
+
+ private:
+  int64_t frame_ = 0;
+};
+
+// The introductory battle from its first frame to the fight, step by step.
+TEST(FirstTutorial, LeadsFromTheMarkedAreaThroughTheOpponentToTheFight) {
+  TutorialWorld f;
+  f.ArmProfile();
+  f.LoadScene("firstBattle");
+  auto& tut = f.Get<TUTORIAL1new>("_Tutorial");
+  f.Idle(2);
+  EXPECT_EQ(f.Steps(), std::vector<std::string>{"0 tutorial started"});
+  EXPECT_FALSE(f.Shown("Enemy1")) << "the opponent waits hidden";
+  EXPECT_FALSE(f.Shown("tutorial2"));
+  EXPECT_TRUE(f.Shown("tutorial1"));
+
+  // A held press (the joystick being dragged) hides the instruction; lifting it shows it again.
+  f.world->mutableInput().pressHeld = true;
+  f.Idle(1);
+  EXPECT_FALSE(tut.tutorial1->ActiveSelf());
+  f.world->mutableInput().pressHeld = false;
+  f.Idle(1);
+  EXPECT_TRUE(tut.tutorial1->ActiveSelf());
+
+  // Entering the area pauses at once; the camera still glides, in unscaled time.
+  f.Idle(200);  // the countdown lets the hero move
+  EXPECT_EQ(tut.step, 0);
+  f.PutHeroAt(tut.HeroBody, {-21, 4});
+  f.Idle(1);
+  EXPECT_EQ(tut.step, 1);
+  EXPECT_EQ(f.Scale(), 0);
+  EXPECT_FALSE(f.Shown("ARROW_move"));
+  EXPECT_TRUE(f.Shown("Enemy1"));
+  EXPECT_EQ(f.Steps().back(), "1 Moved in arrow OK");
+  GameObject& cam = *f.world->MainCamera();
+  const Vec3 target{-14.5f, 6.5f, -5};
+  Vec3 before = cam.Position();
+  f.Idle(1);
+  Vec3 expected = before + (target - before) * (2.5f * kFrame);
+  EXPECT_NEAR(cam.Position().x, expected.x, 1e-3);
+  EXPECT_NEAR(cam.Position().y, expected.y, 1e-3);
+  f.Idle(55);
+  EXPECT_LT(Distance(cam.Position(), target), Distance(before, target) / 5) << "paused, and yet it moved";
+
+  // 1.05 s on the opponent, then the sword and the look back at the hero, 1.5 s later the
+  // instruction; 2.5 s after it the tap notice; the game stays paused all along.
+  f.Idle(10);
+  EXPECT_EQ(tut.step, 2);
+  EXPECT_TRUE(f.Shown("weapSword"));
+  f.Idle(150);
+  EXPECT_EQ(tut.step, 3);
+  EXPECT_TRUE(f.Shown("tutorial2"));
+  EXPECT_FALSE(f.Shown("weapSword"));
+  EXPECT_FALSE(f.Shown("tapToContin"));
+  f.Play("", 152);
+  EXPECT_EQ(tut.step, 4);
+  EXPECT_TRUE(f.Shown("tapToContin"));
+  EXPECT_EQ(f.Scale(), 0);
+
+  // The tap starts the fight.
+  f.Play(std::to_string(f.Frame() + 1) + " tap 0 0\n", 2);
+  EXPECT_EQ(tut.step, 5);
+  EXPECT_EQ(f.Scale(), 1);
+  EXPECT_FALSE(f.Shown("tutorial2"));
+  EXPECT_FALSE(f.Get<Joystick>("Joystick").hideOnRelease);
+  EXPECT_EQ(f.Steps().back(), "2 Fight started");
+}
+
+// Level 1's short variant: the first tap after the notice starts the fight; a pause the
+// player makes later is his own.
+TEST(FirstTutorial, TheShortVariantLeavesLaterPausesAlone) {
+  TutorialWorld f;
+  f.ArmProfile();
+  f.LoadScene("1");
+  auto& tut = f.Get<TUTORIAL1>("_Tutorial");
+  f.Idle(2);
+  f.Play("3 tap 0 0\n", 200);
+  EXPECT_EQ(tut.step, 0) << "a tap before the area does nothing";
+  f.PutHeroAt(tut.HeroBody, {-14, 8});  // high: his weapon, lying below, pulls him back a little
+  f.Idle(1);
+  EXPECT_EQ(tut.step, 1);
+  EXPECT_EQ(f.Scale(), 0);
+  EXPECT_TRUE(f.Shown("tutorial2"));
+  EXPECT_TRUE(f.Shown("Enemy1"));
+  f.Play(std::to_string(f.Frame() + 60) + " tap 0 0\n", 61);
+  EXPECT_EQ(f.Scale(), 0) << "the notice has not come yet";
+  f.Idle(100);
+  EXPECT_TRUE(f.Shown("tapToContin"));
+  f.Play(std::to_string(f.Frame() + 1) + " tap 0 0\n", 2);
+  EXPECT_EQ(f.Scale(), 1);
+  EXPECT_FALSE(f.Shown("tutorial2"));
+  f.world->time().timeScale = 0;  // the player pauses
+  f.Play(std::to_string(f.Frame() + 1) + " tap 0 0\n", 2);
+  EXPECT_EQ(f.Scale(), 0);
+}
+
+// Level 2: a release before the first dialog's tap changes nothing; after it the release
+// moves the lesson on; the arrow hands over once a fighter holds the new weapon.
+TEST(SecondTutorial, WaitsForTheReleaseAfterTheTapAndForThePickUp) {
+  TutorialWorld f;
+  f.ArmProfile("2");
+  f.LoadScene("2");
+  auto& tut = World::RequireOn<TUTORIAL2>(*f.world->MainCamera());
+  f.Idle(1);
+  EXPECT_EQ(f.Steps(), std::vector<std::string>{"3 tutorial 2lvl started"});
+  EXPECT_FALSE(f.Shown("BOT"));
+  EXPECT_FALSE(f.Shown("weaponArrow"));
+  f.Idle(42);
+  EXPECT_EQ(tut.step, 1) << "0.7 s of game time";
+  EXPECT_EQ(f.Scale(), 0);
+  EXPECT_TRUE(f.Shown("tutorial1"));
+  ObjectRef hero = f.Find("_BodyMain");  // the hero's: the opponent is hidden
+  f.world->SendMessage(hero, "ReleaseWeapon");
+  f.Idle(1);
+  EXPECT_EQ(tut.step, 1) << "released too early: the lesson does not move";
+  f.Idle(102);
+  EXPECT_EQ(tut.step, 2);
+  EXPECT_TRUE(f.Shown("tapContin1"));
+  f.Play(std::to_string(f.Frame() + 1) + " tap 0 0\n", 2);
+  EXPECT_EQ(tut.step, TUTORIAL2::kWaitingForRelease);
+  EXPECT_EQ(f.Scale(), 1);
+  EXPECT_TRUE(f.Shown("tapReleaseHand"));
+  f.Idle(200);  // the countdown ends; the hero holds his weapon again
+  ASSERT_TRUE(f.Get<Controll>("_BodyMain").weapon) << "the hero holds a weapon to let go";
+  f.world->SendMessage(hero, "ReleaseWeapon");
+  f.Idle(1);
+  EXPECT_EQ(tut.step, 4);
+  EXPECT_EQ(f.Steps().back(), "4 dropped weapon");
+  f.Idle(121);
+  EXPECT_EQ(tut.step, 5);
+  EXPECT_EQ(f.Scale(), 0);
+  f.Idle(121);
+  EXPECT_EQ(tut.step, 6);
+  f.Play(std::to_string(f.Frame() + 1) + " tap 0 0\n", 1);
+  EXPECT_EQ(tut.step, TUTORIAL2::kWaitingForPickUp);
+  EXPECT_TRUE(f.Shown("weaponArrow"));
+  f.Idle(1);
+  // Taken up: the weapon's joint to its holder is on.
+  f.Get<DistanceJoint2D>("NewWeapon").SetEnabled(true);
+  f.Idle(2);
+  EXPECT_EQ(tut.step, 8);
+  EXPECT_TRUE(f.Shown("BOT"));
+  EXPECT_FALSE(f.Shown("weaponArrow"));
+  EXPECT_EQ(f.Steps().back(), "5 picked weapon");
+}
+
+// The links of a sequence, in small fixture scenes.
+constexpr const char* kChain = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+  {"name": "Dialog", "components": [{"type": "dialogTexts", "nextObject": "Next"}]},
+  {"name": "Next", "active": false},
+  {"name": "Quiet", "components": [{"type": "dialogTexts", "alwaysOn": true}]},
+  {"name": "Wait", "components": [{"type": "tutorialOne", "nextObject": "After", "destObject": "Gone"}]},
+  {"name": "After", "active": false},
+  {"name": "Gone"}
+]})";
+
+TEST(TutorialChain, ADialogClosesOnlyOnATapAfterItsHalfSecond) {
+  struct Row {
+    int tapFrame;  // frames after the dialog first runs
+    bool closes;
+  };
+  for (Row row : {Row{18, false}, Row{42, true}}) {  // 0.3 s and 0.7 s
+    TutorialWorld f;
+    f.Load(kChain);
+    f.Idle(1);
+    EXPECT_EQ(f.Scale(), 0) << "a dialog holds the game";
+    f.Play(std::to_string(1 + row.tapFrame) + " tap 0 0\n", row.tapFrame + 1);
+    EXPECT_EQ(f.Shown("Dialog"), !row.closes) << row.tapFrame;
+    EXPECT_EQ(f.Shown("Next"), row.closes);
+    EXPECT_EQ(f.Scale(), row.closes ? 1 : 0);
+    EXPECT_TRUE(f.Shown("Quiet")) << "a dialog that is always on never closes";
+  }
+}
+
+TEST(TutorialChain, AnEmptyListHandsOverOnTheFirstFrameAndAZoneOnTheHero) {
+  TutorialWorld f;
+  f.Load(kChain);
+  f.Idle(1);
+  EXPECT_TRUE(f.Shown("After"));
+  f.Idle(1);
+  EXPECT_FALSE(f.Shown("Wait"));
+  EXPECT_FALSE(f.Shown("Gone"));
+
+  f.Load(R"({"objects": [
+    {"name": "Zone", "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [2, 2]},
+                                    {"type": "triggerAction", "nextObject": "Then"}]},
+    {"name": "Then", "active": false},
+    {"name": "Ball", "tag": "Hero", "position": [0, 5, 0],
+     "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D", "radius": 0.3}]}]})");
+  f.Idle(5);
+  EXPECT_TRUE(f.Shown("Zone")) << "the ball is still above";
+  f.Idle(90);
+  EXPECT_FALSE(f.Shown("Zone"));
+  EXPECT_TRUE(f.Shown("Then"));
+}
+
+TEST(TutorialChain, TheIntroductionFadesIntoStoryLevelOne) {
+  TutorialWorld f;
+  f.Load(R"({"objects": [{"name": "Fade", "components": [
+    {"type": "SpriteRenderer", "sprite": "square", "color": [0, 0, 0, 0]}, {"type": "firstBattleOff"}]}]})");
+  f.Idle(1 + 3 * 60 + 30);
+  EXPECT_NEAR(f.Get<SpriteRenderer>("Fade").color.a, 0.5f, 0.02f);
+  EXPECT_NE(f.world->ActiveSceneName(), "1");
+  f.Idle(31);
+  EXPECT_EQ(f.world->ActiveSceneName(), "1");
+}
+
+}  // namespace
+}  // namespace tf::test
