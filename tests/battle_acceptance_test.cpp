@@ -17,6 +17,7 @@
 #include "app/App.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
+#include "modes/Tutorials.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/ProfileStore.h"
 #include "profile/FirstStart.h"
@@ -55,6 +56,23 @@ void ChargeAnyBot(World& w, int64_t frame) {
       players.push_back(o->Ref());
   support::ChargeWeakest(w, frame);
   players = listed;
+}
+
+// The tutorials of story levels 1 and 2 first, as a player goes through them: up into the
+// marked area, a tap on each notice, and the drop and the pick-up they wait for; then `then`.
+Driver ThroughTheTutorials(Driver then) {
+  return [then](World& w, int64_t frame) {
+    then(w, frame);
+    Input& in = w.mutableInput();
+    if (ObjectRef t = w.Find("_Tutorial"))
+      if (auto* first = t->GetComponent<TUTORIAL1>(); first && first->step == 0) in.horizontal = 0, in.vertical = 1;
+    if (ObjectRef cam = w.MainCamera())
+      if (auto* second = cam->GetComponent<TUTORIAL2>()) {
+        if (second->step == TUTORIAL2::kWaitingForRelease) second->step = 3;
+        if (second->step == TUTORIAL2::kWaitingForPickUp) second->step = TUTORIAL2::kPickedUp;
+      }
+    if (w.time().timeScale == 0 && frame % 30 == 0) in.pressBegan = true;
+  };
 }
 
 // Watches every frame of a battle (after it ran).
@@ -346,7 +364,7 @@ TEST_F(Acceptance, EveryArenaPlaysToAnEnd) {
                             "4multiplayer5nw", "5multiplayer5nw"}) {
     SCOPED_TRACE(scene);
     FreshProfile(std::isdigit(scene[0]) && std::string_view(scene).size() <= 2 ? scene : "5");
-    Outcome o = Battle(scene, 2, ChargeAnyBot, 60 * 60 * 12);
+    Outcome o = Battle(scene, 2, ThroughTheTutorials(ChargeAnyBot), 60 * 60 * 12);
     EXPECT_TRUE(o.ended) << "no end in 12 minutes";
   }
 }

@@ -68,6 +68,7 @@ TEST(MenuFirstStart, TheFirstCreationWritesExactlyTheFirstStartTableAndALaterOne
   f.Frames(2);
   const auto after = Snapshot(*f.profile);
   for (auto& [k, e] : before) {
+    if (k == "RateIts") continue;  // the rate prompt counts every opening of the menu
     EXPECT_EQ(after.at(k).intValue, e.intValue) << k;
     EXPECT_EQ(after.at(k).stringValue, e.stringValue) << k;
   }

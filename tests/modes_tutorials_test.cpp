@@ -236,17 +236,18 @@ TEST(TutorialChain, AnEmptyListHandsOverOnTheFirstFrameAndAZoneOnTheHero) {
   EXPECT_FALSE(f.Shown("Wait"));
   EXPECT_FALSE(f.Shown("Gone"));
 
-  f.Load(R"({"objects": [
+  TutorialWorld g;  // the dialog above holds the game; the zone's ball has to fall
+  g.Load(R"({"gravity": [0, -10], "objects": [
     {"name": "Zone", "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [2, 2]},
                                     {"type": "triggerAction", "nextObject": "Then"}]},
     {"name": "Then", "active": false},
     {"name": "Ball", "tag": "Hero", "position": [0, 5, 0],
      "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D", "radius": 0.3}]}]})");
-  f.Idle(5);
-  EXPECT_TRUE(f.Shown("Zone")) << "the ball is still above";
-  f.Idle(90);
-  EXPECT_FALSE(f.Shown("Zone"));
-  EXPECT_TRUE(f.Shown("Then"));
+  g.Idle(5);
+  EXPECT_TRUE(g.Shown("Zone")) << "the ball is still above";
+  g.Idle(90);
+  EXPECT_FALSE(g.Shown("Zone"));
+  EXPECT_TRUE(g.Shown("Then"));
 }
 
 TEST(TutorialChain, TheIntroductionFadesIntoStoryLevelOne) {

@@ -17,6 +17,7 @@ void rateIt::Start() {
   keys::RateIts.Set(p, 0);
   Object().SetPosition({0, 0, 0});
   w.analytics().Report("rate us");
+  w.analytics().SendBuffered();
 }
 
 void ExitButtonShow::Start() { Object().SetPosition(Object().Position() + Object().Right() * kAway); }

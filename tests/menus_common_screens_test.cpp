@@ -1,0 +1,204 @@
+// The screens' shared pieces: the loading screen, the back key with its quit question, the
+// game-over panel, the rate prompt and the small visual components.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MenuFixture.h"
+#include "battle/MainConfig.h"
+#include "battle/Stats.h"
+#include "menus/BackBtn.h"
+#include "menus/Loading.h"
+#include "menus/ScreenBits.h"
+#include "platform/controls/Ui.h"
+#include "platform/services/AppServices.h"
+
+namespace tf::test {
+namespace {
+
+TEST(LoadingScreen, TheLabelShowsWholePercentWithAtLeastTwoDigits) {
+  struct Row {
+    float fill;
+    const char* label;
+  };
+  for (Row r : {Row{0, "00%"}, Row{0.05f, "05%"}, Row{0.094f, "09%"}, Row{0.5f, "50%"}, Row{0.996f, "100%"},
+                Row{1, "100%"}, Row{1.02f, "100%"}})
+    EXPECT_EQ(LoadingLabel(r.fill), r.label) << r.fill;
+}
+
+// Five seconds of bar whatever the load takes; a fresh profile goes into its first battle with
+// its first values written, a known one to the menu.
+TEST(LoadingScreen, FillsForItsTimeThenLoadsTheTargetATenthLater) {
+  for (bool fresh : {true, false}) {
+    MenuWorld f;
+    f.MakeAds();
+    if (!fresh) keys::firstStart.Set(*f.profile, 1);
+    f.LoadScene("Loading");
+    f.Frames(1 + 150);
+    EXPECT_EQ(f.Get<Text>("t_percent").text, "50%");
+    EXPECT_NEAR(f.Get<Image>("fill").fillAmount, 0.5f, 0.01f);
+    f.Frames(150);
+    EXPECT_EQ(f.Get<Text>("t_percent").text, "100%");
+    EXPECT_EQ(f.world->ActiveSceneName(), "Loading");
+    f.Frames(7);
+    EXPECT_EQ(f.world->ActiveSceneName(), fresh ? "firstBattle" : "MainMenu");
+    EXPECT_EQ(keys::firstStart.Get(*f.profile), 1) << "the first battle has a weapon and a level";
+  }
+}
+
+class BackKeyWorld : public MenuWorld {
+ public:
+  BackKeyWorld() {
+    services.app = &app;
+    std::vector<std::string> faults;
+    back = CreateBackKeyHandler(*world, *library, faults);
+    EXPECT_TRUE(back) << (faults.empty() ? "" : faults.front());
+  }
+  void Press() {
+    world->mutableInput().backPressed = true;
+    Frames(1);
+  }
+  bool Asking() { return World::RequireOn<BackBtn>(*back).QuitPanel->ActiveSelf(); }
+  AppServices app;
+  ObjectRef back;
+};
+
+// Two presses within half a second quit; further apart they ask again, also while the game
+// is already paused (the half second is real time).
+TEST(BackKey, TwoQuickPressesQuitAndSlowOnesAskAgain) {
+  struct Row {
+    int framesApart;
+    bool paused;
+    bool quits;
+  };
+  for (Row r : {Row{18, false, true}, Row{42, false, false}, Row{18, true, true}, Row{42, true, false}}) {
+    BackKeyWorld f;
+    f.OpenMenu();
+    f.Frames(1);
+    if (r.paused) f.world->time().timeScale = 0;
+    f.Press();
+    EXPECT_TRUE(f.Asking());
+    EXPECT_FALSE(f.app.QuitRequested());
+    f.Frames(r.framesApart - 1);
+    f.Press();
+    EXPECT_EQ(f.app.QuitRequested(), r.quits) << r.framesApart << " frames apart, paused " << r.paused;
+    if (!r.quits) {
+      EXPECT_TRUE(f.Asking()) << "asked twice";
+    }
+  }
+}
+
+TEST(BackKey, TheQuestionPausesASecondLaterAndStayResumes) {
+  BackKeyWorld f;
+  f.OpenMenu();
+  f.Frames(1);
+  f.Press();
+  f.Frames(30);
+  EXPECT_EQ(f.world->time().timeScale, 1);
+  f.Frames(31);
+  EXPECT_EQ(f.world->time().timeScale, 0) << "paused behind the question";
+  f.world->SendMessage(f.back, "NoQuit");
+  EXPECT_EQ(f.world->time().timeScale, 1);
+  EXPECT_FALSE(f.Asking());
+  f.Frames(120);
+  EXPECT_EQ(f.world->time().timeScale, 1);
+}
+
+// In a battle the key pauses and, pressed again on the pause panel, resumes; a tutorial's
+// pause is left to the tutorial.
+TEST(BackKey, InABattleItPausesAndThePanelClosesOnTheNextPress) {
+  BackKeyWorld f;
+  f.ArmProfile("3");
+  f.MakeAds();
+  f.LoadScene("3");
+  f.Frames(5);
+  f.Press();
+  auto& config = f.Get<MainConfig>("_MainConfig");
+  EXPECT_TRUE(config.Paused());
+  EXPECT_EQ(f.world->time().timeScale, 0);
+  EXPECT_FALSE(f.Asking());
+  f.Frames(40);
+  f.Press();
+  EXPECT_FALSE(config.Paused());
+  EXPECT_EQ(f.world->time().timeScale, 1);
+  EXPECT_FALSE(f.app.QuitRequested());
+}
+
+// The late story arenas show the game-over panel once, when the hero is down to 2 hp.
+TEST(GameOverPanel, ShowsOnceInTheLateStoryAtTwoHitPoints) {
+  for (const char* scene : {"18", "17"}) {
+    BackKeyWorld f;
+    f.ArmProfile("18");
+    f.MakeAds();
+    f.LoadScene(scene);
+    f.Frames(2);
+    auto& back = World::RequireOn<BackBtn>(*f.back);
+    f.Get<Stats>("HERO").hp = 3;
+    f.Frames(1);
+    EXPECT_FALSE(back.OverPanel->ActiveSelf());
+    f.Get<Stats>("HERO").hp = 2;
+    f.Frames(1);
+    const bool late = std::string(scene) == "18";
+    EXPECT_EQ(back.OverPanel->ActiveSelf(), late) << scene;
+    EXPECT_EQ(static_cast<bool>(f.Find("Canvas")), !late) << "the battle controls go with it";
+    if (!late) continue;
+    f.world->SendMessage(f.back, "RestartBtn");
+    f.Frames(1);
+    EXPECT_FALSE(back.OverPanel->ActiveSelf()) << "the kept panel does not follow into the next scene";
+    EXPECT_EQ(f.world->ActiveSceneName(), "18");
+  }
+}
+
+// The fifth opening of the menu brings the prompt; at every start the counter is lowered to 3,
+// so a later run sees it on the second opening.
+TEST(RatePrompt, ComesOnTheFifthOpeningAndAfterTheStartCapOnTheSecond) {
+  MenuWorld f;
+  f.MakeAds();  // once per run, as the app makes it
+  auto open = [&] {
+    f.LoadScene("MainMenu");
+    f.Frames(1);
+    return f.Get("RateItPanel").Position().Length() < 1;
+  };
+  for (int opening = 1; opening <= 4; ++opening) EXPECT_FALSE(open()) << opening;
+  EXPECT_TRUE(open());
+  EXPECT_EQ(f.profile->GetInt("RateIts"), 0);
+  EXPECT_EQ(f.Count("rate us"), 1);
+  f.profile->SetInt("RateIts", 100);  // rated: away for the rest of the run
+  EXPECT_FALSE(open());
+  EXPECT_FALSE(open());
+  // The next run: the dispatcher lowers the counter to 3 as it starts.
+  f.NewWorld();
+  f.MakeAds();
+  EXPECT_FALSE(open());
+  EXPECT_TRUE(open()) << "the second opening of a later run";
+}
+
+TEST(SmallPieces, ABreathingButtonPulsesBetweenItsSizeAndATenthMore) {
+  MenuWorld f;
+  f.Load(R"({"objects": [
+    {"name": "Pulse", "scale": 2, "components": [{"type": "ButtonZfix"}]},
+    {"name": "Late", "position": [1, 0, 0], "components": [{"type": "ExitButtonShow", "timer": 1}]},
+    {"name": "Text", "components": [{"type": "TextMesh", "text": "x"}, {"type": "OnTextLayer"}]},
+    {"name": "Notice", "components": [{"type": "redMarker", "timer": 1, "objects": ["Item"], "gift": "Gift"}]},
+    {"name": "Item"}, {"name": "Gift"}]})");
+  f.Frames(1);
+  float lowest = 10, highest = 0;
+  for (int i = 0; i < 60 * 6; ++i) {
+    f.Frames(1);
+    float s = f.Get("Pulse").LocalScale().x;
+    lowest = std::min(lowest, s);
+    highest = std::max(highest, s);
+  }
+  EXPECT_NEAR(lowest, 2, 0.01f);
+  EXPECT_NEAR(highest, 2.4f, 0.01f) << "0.3 a second, up to 1.2 times";
+  EXPECT_NEAR(f.Get("Late").Position().x, 1, 1e-3) << "back in view after its second";
+  EXPECT_EQ(f.Get<TextMesh>("Text").sortingOrder, 500);
+  EXPECT_TRUE(f.Find("Notice")) << "its object is still there";
+  f.world->Destroy(f.Find("Item"));
+  f.Frames(2);
+  EXPECT_FALSE(f.Find("Notice"));
+  EXPECT_FALSE(f.Find("Gift"));
+}
+
+}  // namespace
+}  // namespace tf::test
