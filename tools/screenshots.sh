@@ -93,7 +93,34 @@ PAGES
     --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/pages.txt" "${shots[@]}" >/dev/null
 }
 
+# The first minutes of a new player, shot along the scripted run tests/scripts/first_minutes.txt
+# (seed 1, a fresh profile): the loading screen, each step of the introductory battle, of
+# story level 1's short first steps and of level 2's drop-and-pick-up lesson, and the back
+# key's quit question in the menu. The frames follow that run.
+first_minutes() {
+  local dir="$tmp/first" shots=()
+  rm -rf "$dir" && mkdir -p "$dir"
+  local steps=(200:loading 600:intro-0-fly-into-the-circle 640:intro-1-the-opponent 700:intro-2-the-sword
+    900:intro-3-the-instruction 1000:intro-4-tap-to-continue 1100:intro-5-the-fight 3835:intro-fade
+    4200:level1-0-fly-up 4390:level1-1-the-opponent 4590:level1-2-tap-to-continue
+    6400:level2-1-drop-dialog 6460:level2-2-tap-to-continue 6600:level2-99-the-drop-button
+    6900:level2-5-pick-up-dialog 6990:level2-6-tap-to-continue 7030:level2-999-the-arrow
+    7400:level2-8-the-opponent 14150:menu-quit-question)
+  for step in "${steps[@]}"; do
+    shots+=(--screenshot "${step%%:*}:$out/FirstMinutes-1280x720-${step#*:}$suffix.png")
+  done
+  "$exe" --headless --frames 14160 --seed 1 --clock $clock --lang "$lang" --width 1280 --height 720 \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input tests/scripts/first_minutes.txt \
+    "${shots[@]}" >/dev/null
+}
+
 for scene in "${scenes[@]}"; do
+  if [ "$scene" = Loading ]; then
+    first_minutes
+    echo "Loading and the tutorials: the first minutes of a new player"
+    continue
+  fi
+  [ "$scene" = firstBattle ] && continue  # shot along the first minutes
   if [ "$scene" = MainMenu ]; then
     menu_pages 1280 720
     menu_pages 800 480
