@@ -366,6 +366,40 @@ class InArena : public ::testing::Test {
   MenuWorld f;
 };
 
+// A shown banner takes the bottom strip of the window: the arena's picture and its controls
+// keep above it, so the banner hides neither a control nor a fighter; without it they fill
+// the window again.
+TEST_F(InArena, ABannerKeepsTheArenaAndItsControlsAboveIt) {
+  f.profile->SetInt("noads", 0);
+  Open("1multiplayer1v1");
+  f.Frames(60 * 5);  // the controls show once the countdown is over
+  ASSERT_TRUE(f.ads->BannerShown());
+  for (Vec2 view : {Vec2{1280, 720}, Vec2{800, 480}}) {
+    SCOPED_TRACE(view.x);
+    const float bannerTop = view.y * (1 - 44.0f / 720);
+    auto banner = f.Get("adBanner").GetComponent<Image>()->ScreenRect(view);
+    ASSERT_TRUE(banner);
+    EXPECT_NEAR(banner->y, bannerTop, 0.5f);
+    EXPECT_LE(f.Get<Camera>("Main Camera").Viewport(view).y + f.Get<Camera>("Main Camera").Viewport(view).h,
+              bannerTop + 0.01f);
+    int controls = 0;  // every shown element of the game's canvases
+    for (GameObject* o : f.world->AllObjects()) {
+      auto* element = o->GetComponent<UiElement>();
+      if (!element || !o->ActiveInHierarchy() || !element->OwnerCanvas() || element->OwnerCanvas()->overReservedStrip)
+        continue;
+      auto r = element->ScreenRect(view);
+      ASSERT_TRUE(r) << o->Path();
+      EXPECT_LE(r->y + r->h, bannerTop + 0.01f) << o->Path();
+      ++controls;
+    }
+    EXPECT_GT(controls, 0);
+  }
+  f.ads->HideBanner();
+  f.Frames(1);
+  const ViewRect full = f.Get<Camera>("Main Camera").Viewport({1280, 720});
+  EXPECT_NEAR(full.y + full.h, 720, 0.01f);
+}
+
 TEST_F(InArena, TheFreeWeaponLiesRightOfTheHeroAndComesFromScenesThreeRange) {
   Open();
   WeaponCollector& catalogue = f.Get<WeaponCollector>("_WeaponCollector");

@@ -31,8 +31,10 @@ void CollectElements(GameObject& o, std::vector<UiElement*>& out, bool top) {
 // --- Canvas ---------------------------------------------------------------------------
 
 ViewRect Canvas::Area(Vec2 viewSize) const {
-  if (const Camera* cam = MainCameraOf(GetWorld())) return cam->Viewport(viewSize);
-  return {0, 0, viewSize.x, viewSize.y};
+  if (overReservedStrip) return {0, 0, viewSize.x, viewSize.y};
+  World& w = GetWorld();
+  if (const Camera* cam = MainCameraOf(w)) return cam->Viewport(viewSize);
+  return {0, 0, viewSize.x, viewSize.y * (1 - w.ReservedBottom())};
 }
 
 float Canvas::Scale(Vec2 viewSize) const {

@@ -32,7 +32,10 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution{1280, 720};
   int sortingOrder = 0;  // canvases with a larger order are drawn above
-  TF_COMPONENT(Canvas, referenceResolution, sortingOrder)
+  // Laid over the whole window, the camera's bars and the strip the world keeps at the bottom
+  // included (only the platform's own overlays, such as the ads', which draw that strip).
+  bool overReservedStrip = false;
+  TF_COMPONENT(Canvas, referenceResolution, sortingOrder, overReservedStrip)
 
   // The screen rectangle the canvas covers and its screen pixels per canvas pixel.
   ViewRect Area(Vec2 viewSize) const;

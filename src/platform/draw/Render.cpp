@@ -9,13 +9,22 @@ namespace tf {
 
 // --- Camera ---------------------------------------------------------------------------
 
-ViewRect Camera::Viewport(Vec2 viewSize) const {
-  if (aspect <= 0 || viewSize.x <= 0 || viewSize.y <= 0) return {0, 0, viewSize.x, viewSize.y};
-  float w = viewSize.x, h = viewSize.y;
+namespace {
+// The largest rectangle of width over height `aspect` centred in `area` (all of it for 0).
+ViewRect Letterbox(ViewRect area, float aspect) {
+  if (aspect <= 0 || area.w <= 0 || area.h <= 0) return area;
+  float w = area.w, h = area.h;
   if (w / h > aspect) w = h * aspect;  // too wide: bars left and right
   else h = w / aspect;                 // too tall: bars above and below
-  return {(viewSize.x - w) * 0.5f, (viewSize.y - h) * 0.5f, w, h};
+  return {area.x + (area.w - w) * 0.5f, area.y + (area.h - h) * 0.5f, w, h};
 }
+}  // namespace
+
+ViewRect Camera::Viewport(Vec2 viewSize) const {
+  const float kept = viewSize.y * GetWorld().ReservedBottom();
+  return Letterbox({0, 0, viewSize.x, viewSize.y - kept}, aspect);
+}
+
 
 float Camera::PixelsPerUnit(Vec2 viewSize) const {
   float size = orthographicSize > 1e-6f ? orthographicSize : 1e-6f;

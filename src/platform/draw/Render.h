@@ -30,8 +30,10 @@ class Camera : public Component {
   float aspect = 16.0f / 9.0f;
   TF_COMPONENT(Camera, orthographicSize, backgroundColor, aspect)
 
-  // The part of a view of this size that shows the world (the rest is bars).
+  // The part of a view of this size that shows the world (the rest is bars), above the
+  // strip the world keeps at the bottom (World::ReservedBottom).
   ViewRect Viewport(Vec2 viewSize) const;
+
 
   // Screen pixels (origin top left) to world, and back, for a view of the given size. The
   // world height shown is fixed; the aspect is kept (letterboxed).

@@ -2,6 +2,8 @@
 // and the services game code reaches (random, clock, profile, analytics, input, physics).
 #pragma once
 
+#include <algorithm>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -149,6 +151,12 @@ class World {
   const std::string& ActiveSceneName() const { return sceneName_; }
   int ActiveScenePlace() const { return scenePlace_; }
 
+  // A strip along the bottom of the window that the platform keeps for itself (the ads
+  // banner), as a fraction of the window height, 0 to 0.5: the main camera's picture and the
+  // canvases on it stay above it, so nothing of the game is drawn or pressed under the strip.
+  void SetReservedBottom(float fraction) { reservedBottom_ = std::clamp(fraction, 0.0f, 0.5f); }
+  float ReservedBottom() const { return reservedBottom_; }
+
   // --- the frame ---
   void Frame(float unscaledDeltaTime);
   void SetStallPolicy(StallPolicy policy) { stallPolicy_ = policy; }
@@ -237,6 +245,7 @@ class World {
   Services& services_;
   std::unique_ptr<Physics> physics_;
   Time time_;
+  float reservedBottom_ = 0;
   SlotPool<std::unique_ptr<GameObject>> objects_;
   SlotPool<Component*> components_;     // owned by their objects
   std::vector<Component*> behaviours_;  // live components in creation order (may hold nulls)

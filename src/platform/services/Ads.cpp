@@ -353,6 +353,7 @@ void LocalAds::Draw(World& w) {
     w.DontDestroyOnLoad(overlay_);
     Canvas& canvas = overlay_->AddComponent<Canvas>();
     canvas.sortingOrder = kOverlayOrder;
+    canvas.overReservedStrip = true;
 
     bannerStrip_ = Element(w, "adBanner", overlay_, {0, -kCanvasH / 2 + kBannerHeight / 2});
     AddImage(*bannerStrip_, {kCanvasW, kBannerHeight}, {0.93f, 0.91f, 0.75f, 1});
@@ -379,9 +380,12 @@ void LocalAds::Draw(World& w) {
     AddText(*x, kCloseSize, 48, true);
   }
   const Words& words = language_ == "ru" ? kRussian : kEnglish;
+  // The game keeps above a shown banner: no control or fighter is drawn under it.
+  const bool banner = BannerShown() && !Covering();
+  w.SetReservedBottom(banner ? kBannerHeight / kCanvasH : 0);
   overlay_->SetActive(wanted);
   if (!wanted) return;
-  bannerStrip_->SetActive(BannerShown() && !Covering());
+  bannerStrip_->SetActive(banner);
   SetText(*bannerStrip_->Children().front(), words.banner);
   video_->SetActive(Covering());
   if (!Covering()) return;
