@@ -1,5 +1,7 @@
 // A new player's first minutes as the app plays them: from the loading screen through both
 // tutorials into the story, then out by the back key, with nothing stopped on the way.
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,9 +9,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
-#include <fmt/ranges.h>
 
 #include "app/App.h"
 #include "app/InputScript.h"
@@ -61,8 +60,7 @@ TEST(FirstMinutes, TheScriptLeadsANewPlayerThroughBothTutorialsIntoTheStoryAndOu
   const std::vector<std::string> expected{"Loading", "firstBattle", "1", "2", "3", "4", "MainMenu"};
   EXPECT_EQ(scenes, expected) << fmt::format("{}", fmt::join(scenes, " "));
   for (const std::string& line : RecentLog())
-    EXPECT_TRUE(line.find("stopped") == std::string::npos && line.find("no shown object") == std::string::npos)
-        << line;
+    EXPECT_TRUE(line.find("stopped") == std::string::npos && line.find("no shown object") == std::string::npos) << line;
 
   // Every tutorial step was reported, in order, and written with the committed profile.
   std::ifstream events(dir / "analytics.jsonl");

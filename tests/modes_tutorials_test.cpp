@@ -19,7 +19,9 @@ namespace {
 
 class TutorialWorld : public Fixture {
  public:
-  TutorialWorld() { services.analytics.SetSink([this](const AnalyticsEvent& e) { written.push_back(e); }); }
+  TutorialWorld() {
+    services.analytics.SetSink([this](const AnalyticsEvent& e) { written.push_back(e); });
+  }
 
   // Runs `frames` frames with the script's input applied before each, counting from `from_`.
   void Play(const std::string& script, int frames) {

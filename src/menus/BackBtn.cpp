@@ -79,7 +79,8 @@ void BackBtn::OnBack() {
     if (auto* battle = config->GetComponent<MainConfig>(); battle && !battle->gameEnd) {
       if (battle->Paused()) battle->PauseEnd();
       // A tutorial dialog or an offer holds the game at time scale 0: it has its own way on.
-      else if (w.time().timeScale != 0) battle->PauseStart();
+      else if (w.time().timeScale != 0)
+        battle->PauseStart();
       return;
     }
   if (RatePromptOpen(w)) {

@@ -27,7 +27,7 @@ class BackBtn : public Component {
         .Message("RestartBtn", &BackBtn::RestartBtn);
   }
 
-  static constexpr float kClickWindow = 0.5f;    // seconds a press counts towards a quit
+  static constexpr float kClickWindow = 0.5f;       // seconds a press counts towards a quit
   static constexpr float kPauseBehindQuestion = 1;  // seconds before the game pauses
 
   void QuitBtn();

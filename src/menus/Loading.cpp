@@ -1,9 +1,9 @@
 #include "menus/Loading.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "platform/base/Log.h"
 #include "platform/controls/Ui.h"

@@ -52,12 +52,18 @@ Color HsvColor(float h, float s, float v) {
   float f = hh - std::floor(hh);
   float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
   switch (sector) {
-    case 0: return {v, t, p, 1};
-    case 1: return {q, v, p, 1};
-    case 2: return {p, v, t, 1};
-    case 3: return {p, q, v, 1};
-    case 4: return {t, p, v, 1};
-    default: return {v, p, q, 1};
+    case 0:
+      return {v, t, p, 1};
+    case 1:
+      return {q, v, p, 1};
+    case 2:
+      return {p, v, t, 1};
+    case 3:
+      return {p, q, v, 1};
+    case 4:
+      return {t, p, v, 1};
+    default:
+      return {v, p, q, 1};
   }
 }
 
@@ -67,8 +73,10 @@ void weaponUifiller::Start() {
     ObjectRef copy = w.Instantiate(fillTemplate, std::nullopt, std::nullopt, Object().Ref());
     float h = w.randf(0, 1), s = w.randf(0, 1), v = w.randf(0, 1);
     Color c = HsvColor(h, s, v);
-    if (auto* image = copy->GetComponent<Image>()) image->color = c;
-    else if (auto* sprite = copy->GetComponent<SpriteRenderer>()) sprite->color = c;
+    if (auto* image = copy->GetComponent<Image>())
+      image->color = c;
+    else if (auto* sprite = copy->GetComponent<SpriteRenderer>())
+      sprite->color = c;
   }
 }
 

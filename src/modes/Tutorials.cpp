@@ -13,9 +13,9 @@ namespace {
 constexpr float kAreaLeft = -25;
 constexpr float kAreaBottom = 2;
 constexpr Vec3 kOpponentView{-14.5f, 6.5f, -5};
-constexpr float kGlide = 2.5f;           // camera interpolation per unscaled second
-constexpr float kOpponentLook = 1.05f;   // seconds on the opponent
-constexpr float kBackToHero = 1.5f;      // timer3 value that ends the look back at the hero
+constexpr float kGlide = 2.5f;          // camera interpolation per unscaled second
+constexpr float kOpponentLook = 1.05f;  // seconds on the opponent
+constexpr float kBackToHero = 1.5f;     // timer3 value that ends the look back at the hero
 constexpr float kHeroViewZ = -10;
 constexpr float kBeforeTapNotice = 2.5f;  // seconds before "tap to continue" shows
 constexpr float kFirstDialogAfter = 0.7f;
