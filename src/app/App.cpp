@@ -10,6 +10,8 @@
 #include "app/Components.h"
 #include "app/Moments.h"
 #include "app/ProfileCommand.h"
+#include "app/Replay.h"
+#include "app/ReplayWindow.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/DataPaths.h"
 #include "platform/base/Log.h"
@@ -62,6 +64,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   cli.add_option("--moments", o.moments,
                  "Headless: write the frames of the battle's moments here (fight, crit, disarm, victory, defeat)");
   cli.add_option("--input", o.input, "Input script of frame-numbered lines")->check(CLI::ExistingFile);
+  cli.add_option("--record", o.record, "Record the first battle of the run in this file (a window records every "
+                 "battle in the user's data folder anyway)");
+  cli.add_option("--replay", o.replay, "Play a recorded battle (in a window: Space pauses, 1 2 4 set the speed); "
+                 "with --headless and --dump, write its final state");
   cli.add_option("--data", o.dataDir, "Folder of scene data")->check(CLI::ExistingDirectory);
   std::vector<std::string> shots;
   cli.add_option("--screenshot", shots, "F:PATH writes the picture at frame F as a PNG (repeatable)");
@@ -102,7 +108,17 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     o.screenshots.push_back({f, s.substr(colon + 1)});
   }
-  if (o.headless && o.frames < 0 && !o.listScenes && !o.checkData)
+  if (!o.replay.empty()) {
+    for (auto [given, name] : {std::pair{!o.input.empty(), "--input"}, {!o.record.empty(), "--record"},
+                               {!o.scene.empty(), "--scene"}, {seedOpt->count() > 0, "--seed"},
+                               {!clock.empty(), "--clock"}, {dtOpt->count() > 0, "--dt"},
+                               {!o.profile.empty(), "--profile"}})
+      if (given)
+        return usage(fmt::format("--replay plays the scene, input, seed, clock, frame times and profile values "
+                                 "of its recording; {} cannot be given with it",
+                                 name));
+  }
+  if (o.headless && o.frames < 0 && o.replay.empty() && !o.listScenes && !o.checkData)
     return usage("--headless needs --frames N");
   if (!o.headless && !o.dump.empty()) return usage("--dump works with --headless only");
   if (!o.headless && !o.moments.empty()) return usage("--moments works with --headless only");
@@ -129,7 +145,18 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     if (!script_) return false;
   }
   RegisterAllComponents(registry_, options.developer);
-  std::string first = options.scene;
+  std::optional<Recording> recording;
+  if (!options.replay.empty()) {
+    recording = LoadRecording(options.replay, error);
+    if (!recording) return false;
+    if (recording->dataDigest != DataDigest(options.dataDir)) {
+      error = fmt::format("{}: it was recorded on other scene data than {} holds now; it would not play the same",
+                          options.replay.string(), options.dataDir.string());
+      return false;
+    }
+    options_.scene = recording->scene;
+  }
+  std::string first = options_.scene;
   if (first.empty()) {
     if (library_->SceneList().empty()) {
       error = "the scene list is empty";
@@ -157,13 +184,20 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     }
   }
 
-  std::filesystem::path profilePath = options.profile.empty() ? DefaultProfilePath() : options.profile;
-  auto opened = ProfileStore::Open(profilePath);
-  profileNotice_ = opened.notice;
-  if (!profileNotice_.empty()) LogLine(profileNotice_);
-  profile_ = std::move(opened.store);
+  if (recording) {
+    // A replay runs on a copy of the recorded values in memory: the player's profile is never
+    // opened, and nothing is reported.
+    profile_ = ProfileFromRecording(*recording);
+    services_.analytics.SetOutput({});
+  } else {
+    std::filesystem::path profilePath = options.profile.empty() ? DefaultProfilePath() : options.profile;
+    auto opened = ProfileStore::Open(profilePath);
+    profileNotice_ = opened.notice;
+    if (!profileNotice_.empty()) LogLine(profileNotice_);
+    profile_ = std::move(opened.store);
+    services_.analytics.SetOutput(options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics);
+  }
   services_.profile = profile_.get();
-  services_.analytics.SetOutput(options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics);
   app_ = MakeDesktopAppServices(options.lang);
   services_.app = app_.get();
   if (options.headless) {
@@ -173,9 +207,22 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     services_.input.viewSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
   }
   world_ = std::make_unique<World>(registry_, services_);
+  // A window keeps up with real time and drops physics time after a stall; a window run at a
+  // fixed frame time has no real time to keep up with and runs every step, as headless does.
+  world_->SetStallPolicy(!options.headless && !options.dtGiven ? StallPolicy::DropAfterStall
+                                                               : StallPolicy::RunEveryStep);
   // The menu writes a fresh profile's first values when it is created; a run that starts
   // straight in an arena writes them first so that the arena has a weapon and a level.
-  if (first != "MainMenu" && WriteFirstStartValues(*profile_, services_.random)) profile_->Commit();
+  if (!recording && first != "MainMenu" && WriteFirstStartValues(*profile_, services_.random)) profile_->Commit();
+  if (recording) {
+    player_ = std::make_unique<ReplayPlayer>(std::move(*recording));
+    player_->SetUp(*world_);
+  } else if (!options.record.empty() || !options.headless) {
+    // Every battle in a window is kept in the user's data folder; --record names the first.
+    recorder_ = std::make_unique<BattleRecorder>(options.record, options.headless ? std::filesystem::path{} : RecordingsDir(),
+                                                 DataDigest(options.dataDir));
+    recorder_->Attach(*world_);
+  }
   auto faults = world_->LoadSceneNow(first);
   if (!faults.empty()) {
     error.clear();
@@ -187,6 +234,7 @@ bool Game::Init(const AppOptions& options, std::string& error) {
 }
 
 void Game::Shutdown() {
+  if (recorder_ && world_) recorder_->Finish(*world_);
   services_.analytics.SendBuffered();
   CommitFrame(services_);
 }
@@ -204,9 +252,15 @@ int Game::RunHeadless() {
   }
   MomentWatch watch;
   std::vector<Moment> seen;
-  for (frame_ = 1; frame_ <= options_.frames; ++frame_) {
-    if (script_) script_->Apply(*world_, frame_);
-    world_->Frame(dt);
+  for (frame_ = 1; options_.frames < 0 || frame_ <= options_.frames; ++frame_) {
+    if (player_) {
+      if (player_->Done()) break;
+      player_->Step(*world_);
+    } else {
+      if (script_) script_->Apply(*world_, frame_);
+      if (recorder_) recorder_->Frame(world_->input(), dt);
+      world_->Frame(dt);
+    }
     if (app_->QuitRequested()) break;
     if (moments.is_open()) {
       seen.clear();
@@ -223,12 +277,20 @@ int Game::RunHeadless() {
     }
   }
   if (!options_.dump.empty()) {
+    std::string dump = player_ ? player_->FinalDump(*world_) : world_->DumpJson();
+    if (recorder_) recorder_->Finish(*world_, dump);
     std::ofstream out(options_.dump, std::ios::binary);
-    out << world_->DumpJson() << '\n';
+    out << dump << '\n';
     if (!out) {
       LogLine("cannot write the dump to " + options_.dump.string());
       status = 1;
     }
+  }
+  if (player_) {
+    std::string how;
+    bool same = player_->Matches(*world_, how);
+    std::cout << options_.replay.string() << ": " << how << '\n';
+    if (!same) status = 1;
   }
   Shutdown();
   return status;
@@ -246,15 +308,23 @@ int Game::RunWindowed() {
   w.fixedDt = options_.dtGiven ? options_.dt : 0;
   w.maxFrames = options_.frames;
   w.screenshots = options_.screenshots;
-  // A window keeps up with real time and drops physics time after a stall; a window run at a
-  // fixed frame time has no real time to keep up with and runs every step, as headless does.
-  world_->SetStallPolicy(options_.dtGiven ? StallPolicy::RunEveryStep : StallPolicy::DropAfterStall);
   w.notice = profileNotice_;
+  std::unique_ptr<ReplayWindow> playback;
+  if (player_) {
+    playback = std::make_unique<ReplayWindow>(*world_, *player_, options_.replay);
+    playback->Install(w);
+  } else if (recorder_) {
+    w.runFrame = [this](World& world, float dt) {
+      recorder_->Frame(world.input(), dt);
+      world.Frame(dt);
+    };
+  }
   int64_t frame = 0;
   int rc = sdl::RunWindow(*world_, w, [&](World& world) {
     ++frame;
     if (script_) script_->Apply(world, frame);
   });
+  if (playback) playback->Report();
   Shutdown();
   return rc;
 }

@@ -18,6 +18,8 @@
 namespace tf {
 
 class AppServices;
+class BattleRecorder;
+class ReplayPlayer;
 
 struct AppOptions {
   std::string scene;  // empty: the first scene of the list
@@ -36,6 +38,8 @@ struct AppOptions {
   std::filesystem::path dump;
   std::filesystem::path moments;  // headless: the battle's moments, a "FRAME KIND" line each
   std::filesystem::path input;
+  std::filesystem::path record;  // the run's first battle is recorded here
+  std::filesystem::path replay;  // plays this recording instead of the player's input
   std::filesystem::path dataDir;
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
   int width = 1280, height = 720;
@@ -77,6 +81,8 @@ class Game {
   std::unique_ptr<AudioOutput> silentAudio_;
   std::unique_ptr<World> world_;
   std::optional<InputScript> script_;
+  std::unique_ptr<BattleRecorder> recorder_;
+  std::unique_ptr<ReplayPlayer> player_;
   int64_t frame_ = 0;
 };
 

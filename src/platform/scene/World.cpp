@@ -732,6 +732,7 @@ std::vector<std::string> World::PutLive(SceneBuild build, std::string_view name,
     return build.faults;
   }
   if (mode == CommitMode::ReplaceScene) {
+    if (sceneLoadHook_) sceneLoadHook_(name);
     UnloadScene();
     sceneName_ = std::string(name);
     scenePlace_ = services_.scenes ? services_.scenes->PlaceOf(name) : -1;

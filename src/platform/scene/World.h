@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -146,10 +147,15 @@ class World {
   std::vector<std::string> CommitScene(SceneBuild build, std::string_view name, CommitMode mode);
   const std::string& ActiveSceneName() const { return sceneName_; }
   int ActiveScenePlace() const { return scenePlace_; }
+  // Called when a scene replaces the current one, before the old scene goes and before the new
+  // one's objects are created (their creation already reads the random source and the profile),
+  // with the new scene's name. Recordings of battles start and end here.
+  void SetSceneLoadHook(std::function<void(std::string_view)> hook) { sceneLoadHook_ = std::move(hook); }
 
   // --- the frame ---
   void Frame(float unscaledDeltaTime);
   void SetStallPolicy(StallPolicy policy) { stallPolicy_ = policy; }
+  StallPolicy GetStallPolicy() const { return stallPolicy_; }
 
   // --- inspection ---
   size_t ObjectCount() const { return liveObjects_; }
@@ -257,6 +263,7 @@ class World {
   double fixedAccumulator_ = 0;
   StallPolicy stallPolicy_ = StallPolicy::RunEveryStep;
   std::unordered_map<std::string, ObjectRef> templateCache_;
+  std::function<void(std::string_view)> sceneLoadHook_;
 };
 
 // --- inline definitions ---------------------------------------------------------------

@@ -21,6 +21,14 @@ struct WindowOptions {
   // Shown as a banner along the top of the window for its first seconds (empty: none).
   std::string notice;
   float noticeSeconds = 8;
+  // Runs the world's frame with the frame time the window measured (default: World::Frame).
+  // Recording and playback put themselves here.
+  std::function<void(World&, float dt)> runFrame;
+  // Keys the window does not use itself, as their printable character ('1', ' ', ...), after
+  // the frame's input is read; a playback steers itself by them.
+  std::function<void(char key)> onKey;
+  // A line shown along the bottom of the window while it is not empty (a playback's state).
+  std::function<std::string()> status;
 };
 
 // Runs frames in a window until it is closed or the app quits. `feedInput` is called before

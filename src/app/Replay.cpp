@@ -1,0 +1,527 @@
+#include "app/Replay.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/Log.h"
+#include "platform/services/DataPaths.h"
+
+namespace tf {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view kMagic = "TFREPLAY\n";
+// The frame stream's own layout; a recording whose layout we do not know is refused.
+constexpr int kFormat = 1;
+// A recording this long is not one of ours (a battle of hours is a few megabytes).
+constexpr uint32_t kMaxSection = 256u << 20;
+
+// What changed in a frame since the one before.
+enum FrameFlag : uint8_t {
+  kDt = 1,
+  kPointerScreen = 2,
+  kPointerWorld = 4,
+  kAxes = 8,
+  kKeyAxes = 16,
+  kButtons = 32,
+  kViewSize = 64,
+  kText = 128,
+};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
+
+uint8_t Buttons(const Input& in) {
+  return static_cast<uint8_t>(in.pressBegan | in.pressHeld << 1 | in.pressEnded << 2 | in.pointerScreenValid << 3 |
+                              in.pointerWorldValid << 4 | in.secondaryHeld << 5 | in.backPressed << 6);
+}
+void SetButtons(Input& in, uint8_t b) {
+  in.pressBegan = b & 1;
+  in.pressHeld = b & 2;
+  in.pressEnded = b & 4;
+  in.pointerScreenValid = b & 8;
+  in.pointerWorldValid = b & 16;
+  in.secondaryHeld = b & 32;
+  in.backPressed = b & 64;
+}
+
+void PutU32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i) & 0xff));
+}
+void PutFloat(std::string& out, float f) {
+  uint32_t v;
+  std::memcpy(&v, &f, 4);
+  PutU32(out, v);
+}
+void PutVec(std::string& out, Vec2 v) {
+  PutFloat(out, v.x);
+  PutFloat(out, v.y);
+}
+void PutVarint(std::string& out, uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<char>((v & 0x7f) | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<char>(v));
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view s) : s_(s) {}
+  bool U8(uint8_t& v) {
+    if (pos_ + 1 > s_.size()) return false;
+    v = static_cast<uint8_t>(s_[pos_++]);
+    return true;
+  }
+  bool U32(uint32_t& v) {
+    if (pos_ + 4 > s_.size()) return false;
+    v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(s_[pos_ + i])) << (8 * i);
+    pos_ += 4;
+    return true;
+  }
+  bool Float(float& f) {
+    uint32_t v;
+    if (!U32(v)) return false;
+    std::memcpy(&f, &v, 4);
+    return true;
+  }
+  bool Vec(Vec2& v) { return Float(v.x) && Float(v.y); }
+  bool Varint(uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      uint8_t b;
+      if (!U8(b)) return false;
+      v |= static_cast<uint64_t>(b & 0x7f) << shift;
+      if (!(b & 0x80)) return true;
+    }
+    return false;
+  }
+  bool Bytes(size_t n, std::string& out) {
+    if (pos_ + n > s_.size()) return false;
+    out.assign(s_.substr(pos_, n));
+    pos_ += n;
+    return true;
+  }
+  size_t Pos() const { return pos_; }
+  bool AtEnd() const { return pos_ == s_.size(); }
+
+ private:
+  std::string_view s_;
+  size_t pos_ = 0;
+};
+
+std::string EncodeFrames(const std::vector<RecordedFrame>& frames) {
+  std::string out;
+  out.reserve(frames.size() * 6);
+  RecordedFrame prev;
+  for (const RecordedFrame& f : frames) {
+    const Input& a = f.input;
+    const Input& b = prev.input;
+    uint8_t flags = 0;
+    if (!SameBits(f.dt, prev.dt)) flags |= kDt;
+    if (!SameBits(a.pointerScreen, b.pointerScreen)) flags |= kPointerScreen;
+    if (!SameBits(a.pointerWorld, b.pointerWorld)) flags |= kPointerWorld;
+    if (!SameBits(Vec2{a.horizontal, a.vertical}, Vec2{b.horizontal, b.vertical})) flags |= kAxes;
+    if (!SameBits(Vec2{a.keyHorizontal, a.keyVertical}, Vec2{b.keyHorizontal, b.keyVertical})) flags |= kKeyAxes;
+    if (Buttons(a) != Buttons(b)) flags |= kButtons;
+    if (!SameBits(a.viewSize, b.viewSize)) flags |= kViewSize;
+    if (!a.typedText.empty() || a.backspaces != 0) flags |= kText;
+    out.push_back(static_cast<char>(flags));
+    if (flags & kDt) PutFloat(out, f.dt);
+    if (flags & kPointerScreen) PutVec(out, a.pointerScreen);
+    if (flags & kPointerWorld) PutVec(out, a.pointerWorld);
+    if (flags & kAxes) PutVec(out, {a.horizontal, a.vertical});
+    if (flags & kKeyAxes) PutVec(out, {a.keyHorizontal, a.keyVertical});
+    if (flags & kButtons) out.push_back(static_cast<char>(Buttons(a)));
+    if (flags & kViewSize) PutVec(out, a.viewSize);
+    if (flags & kText) {
+      PutVarint(out, static_cast<uint64_t>(std::max(0, a.backspaces)));
+      PutVarint(out, a.typedText.size());
+      out += a.typedText;
+    }
+    prev = f;
+    // Text and backspaces last one frame; the next frame is compared with them gone.
+    prev.input.typedText.clear();
+    prev.input.backspaces = 0;
+  }
+  return out;
+}
+
+bool DecodeFrames(std::string_view bytes, size_t count, std::vector<RecordedFrame>& frames, std::string& error) {
+  Reader r(bytes);
+  RecordedFrame cur;
+  frames.clear();
+  frames.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    cur.input.typedText.clear();
+    cur.input.backspaces = 0;
+    uint8_t flags = 0;
+    bool ok = r.U8(flags);
+    if (ok && (flags & kDt)) ok = r.Float(cur.dt);
+    if (ok && (flags & kPointerScreen)) ok = r.Vec(cur.input.pointerScreen);
+    if (ok && (flags & kPointerWorld)) ok = r.Vec(cur.input.pointerWorld);
+    Vec2 v{cur.input.horizontal, cur.input.vertical};
+    if (ok && (flags & kAxes)) ok = r.Vec(v);
+    cur.input.horizontal = v.x;
+    cur.input.vertical = v.y;
+    v = {cur.input.keyHorizontal, cur.input.keyVertical};
+    if (ok && (flags & kKeyAxes)) ok = r.Vec(v);
+    cur.input.keyHorizontal = v.x;
+    cur.input.keyVertical = v.y;
+    uint8_t buttons = Buttons(cur.input);
+    if (ok && (flags & kButtons)) ok = r.U8(buttons);
+    SetButtons(cur.input, buttons);
+    if (ok && (flags & kViewSize)) ok = r.Vec(cur.input.viewSize);
+    if (ok && (flags & kText)) {
+      uint64_t back = 0, len = 0;
+      ok = r.Varint(back) && r.Varint(len) && back < (1u << 20) && len < (1u << 20) &&
+           r.Bytes(static_cast<size_t>(len), cur.input.typedText);
+      cur.input.backspaces = static_cast<int>(back);
+    }
+    if (!ok) {
+      error = fmt::format("frame {} of {} is cut short", i + 1, count);
+      return false;
+    }
+    if (!(cur.dt >= 0 && cur.dt <= 1)) {
+      error = fmt::format("frame {} has a frame time of {} s (0 to 1 s expected)", i + 1, cur.dt);
+      return false;
+    }
+    frames.push_back(cur);
+  }
+  if (!r.AtEnd()) {
+    error = fmt::format("{} bytes follow the last of its {} frames", bytes.size() - r.Pos(), count);
+    return false;
+  }
+  return true;
+}
+
+json TimeJson(const Time& t) {
+  return {{"time", t.time}, {"unscaledTime", t.unscaledTime}, {"frameCount", t.frameCount},
+          {"timeScale", t.timeScale}, {"fixedDeltaTime", t.fixedDeltaTime}};
+}
+Time TimeFrom(const json& j) {
+  Time t;
+  t.time = j.at("time").get<double>();
+  t.unscaledTime = j.at("unscaledTime").get<double>();
+  t.frameCount = j.at("frameCount").get<int64_t>();
+  t.timeScale = j.at("timeScale").get<float>();
+  t.fixedDeltaTime = j.at("fixedDeltaTime").get<float>();
+  return t;
+}
+
+uint64_t Fnv(std::string_view s, uint64_t h = 0xcbf29ce484222325ull) {
+  for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ull;
+  return h;
+}
+
+std::string Hex(uint64_t v) { return fmt::format("{:016x}", v); }
+
+}  // namespace
+
+std::string TextDigest(const std::string& text) { return Hex(Fnv(text)); }
+
+std::string DataDigest(const fs::path& dataDir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dataDir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (auto& f : files) {
+    h = Fnv(fs::relative(f, dataDir, ec).generic_string(), h);
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    h = Fnv(ss.str(), h);
+  }
+  return Hex(h);
+}
+
+std::string EncodeRecording(const Recording& r) {
+  std::string frames = EncodeFrames(r.frames);
+  json profile = json::array();
+  for (auto& e : r.profile) {
+    if (e.isInt) profile.push_back({e.key, e.intValue});
+    else profile.push_back({e.key, e.stringValue});
+  }
+  json header = {{"game", r.gameVersion},
+                 {"format", kFormat},
+                 {"data", r.dataDigest},
+                 {"scene", r.scene},
+                 {"random", {Hex(r.random[0]), Hex(r.random[1]), Hex(r.random[2]), Hex(r.random[3])}},
+                 {"clock", r.clock},
+                 {"start", TimeJson(r.startTime)},
+                 {"dropAfterStall", r.dropAfterStall},
+                 {"profile", profile},
+                 {"frames", r.frames.size()},
+                 {"framesCrc", crc32(0, reinterpret_cast<const Bytef*>(frames.data()), static_cast<uInt>(frames.size()))}};
+  if (r.hasEnd) header["end"] = {{"digest", r.endDigest}, {"leftScene", r.leftScene}};
+  std::string head = header.dump();
+  uLongf packedSize = compressBound(frames.size());
+  std::string packed(packedSize, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(frames.data()),
+            frames.size(), 9);
+  packed.resize(packedSize);
+  std::string out(kMagic);
+  PutU32(out, static_cast<uint32_t>(head.size()));
+  out += head;
+  PutU32(out, static_cast<uint32_t>(frames.size()));
+  PutU32(out, static_cast<uint32_t>(packed.size()));
+  out += packed;
+  return out;
+}
+
+std::optional<Recording> DecodeRecording(const std::string& bytes, const std::string& source, std::string& error) {
+  auto fail = [&](const std::string& what) {
+    error = fmt::format("{}: {}", source, what);
+    return std::nullopt;
+  };
+  if (!std::string_view(bytes).starts_with(kMagic)) return fail("not a Tetherfight recording (it does not begin with \"TFREPLAY\")");
+  Reader r(std::string_view(bytes).substr(kMagic.size()));
+  uint32_t headSize = 0;
+  std::string head;
+  if (!r.U32(headSize) || headSize > kMaxSection || !r.Bytes(headSize, head)) return fail("the recording is cut short in its header");
+  json h;
+  try {
+    h = json::parse(head);
+  } catch (const json::exception& e) {
+    return fail(fmt::format("its header is not JSON ({})", e.what()));
+  }
+  Recording rec;
+  uint32_t crc = 0;
+  size_t count = 0;
+  try {
+    rec.gameVersion = h.at("game").get<std::string>();
+    // Another version may play the same input differently: refused before anything is read further.
+    if (rec.gameVersion != kGameVersion)
+      return fail(fmt::format("it was recorded by Tetherfight {} and this is {}; a recording plays only in the "
+                              "version that made it",
+                              rec.gameVersion, kGameVersion));
+    if (h.at("format").get<int>() != kFormat)
+      return fail(fmt::format("its frames are stored in layout {}, which this game does not read", h.at("format").dump()));
+    rec.dataDigest = h.at("data").get<std::string>();
+    rec.scene = h.at("scene").get<std::string>();
+    auto& rnd = h.at("random");
+    if (!rnd.is_array() || rnd.size() != 4) return fail("its \"random\" is not four numbers");
+    for (int i = 0; i < 4; ++i) rec.random[i] = std::stoull(rnd[i].get<std::string>(), nullptr, 16);
+    rec.clock = h.at("clock").get<std::string>();
+    if (!LocalDateTime::ParseIso(rec.clock)) return fail(fmt::format("its clock \"{}\" is not a local time", rec.clock));
+    rec.startTime = TimeFrom(h.at("start"));
+    rec.dropAfterStall = h.at("dropAfterStall").get<bool>();
+    for (auto& e : h.at("profile")) {
+      if (!e.is_array() || e.size() != 2 || !e[0].is_string()) return fail("its profile holds an entry that is not [key, value]");
+      ProfileStore::Entry entry{e[0].get<std::string>(), e[1].is_number_integer(), 0, ""};
+      if (entry.isInt) entry.intValue = e[1].get<int>();
+      else if (e[1].is_string()) entry.stringValue = e[1].get<std::string>();
+      else return fail(fmt::format("its profile value of \"{}\" is neither a number nor a text", entry.key));
+      rec.profile.push_back(std::move(entry));
+    }
+    count = h.at("frames").get<size_t>();
+    crc = h.at("framesCrc").get<uint32_t>();
+    if (h.contains("end")) {
+      rec.hasEnd = true;
+      rec.endDigest = h["end"].at("digest").get<std::string>();
+      rec.leftScene = h["end"].at("leftScene").get<bool>();
+    }
+  } catch (const std::exception& e) {
+    return fail(fmt::format("its header is incomplete ({})", e.what()));
+  }
+  uint32_t rawSize = 0, packedSize = 0;
+  std::string packed;
+  if (!r.U32(rawSize) || !r.U32(packedSize) || rawSize > kMaxSection || !r.Bytes(packedSize, packed))
+    return fail("the recording is cut short in its frames");
+  if (!r.AtEnd()) return fail("bytes follow the end of the recording");
+  std::string raw(rawSize, '\0');
+  uLongf got = rawSize;
+  if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &got, reinterpret_cast<const Bytef*>(packed.data()),
+                 packedSize) != Z_OK ||
+      got != rawSize)
+    return fail("its frames are damaged (they do not unpack)");
+  if (crc32(0, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size())) != crc)
+    return fail("its frames are damaged (their checksum does not match)");
+  std::string why;
+  if (!DecodeFrames(raw, count, rec.frames, why)) return fail(why);
+  return rec;
+}
+
+std::optional<Recording> LoadRecording(const fs::path& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = fmt::format("{}: cannot be read ({})", path.string(), fs::exists(path) ? "no permission" : "no such file");
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return DecodeRecording(ss.str(), path.string(), error);
+}
+
+bool SaveRecording(const Recording& r, const fs::path& path, std::string& error) {
+  std::error_code ec;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  fs::path temp = path;
+  temp += ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << EncodeRecording(r);
+    out.close();
+    if (!out) {
+      error = fmt::format("cannot write the recording to {}", path.string());
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, path, ec);
+  if (ec) {
+    error = fmt::format("cannot write the recording to {} ({})", path.string(), ec.message());
+    return false;
+  }
+  return true;
+}
+
+fs::path RecordingsDir() { return UserDataDir() / "replays"; }
+
+void PruneRecordings(const fs::path& dir, int keep) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (it->path().extension() == ".tfreplay") files.push_back(it->path());
+  // Names begin with the local time, so their order is the order they were played in.
+  std::sort(files.begin(), files.end());
+  for (size_t i = 0; i + keep < files.size(); ++i) fs::remove(files[i], ec);
+}
+
+fs::path NewRecordingPath(const fs::path& dir, const std::string& scene) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  std::string safe;
+  for (char c : scene) safe += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (int n = 0;; ++n) {
+    fs::path p = dir / fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}-{}-{}.tfreplay", tm.tm_year + 1900, tm.tm_mon + 1,
+                                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, n, safe);
+    if (!fs::exists(p)) return p;
+  }
+}
+
+BattleRecorder::BattleRecorder(fs::path first, fs::path folder, std::string dataDigest)
+    : first_(std::move(first)), folder_(std::move(folder)), dataDigest_(std::move(dataDigest)) {}
+
+void BattleRecorder::Attach(World& world) {
+  world.SetSceneLoadHook([this, &world](std::string_view scene) {
+    if (active_) End(world, world.DumpJson(), true);
+    Start(world, std::string(scene));
+  });
+}
+
+void BattleRecorder::Start(World& world, const std::string& scene) {
+  current_ = Recording{};
+  current_.dataDigest = dataDigest_;
+  current_.scene = scene;
+  Services& s = world.services();
+  current_.random = s.random.State();
+  // A battle reads the local time as it moves on with the battle's own time, so that playing
+  // it again reads the same; a window's clock goes back to the device's time after it.
+  if (!s.clock.IsFixed()) {
+    s.clock.SetFixed(s.clock.Now());
+    fixedClock_ = true;
+  }
+  current_.clock = s.clock.Now().ToIso();
+  current_.startTime = world.time();
+  current_.dropAfterStall = world.GetStallPolicy() == StallPolicy::DropAfterStall;
+  if (s.profile) current_.profile = s.profile->Entries();
+  active_ = true;
+}
+
+void BattleRecorder::Finish(World& world) {
+  if (active_) End(world, world.DumpJson(), false);
+}
+void BattleRecorder::Finish(World& world, const std::string& dump) {
+  if (active_) End(world, dump, false);
+}
+
+void BattleRecorder::End(World& world, const std::string& dump, bool leftScene) {
+  active_ = false;
+  if (fixedClock_) {
+    world.services().clock.SetReal();
+    fixedClock_ = false;
+  }
+  current_.hasEnd = true;
+  current_.endDigest = TextDigest(dump);
+  current_.leftScene = leftScene;
+  fs::path path;
+  if (!first_.empty() && written_.empty()) path = first_;
+  else if (!folder_.empty()) path = NewRecordingPath(folder_, current_.scene);
+  if (path.empty()) return;
+  std::string error;
+  if (!SaveRecording(current_, path, error)) {
+    LogLine(error);
+    return;
+  }
+  written_.push_back(path);
+  if (!folder_.empty() && path.parent_path() == folder_) PruneRecordings(folder_);
+}
+
+std::unique_ptr<ProfileStore> ProfileFromRecording(const Recording& r) {
+  auto store = ProfileStore::InMemory();
+  for (auto& e : r.profile) {
+    if (e.isInt) store->SetInt(e.key, e.intValue);
+    else store->SetString(e.key, e.stringValue);
+  }
+  store->Commit();
+  return store;
+}
+
+void ReplayPlayer::SetUp(World& world) {
+  Services& s = world.services();
+  s.random.SetState(rec_.random);
+  s.clock.SetFixed(*LocalDateTime::ParseIso(rec_.clock));
+  world.time() = rec_.startTime;
+  world.SetStallPolicy(rec_.dropAfterStall ? StallPolicy::DropAfterStall : StallPolicy::RunEveryStep);
+  world.SetSceneLoadHook([this, &world](std::string_view) {
+    if (!started_) {
+      started_ = true;  // the recorded scene itself
+      return;
+    }
+    left_ = true;
+    leftDump_ = world.DumpJson();
+  });
+}
+
+bool ReplayPlayer::Step(World& world) {
+  if (Done()) return false;
+  const RecordedFrame& f = rec_.frames[next_++];
+  world.mutableInput() = f.input;
+  world.Frame(f.dt);
+  return !Done();
+}
+
+bool ReplayPlayer::Matches(World& world, std::string& message) const {
+  if (!rec_.hasEnd) {
+    message = "the recording has no end (the game stopped while it was made); played all its frames";
+    return true;
+  }
+  bool same = TextDigest(FinalDump(world)) == rec_.endDigest && left_ == rec_.leftScene &&
+              next_ == rec_.frames.size();
+  if (same) message = fmt::format("the replay reached the recorded end after {} frames", next_);
+  else if (left_ && !rec_.leftScene)
+    message = fmt::format("the replay left the battle at frame {} of {}: it went differently from the recording",
+                          next_, rec_.frames.size());
+  else
+    message = fmt::format("the replay ended differently from the recorded battle after {} frames", next_);
+  return same;
+}
+
+}  // namespace tf
