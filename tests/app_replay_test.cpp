@@ -1,0 +1,242 @@
+// Recorded battles: a scripted battle played back gives a byte-identical final state, a recording
+// changed in one frame goes another way, a recording of another version or a damaged one is
+// refused naming the file, and a replay never touches the player's profile.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <tuple>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Replay.h"
+
+namespace tf {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ExeRun {
+  int status;
+  std::string output;
+};
+
+ExeRun Exe(const std::string& args, const std::string& env = "") {
+  std::string cmd = env + " " + std::string(TF_EXE) + " " + args + " 2>&1";
+  ExeRun r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+const std::string kData = std::string(TF_TEST_DIR) + "/../data";
+
+// One scripted training-room battle, recorded once for the whole suite.
+class Replays : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = fs::temp_directory_path() / ("tf-replay-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    recorded = Exe("--headless --frames 900 --scene TrainingRoom --seed 12 --clock 2026-02-03T09:07:30 --data " +
+                   kData + " --input " + std::string(TF_TEST_DIR) + "/scripts/training_room.txt --profile " +
+                   (dir / "p.db").string() + " --analytics " + (dir / "a.jsonl").string() + " --record " +
+                   (dir / "battle.tfreplay").string() + " --dump " + (dir / "recorded.json").string());
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir); }
+
+  // Plays `file` headless with the user's data folder in `dir`/home, so a stray profile shows.
+  static ExeRun Replay(const fs::path& file, const fs::path& dump) {
+    return Exe("--headless --data " + kData + " --replay " + file.string() + " --dump " + dump.string(),
+               "XDG_DATA_HOME=" + (dir / "home").string() + " HOME=" + (dir / "home").string());
+  }
+  static Recording Load() {
+    std::string error;
+    auto r = LoadRecording(dir / "battle.tfreplay", error);
+    EXPECT_TRUE(r) << error;
+    return r ? *r : Recording{};
+  }
+  static fs::path Save(const Recording& r, const std::string& name) {
+    std::string error;
+    EXPECT_TRUE(SaveRecording(r, dir / name, error)) << error;
+    return dir / name;
+  }
+
+  static inline fs::path dir;
+  static inline ExeRun recorded;
+};
+
+TEST_F(Replays, ARecordedScriptedBattleReplaysToAByteIdenticalDump) {
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  ExeRun r = Replay(dir / "battle.tfreplay", dir / "replayed.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("reached the recorded end after 900 frames"), std::string::npos) << r.output;
+  std::string a = Slurp(dir / "recorded.json"), b = Slurp(dir / "replayed.json");
+  ASSERT_GT(a.size(), 1000u);
+  EXPECT_TRUE(a == b) << "the replayed battle's final state differs from the recorded one";
+  EXPECT_FALSE(fs::exists(dir / "home")) << "a replay writes no profile, analytics or recording of its own";
+  EXPECT_LT(fs::file_size(dir / "battle.tfreplay"), 8u * 1024) << "15 s of scripted battle";
+}
+
+TEST_F(Replays, ARecordingChangedInOneFrameGoesAnotherWay) {
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  Recording r = Load();
+  ASSERT_GT(r.frames.size(), 200u);
+  // The hero pushes the other way for a single frame, once the fight is on.
+  r.frames[400].input.horizontal = -r.frames[400].input.horizontal;
+  r.frames[400].input.vertical = -r.frames[400].input.vertical;
+  ExeRun played = Replay(Save(r, "edited.tfreplay"), dir / "edited.json");
+  EXPECT_EQ(played.status, 1) << played.output;
+  EXPECT_NE(played.output.find("edited.tfreplay: the replay ended differently"), std::string::npos) << played.output;
+  EXPECT_TRUE(Slurp(dir / "edited.json") != Slurp(dir / "recorded.json"));
+}
+
+TEST_F(Replays, ARecordingOfAnotherVersionIsRefusedBeforeAnyOfItPlays) {
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  Recording r = Load();
+  r.gameVersion = "0.0.1";
+  ExeRun played = Replay(Save(r, "old.tfreplay"), dir / "old.json");
+  EXPECT_EQ(played.status, 1);
+  EXPECT_NE(played.output.find("old.tfreplay: it was recorded by Tetherfight 0.0.1 and this is"), std::string::npos)
+      << played.output;
+  EXPECT_FALSE(fs::exists(dir / "old.json")) << "nothing is played";
+}
+
+TEST_F(Replays, FaultyRecordingsAreRefusedNamingFileAndFault) {
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  const std::string good = Slurp(dir / "battle.tfreplay");
+  std::string flipped = good;
+  flipped[flipped.size() - 5] ^= 0x5a;  // inside the packed frames
+  std::string otherData = good;
+  struct Case {
+    std::string name, bytes, message;
+  };
+  for (const Case& c : {Case{"empty.tfreplay", "", "not a Tetherfight recording"},
+                        Case{"text.tfreplay", "1 axis 1 0\n", "not a Tetherfight recording"},
+                        Case{"cut.tfreplay", good.substr(0, good.size() / 2), "the recording is cut short"},
+                        Case{"tail.tfreplay", good.substr(0, good.size() - 3), "the recording is cut short in its frames"},
+                        Case{"header.tfreplay", std::string("TFREPLAY\n") + std::string("\x05\0\0\0{oops", 9),
+                             "its header is not JSON"},
+                        Case{"flipped.tfreplay", flipped, "its frames are damaged"}}) {
+    std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+    ExeRun r = Replay(dir / c.name, dir / "x.json");
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.name + ": " + c.message), std::string::npos) << c.name << "\n" << r.output;
+  }
+  ExeRun missing = Replay(dir / "nowhere.tfreplay", dir / "x.json");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("nowhere.tfreplay: cannot be read (no such file)"), std::string::npos) << missing.output;
+
+  Recording r = Load();
+  r.dataDigest = "0000000000000000";
+  ExeRun changed = Replay(Save(r, "data.tfreplay"), dir / "x.json");
+  EXPECT_EQ(changed.status, 1);
+  EXPECT_NE(changed.output.find("data.tfreplay: it was recorded on other scene data"), std::string::npos)
+      << changed.output;
+}
+
+TEST_F(Replays, ARecordingBringsItsOwnInputSoScriptsAndSeedsAreWrongArguments) {
+  const std::string script = "--input " + std::string(TF_TEST_DIR) + "/scripts/training_room.txt";
+  for (const std::string extra : {script, std::string("--seed 3"), std::string("--scene Drop"), std::string("--clock 2026-02-03T09:07:30"), std::string("--dt 0.1"),
+                            std::string("--record y.tfreplay"), std::string("--profile p.db")}) {
+    ExeRun r = Exe("--headless --replay battle.tfreplay " + std::string(extra));
+    EXPECT_EQ(r.status, 2) << extra << "\n" << r.output;
+    EXPECT_NE(r.output.find("cannot be given with it"), std::string::npos) << extra << "\n" << r.output;
+  }
+}
+
+TEST(RecordingFile, EveryKindOfInputComesBackBitForBit) {
+  Recording r;
+  r.scene = "Arena";
+  r.random = {1, 2, 0xffffffffffffffffull, 4};
+  r.clock = "2026-02-03T09:07:30";
+  r.startTime.frameCount = 1234;
+  r.startTime.time = 20.56666666666667;
+  r.profile = {{"gold", true, 777, ""}, {"weapon", false, 0, "katana"}};
+  for (int i = 0; i < 300; ++i) {
+    RecordedFrame f;
+    f.dt = i % 7 ? 1.0f / 60 : 0.0213f;
+    f.input.horizontal = i > 100 ? 0.31f : 0;
+    f.input.vertical = -0.0f;
+    f.input.pressBegan = i == 50;
+    f.input.pressHeld = i >= 50 && i < 80;
+    f.input.pressEnded = i == 80;
+    f.input.pointerScreen = {100.5f + i, 300};
+    f.input.pointerScreenValid = true;
+    f.input.pointerWorld = {-3.25f, 1e-7f * i};
+    f.input.pointerWorldValid = i % 2;
+    f.input.secondaryHeld = i > 200;
+    f.input.backPressed = i == 299;
+    f.input.keyHorizontal = i % 3 ? 0.70710677f : 0;
+    f.input.viewSize = i < 150 ? Vec2{1280, 720} : Vec2{1920, 1080};
+    if (i == 120) f.input.typedText = "Игрок 1";
+    if (i == 121) f.input.backspaces = 2;
+    r.frames.push_back(f);
+  }
+  r.hasEnd = true;
+  r.endDigest = "0123456789abcdef";
+  std::string error;
+  auto back = DecodeRecording(EncodeRecording(r), "mem", error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->random, r.random);
+  EXPECT_EQ(back->startTime.frameCount, 1234);
+  EXPECT_EQ(back->startTime.time, r.startTime.time);
+  ASSERT_EQ(back->profile.size(), 2u);
+  EXPECT_EQ(back->profile[1].stringValue, "katana");
+  ASSERT_EQ(back->frames.size(), r.frames.size());
+  for (size_t i = 0; i < r.frames.size(); ++i) {
+    const Input &a = r.frames[i].input, &b = back->frames[i].input;
+    auto bits = [](float f) {
+      uint32_t u;
+      std::memcpy(&u, &f, 4);
+      return u;
+    };
+    ASSERT_EQ(bits(r.frames[i].dt), bits(back->frames[i].dt)) << i;
+    ASSERT_EQ(bits(a.horizontal), bits(b.horizontal)) << i;
+    ASSERT_EQ(bits(a.vertical), bits(b.vertical)) << i;
+    ASSERT_EQ(bits(a.pointerWorld.y), bits(b.pointerWorld.y)) << i;
+    ASSERT_EQ(a.pointerScreen.x, b.pointerScreen.x) << i;
+    ASSERT_EQ(a.keyHorizontal, b.keyHorizontal) << i;
+    ASSERT_EQ(a.viewSize.x, b.viewSize.x) << i;
+    ASSERT_EQ(std::tuple(a.pressBegan, a.pressHeld, a.pressEnded, a.pointerWorldValid, a.secondaryHeld, a.backPressed),
+              std::tuple(b.pressBegan, b.pressHeld, b.pressEnded, b.pointerWorldValid, b.secondaryHeld, b.backPressed))
+        << i;
+    ASSERT_EQ(a.typedText, b.typedText) << i;
+    ASSERT_EQ(a.backspaces, b.backspaces) << i;
+  }
+}
+
+TEST(RecordingFile, TheFolderKeepsTheLastTwentyBattles) {
+  fs::path dir = fs::temp_directory_path() / ("tf-replays-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (int i = 0; i < 25; ++i) std::ofstream(dir / ("202602030907" + std::to_string(10 + i) + "-0-A.tfreplay")) << i;
+  std::ofstream(dir / "notes.txt") << "kept";
+  PruneRecordings(dir);
+  int left = 0;
+  for (auto& e : fs::directory_iterator(dir)) left += e.path().extension() == ".tfreplay";
+  EXPECT_EQ(left, 20);
+  EXPECT_FALSE(fs::exists(dir / "20260203090710-0-A.tfreplay")) << "the oldest go";
+  EXPECT_TRUE(fs::exists(dir / "20260203090734-0-A.tfreplay"));
+  EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tf
