@@ -123,7 +123,8 @@ TEST(PresentationLayout, EveryTextOfEveryScreenIsTallEnoughAtBothSizesInBothLang
             if (it.kind != DrawItem::Kind::Text || it.text.empty() || !OnScreen(it, view)) continue;
             ++texts;
             EXPECT_GE(TextHeightPixels(it), least - 0.01f) << what << ": \"" << it.text << "\"";
-            if (lang == "ru" && russian) {
+            // The player's own name is the player's text, in whatever letters it was typed.
+            if (lang == "ru" && russian && it.text != f.profile->GetString("Name")) {
               EXPECT_FALSE(HasLatin(it.text) && !HasCyrillic(it.text)) << what << ": \"" << it.text << "\" stays English";
             }
           }

@@ -436,11 +436,12 @@ TEST(TrainingRoom, ADummysSlowHealsShowOnlyAfterSecondsWithoutHits) {
   EXPECT_GT(number->Position().y, BodyOf(s.f, "Dummy1").Position().y) << "above the dummy";
 }
 
-TEST(TrainingRoom, TheBackKeyLeavesTheRoom) {
+TEST(TrainingRoom, TheBackKeyLeavesTheRoomForTheMenu) {
   TrainingScene s;
   s.f.world->mutableInput().backPressed = true;
   s.f.Frames(1);
-  EXPECT_TRUE(s.app.QuitRequested()) << "no menu in this game yet: the back key leaves the game";
+  EXPECT_EQ(s.f.world->ActiveSceneName(), "MainMenu");
+  EXPECT_FALSE(s.app.QuitRequested());
 }
 
 // Faulty set-ups in scene data say what is wrong and where, and the frame goes on.

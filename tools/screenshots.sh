@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Headless screenshots of each arena into docs/screenshots/, at 1280x720 and 800x480: the
-# countdown, mid-fight, a critical hit, a disarm, and the victory and defeat screens.
+# countdown, mid-fight, a critical hit, a disarm, and the victory and defeat screens; and of
+# each page of the main menu.
 #   tools/screenshots.sh                 every scene of the list
 #   tools/screenshots.sh 3 1Survival     the scenes named
 #   TF_SHOT_LANG=ru tools/screenshots.sh the Russian texts (pictures named ...-ru.png)
@@ -60,7 +61,45 @@ play() {
 
 first() { awk -v k="$2" '$2 == k { print $1; exit }' "$1"; }
 
+# The menu's pages, each through the menu's own buttons: a new player's home first, then
+# (the story past level 10, so the ladder is open) the chooser's entries and every screen.
+menu_pages() {
+  local w=$1 h=$2 size="$1x$2" dir="$tmp/menu"
+  rm -rf "$dir" && mkdir -p "$dir"
+  "$exe" --headless --scene MainMenu --frames 12 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" \
+    --screenshot "10:$out/MainMenu-$size-home-new-player$suffix.png" >/dev/null
+  "$exe" profile --profile "$dir/profile.db" set StoryLevel 12 --string >/dev/null
+  cat >"$dir/pages.txt" <<'PAGES'
+20 tapobj b_arrowRight
+40 tapobj b_arrowRight
+60 tapobj b_arrowRight
+70 tapobj b_online
+90 tapobj b_5players
+110 tapobj b_shop
+130 tapobj b_items
+135 tapobj b_character
+150 tapobj b_info
+170 tapobj b_spinMenu
+190 tapobj b_story
+200 tapobj b_achievements
+PAGES
+  local shots=() page
+  for page in 10:home 30:survival 50:training 80:ladder 100:ladder-five 120:shop 145:items-hero 160:info 180:wheel \
+      210:achievements; do
+    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}$suffix.png")
+  done
+  "$exe" --headless --scene MainMenu --frames 215 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/pages.txt" "${shots[@]}" >/dev/null
+}
+
 for scene in "${scenes[@]}"; do
+  if [ "$scene" = MainMenu ]; then
+    menu_pages 1280 720
+    menu_pages 800 480
+    echo "MainMenu: home (a new player's and later), survival, training, ladder, shop, items, info, wheel, achievements"
+    continue
+  fi
   profile "$tmp/strong" 30 50 50 20
   profile "$tmp/frail" -9 0 0 -9
   play "$tmp/strong" $scan_frames --moments "$tmp/strong.moments"

@@ -16,7 +16,9 @@
 #include "platform/services/DataPaths.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
+#include "platform/services/Ads.h"
 #include "profile/FirstStart.h"
+#include "services/ads_go.h"
 
 #include "platform/sdl/Window.h"
 
@@ -69,6 +71,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   cli.add_option("--replay", o.replay, "Play a recorded battle (in a window: Space pauses, 1 2 4 set the speed); "
                  "with --headless and --dump, write its final state");
   cli.add_option("--data", o.dataDir, "Folder of scene data")->check(CLI::ExistingDirectory);
+  cli.add_option("--ads", o.ads, "Ads settings: fill rate, load delay, video lengths, ids (default: data/ads.json)")
+      ->check(CLI::ExistingFile);
   std::vector<std::string> shots;
   cli.add_option("--screenshot", shots, "F:PATH writes the picture at frame F as a PNG (repeatable)");
   cli.add_option("--width", o.width, "Window or screenshot width")->check(CLI::Range(64, 8192));
@@ -112,7 +116,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     for (auto [given, name] : {std::pair{!o.input.empty(), "--input"}, {!o.record.empty(), "--record"},
                                {!o.scene.empty(), "--scene"}, {seedOpt->count() > 0, "--seed"},
                                {!clock.empty(), "--clock"}, {dtOpt->count() > 0, "--dt"},
-                               {!o.profile.empty(), "--profile"}})
+                               {!o.profile.empty(), "--profile"}, {!o.ads.empty(), "--ads"}})
       if (given)
         return usage(fmt::format("--replay plays the scene, input, seed, clock, frame times and profile values "
                                  "of its recording; {} cannot be given with it",
@@ -144,7 +148,6 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     script_ = InputScript::Load(options.input, error);
     if (!script_) return false;
   }
-  RegisterAllComponents(registry_, options.developer);
   std::optional<Recording> recording;
   if (!options.replay.empty()) {
     recording = LoadRecording(options.replay, error);
@@ -156,6 +159,28 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     }
     options_.scene = recording->scene;
   }
+  // Ads: the settings file's ids and serving; a headless run without its own file gets ads
+  // that load at once, always fill and close by themselves.
+  // A data folder without an ads settings file (a developer's or a test's) runs without ads.
+  const std::filesystem::path adsPath = options.ads.empty() ? options.dataDir / "ads.json" : options.ads;
+  std::optional<AdsSettings> adsSettings;
+  bool hadAds = false;
+  if (recording) {
+    // Ads are served as they were in the recorded run.
+    if (recording->ads) ads_ = std::make_unique<LocalAds>(*recording->ads);
+    adsSettings = recording->ads ? *recording->ads : AdsSettings{};
+    hadAds = recording->ads.has_value();
+  } else if (!options.ads.empty() || std::filesystem::exists(adsPath)) {
+    adsSettings = AdsSettings::Load(adsPath, error);
+    if (!adsSettings) return false;
+    if (options.headless && options.ads.empty()) adsSettings = AdsSettings::Instant(*adsSettings);
+    ads_ = std::make_unique<LocalAds>(*adsSettings);
+    hadAds = true;
+  } else {
+    LogLine(fmt::format("no ads settings at {}: no ad will load this run", adsPath.string()));
+    adsSettings = AdsSettings{};
+  }
+  RegisterAllComponents(registry_, options.developer);
   std::string first = options_.scene;
   if (first.empty()) {
     if (library_->SceneList().empty()) {
@@ -206,11 +231,15 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     services_.audio = silentAudio_.get();
     services_.input.viewSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
   }
+  services_.ads = ads_.get();
   world_ = std::make_unique<World>(registry_, services_);
   // A window keeps up with real time and drops physics time after a stall; a window run at a
   // fixed frame time has no real time to keep up with and runs every step, as headless does.
   world_->SetStallPolicy(!options.headless && !options.dtGiven ? StallPolicy::DropAfterStall
                                                                : StallPolicy::RunEveryStep);
+  // The ads dispatcher exists once per run, before the first scene, and is kept across loads;
+  // made first, it hears each frame's press before the scene does (an ad on screen takes it).
+  CreateAdsDispatcher(*world_, *adsSettings);
   // The menu writes a fresh profile's first values when it is created; a run that starts
   // straight in an arena writes them first so that the arena has a weapon and a level.
   if (!recording && first != "MainMenu" && WriteFirstStartValues(*profile_, services_.random)) profile_->Commit();
@@ -220,7 +249,8 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   } else if (!options.record.empty() || !options.headless) {
     // Every battle in a window is kept in the user's data folder; --record names the first.
     recorder_ = std::make_unique<BattleRecorder>(options.record, options.headless ? std::filesystem::path{} : RecordingsDir(),
-                                                 DataDigest(options.dataDir));
+                                                 DataDigest(options.dataDir),
+                                                 hadAds ? adsSettings : std::nullopt);
     recorder_->Attach(*world_);
   }
   auto faults = world_->LoadSceneNow(first);

@@ -18,6 +18,7 @@
 namespace tf {
 
 class AppServices;
+class AdsService;
 class BattleRecorder;
 class ReplayPlayer;
 
@@ -41,6 +42,7 @@ struct AppOptions {
   std::filesystem::path record;  // the run's first battle is recorded here
   std::filesystem::path replay;  // plays this recording instead of the player's input
   std::filesystem::path dataDir;
+  std::filesystem::path ads;  // the ads settings (default: data/ads.json)
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
   int width = 1280, height = 720;
 };
@@ -78,6 +80,7 @@ class Game {
   std::unique_ptr<ProfileStore> profile_;
   std::string profileNotice_;
   std::unique_ptr<AppServices> app_;
+  std::unique_ptr<AdsService> ads_;
   std::unique_ptr<AudioOutput> silentAudio_;
   std::unique_ptr<World> world_;
   std::optional<InputScript> script_;

@@ -24,6 +24,8 @@ namespace {
 constexpr std::string_view kMagic = "TFREPLAY\n";
 // The frame stream's own layout; a recording whose layout we do not know is refused.
 constexpr int kFormat = 1;
+// The main menu is no battle and is not recorded.
+constexpr std::string_view kMenuScene = "MainMenu";
 // A recording this long is not one of ours (a battle of hours is a few megabytes).
 constexpr uint32_t kMaxSection = 256u << 20;
 
@@ -221,12 +223,41 @@ Time TimeFrom(const json& j) {
   return t;
 }
 
+std::string Hex(uint64_t v) { return fmt::format("{:016x}", v); }
+
+json AdsJson(const AdsSettings& a) {
+  return {{"appId", a.appId},
+          {"bannerUnit", a.bannerUnit},
+          {"interstitialUnit", a.interstitialUnit},
+          {"rewardedUnit", a.rewardedUnit},
+          {"showBanner", a.showBanner},
+          {"fillRate", a.fillRate},
+          {"loadDelay", a.loadDelay},
+          {"interstitialLength", a.interstitialLength},
+          {"videoLength", a.videoLength},
+          {"autoClose", a.autoClose},
+          {"seed", Hex(a.seed)}};
+}
+AdsSettings AdsFrom(const json& j) {
+  AdsSettings a;
+  a.appId = j.at("appId").get<std::string>();
+  a.bannerUnit = j.at("bannerUnit").get<std::string>();
+  a.interstitialUnit = j.at("interstitialUnit").get<std::string>();
+  a.rewardedUnit = j.at("rewardedUnit").get<std::string>();
+  a.showBanner = j.at("showBanner").get<bool>();
+  a.fillRate = j.at("fillRate").get<double>();
+  a.loadDelay = j.at("loadDelay").get<double>();
+  a.interstitialLength = j.at("interstitialLength").get<double>();
+  a.videoLength = j.at("videoLength").get<double>();
+  a.autoClose = j.at("autoClose").get<bool>();
+  a.seed = std::stoull(j.at("seed").get<std::string>(), nullptr, 16);
+  return a;
+}
+
 uint64_t Fnv(std::string_view s, uint64_t h = 0xcbf29ce484222325ull) {
   for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ull;
   return h;
 }
-
-std::string Hex(uint64_t v) { return fmt::format("{:016x}", v); }
 
 }  // namespace
 
@@ -268,6 +299,7 @@ std::string EncodeRecording(const Recording& r) {
                  {"profile", profile},
                  {"frames", r.frames.size()},
                  {"framesCrc", crc32(0, reinterpret_cast<const Bytef*>(frames.data()), static_cast<uInt>(frames.size()))}};
+  header["ads"] = r.ads ? AdsJson(*r.ads) : json(nullptr);
   if (r.hasEnd) header["end"] = {{"digest", r.endDigest}, {"leftScene", r.leftScene}};
   std::string head = header.dump();
   uLongf packedSize = compressBound(frames.size());
@@ -329,6 +361,7 @@ std::optional<Recording> DecodeRecording(const std::string& bytes, const std::st
       else return fail(fmt::format("its profile value of \"{}\" is neither a number nor a text", entry.key));
       rec.profile.push_back(std::move(entry));
     }
+    if (!h.at("ads").is_null()) rec.ads = AdsFrom(h["ads"]);
     count = h.at("frames").get<size_t>();
     crc = h.at("framesCrc").get<uint32_t>();
     if (h.contains("end")) {
@@ -416,13 +449,14 @@ fs::path NewRecordingPath(const fs::path& dir, const std::string& scene) {
   }
 }
 
-BattleRecorder::BattleRecorder(fs::path first, fs::path folder, std::string dataDigest)
-    : first_(std::move(first)), folder_(std::move(folder)), dataDigest_(std::move(dataDigest)) {}
+BattleRecorder::BattleRecorder(fs::path first, fs::path folder, std::string dataDigest,
+                               std::optional<AdsSettings> ads)
+    : first_(std::move(first)), folder_(std::move(folder)), dataDigest_(std::move(dataDigest)), ads_(std::move(ads)) {}
 
 void BattleRecorder::Attach(World& world) {
   world.SetSceneLoadHook([this, &world](std::string_view scene) {
     if (active_) End(world, world.DumpJson(), true);
-    Start(world, std::string(scene));
+    if (scene != kMenuScene) Start(world, std::string(scene));
   });
 }
 
@@ -430,6 +464,7 @@ void BattleRecorder::Start(World& world, const std::string& scene) {
   current_ = Recording{};
   current_.dataDigest = dataDigest_;
   current_.scene = scene;
+  current_.ads = ads_;
   Services& s = world.services();
   current_.random = s.random.State();
   // A battle reads the local time as it moves on with the battle's own time, so that playing

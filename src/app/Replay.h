@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/services/Ads.h"
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
 
@@ -46,6 +47,8 @@ struct Recording {
   Time startTime;     // the world's clock at the start
   bool dropAfterStall = false;
   std::vector<ProfileStore::Entry> profile;
+  // How ads were served in the recorded run (none: the run had no ads settings).
+  std::optional<AdsSettings> ads;
   std::vector<RecordedFrame> frames;
   bool hasEnd = false;
   std::string endDigest;  // of the final state's dump
@@ -77,7 +80,8 @@ class BattleRecorder {
  public:
   // Where a finished battle goes: `first` for the run's first battle (empty: the folder), the
   // folder for the others (empty: not kept).
-  BattleRecorder(std::filesystem::path first, std::filesystem::path folder, std::string dataDigest);
+  BattleRecorder(std::filesystem::path first, std::filesystem::path folder, std::string dataDigest,
+                 std::optional<AdsSettings> ads);
   void Attach(World& world);
   void Frame(const Input& input, float dt) {
     if (active_) current_.frames.push_back({dt, input});
@@ -97,6 +101,7 @@ class BattleRecorder {
 
   std::filesystem::path first_, folder_;
   std::string dataDigest_;
+  std::optional<AdsSettings> ads_;
   Recording current_;
   bool active_ = false;
   bool fixedClock_ = false;  // the clock was fixed for the battle and goes back to real time after

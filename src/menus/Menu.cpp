@@ -1,28 +1,331 @@
 #include "menus/Menu.h"
 
-#include "ui/TextLabel.h"
-#include "platform/store/ProfileStore.h"
-#include "platform/base/Saturate.h"
+#include "platform/base/Errors.h"
+#include "platform/controls/Ui.h"
+#include "platform/draw/Render.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
+#include "platform/services/AppServices.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/Currency.h"
+#include "profile/FirstStart.h"
 #include "profile/Keys.h"
 #include "profile/WeaponItems.h"
+#include "ui/ButtonClickEffect.h"
+#include "ui/TextLabel.h"
 
 namespace tf {
 
 namespace {
 // Where the new-items marker shows on the menu.
 constexpr Vec3 kNewItemsMarkerPosition{2.71f, 2.16f, 0};
+constexpr Vec3 kMarkerHidden{-9999, 9999, 0};
 constexpr float kSelectionFrameLift = 9999;
 constexpr Vec3 kEquipButtonParked{-10000, -3, 0};
+constexpr Vec3 kEquipButtonAway{-10000, 0, 0};
+constexpr Vec3 kShopResourcesPage{0, 200, 0};
+constexpr int kSpinPrice = 12;  // gems
+constexpr int kSkillLevelBase = 30, kSkillLevelStep = 2;  // gems: 30 + 2 x "charLevel"
+constexpr float kVisitRewardAfter = 3;  // the visit reward comes when its timer passes 3
+constexpr float kVisitRewardDone = -9999;
+constexpr int kVisitGold = 3000, kVisitGems = 40;
+constexpr int kRatedPrompt = 100;
+constexpr const char* kStorePagePrefix = "https://apps.tetherfight.example/details?id=";
+constexpr Color kSoundOn{1, 1, 1, 1}, kSoundOff{1, 1, 1, 0.6f};
+constexpr int kAddedItemLow = 10, kAddedItemEnd = 25;  // "b_additem" adds template 10 to 24
+constexpr int kBonusItemTemplate = 17;
+
+// The tab buttons and the page each shows (the container's local y).
+struct TabPage {
+  const char* button;
+  float y;
+};
+constexpr TabPage kItemPages[] = {{"b_weapons", 0}, {"b_character", 100}, {"b_craft", 200}, {"b_skin", 300}};
+constexpr TabPage kShopPages[] = {{"b_offerDay", 0}, {"b_chests", 100}, {"b_resources", 200}, {"b_other", 300}};
+
+bool IsTabButton(std::string_view name) {
+  for (auto& t : kItemPages)
+    if (name == t.button) return true;
+  for (auto& t : kShopPages)
+    if (name == t.button) return true;
+  return false;
+}
+
+void ShowTabPage(World& w, GameObject& btn, std::string_view container, std::string_view highlight,
+                 std::span<const TabPage> pages) {
+  w.Require(highlight)->SetPosition(btn.Position());
+  for (auto& page : pages)
+    if (btn.Name() == page.button) w.Require(container)->SetLocalPosition({0, page.y, 0});
+}
+
+// The materials every generous code fills, in their order.
+constexpr const keys::IntKey* kMaterials[] = {&keys::wood, &keys::iron, &keys::rock,
+                                               &keys::powder, &keys::lava, &keys::diamond};
 }  // namespace
 
+// --- creation, first frame, every frame ---
+
+void Menu::Awake() {
+  World& w = GetWorld();
+  ProfileStore& p = w.profile();
+  weapSelect = w.Require("weapSelect");
+  if (keys::firstStart.Get(p) != 0) {
+    w.Destroy(w.Require("tutorial_Hand"));
+    return;
+  }
+  WriteFirstStartValues(p, w.random(), [&] { AddWeaponItem(kFirstWeaponTemplate); });
+  if (ObjectRef week = w.Find("WeekReward")) w.Destroy(week);
+  Report("f_first_start");
+  w.Require("tutorial_Hand")->SetPosition({0, 0, 0});
+}
+
 void Menu::Start() {
-  ProfileStore& p = GetWorld().profile();
+  World& w = GetWorld();
+  ProfileStore& p = w.profile();
+  if (keys::MultiplayerMode.Get(p).empty()) keys::MultiplayerMode.Set(p, "multiplayer1v1");
+  if (keys::instag.Get(p) == 1) w.Destroy(w.Require("b_insta"));
+  SetGoldGem(0, 0);
+  sceneNameLoad = StorySceneFor(w);
+  SetLabelText(*w.Require("t_numChapter"), keys::StoryLevel.Get(p));
+  World::RequireOn<InputField>(*w.Require("InputField")).text = keys::Name.Get(p);
+  const std::string& mode = keys::MultiplayerMode.Get(p);
+  if (mode == "multiplayer5") w.Require("multiplayerSelect")->SetPosition(w.Require("b_5players")->Position());
+  if (mode == "multiplayer5nw") w.Require("multiplayerSelect")->SetPosition(w.Require("b_5noweapon")->Position());
+  if (keys::rank.Get(p) < 0) keys::rank.Set(p, 0);
+  w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", std::string());
+  SetLabelText(*w.Require("t_rankPlace"), std::to_string(keys::rank.Get(p)));
+  SetLabelText(*w.Require("t_wins"), std::to_string(keys::wins.Get(p)));
+  SetLabelText(*w.Require("t_lose"), std::to_string(keys::lose.Get(p)));
+  SetLabelText(*w.Require("t_survDeath"), std::to_string(keys::SurvDeath.Get(p)));
+  pickItem = w.Require("pickItem");
+  bg_buttonMain = w.Require("bg_buttonMain");
+  ObjectRef equip = w.Require("b_equip");
+  equip->SetPosition(equip->Position() + kEquipButtonAway);
   items = keys::items.Get(p);
   lastItem = keys::lastItem.Get(p);
   weapon = keys::weapon.Get(p);
+  UpdateItemsView();
+  if (keys::HaveNewWeap.Get(p) == 1) w.Require("redMarkerItems")->SetLocalPosition(kNewItemsMarkerPosition);
+  ObjectRef notes = w.Require("Notifications");
+  w.SendMessage(notes, "Notify");
+  w.SendMessage(notes, "Notify4");
 }
+
+void Menu::Update() {
+  World& w = GetWorld();
+  ProfileStore& p = w.profile();
+  if (instaRew > 0) {
+    instaRew += w.time().deltaTime;
+    if (instaRew > kVisitRewardAfter) {
+      SetGoldGem(kVisitGold, kVisitGems);
+      instaRew = kVisitRewardDone;
+    }
+  }
+  const std::string& typedName = World::RequireOn<InputField>(*w.Require("InputField")).text;
+  if (typedName != keys::Name.Get(p) && !typedName.empty()) keys::Name.Set(p, typedName);
+  InputField& codeField = World::RequireOn<InputField>(*w.Require("InputField2"));
+  MenuCodes(codeField.text);
+
+  const Input& in = w.input();
+  if (in.pressBegan && in.pointerWorldValid) {
+    if (Collider2D* hit = w.physics().OverlapPoint(in.pointerWorld)) {
+      GameObject& control = hit->Object();
+      if (control.Tag() == "Button") {
+        // A control whose action stops still clicks.
+        w.Guard(*this, "tap on " + control.Name(), [&] { HitButton(control.Ref()); });
+        PlayClick();
+      } else if (control.Tag() == "Item") {
+        SelectCell(control);
+      }
+    }
+  }
+  if (weapSelect)
+    if (ObjectRef cell = w.Find(weapon); cell && !weapon.empty()) weapSelect->SetPosition(cell->Position());
+}
+
+void Menu::MenuCodes(const std::string& code) {
+  World& w = GetWorld();
+  ProfileStore& p = w.profile();
+  InputField& field = World::RequireOn<InputField>(*w.Require("InputField2"));
+  if (code == "advance31") {
+    keys::StoryLevel.Set(p, "20");
+    keys::winCoef.Set(p, 10);
+    field.text = "CORRECT! RESTART GAME!";
+  }
+  if (code == "quokkabonus42") {
+    if (keys::quokkabonus42.Get(p) == 0) {
+      keys::quokkabonus42.Set(p, 1);
+      AddWeaponItem(kBonusItemTemplate);
+    }
+    field.text = "CORRECT!";
+  }
+  if (code == "favorq314") {
+    if (keys::favorq314.Get(p) == 0) {
+      keys::favorq314.Set(p, 1);
+      SetGoldGem(70000, 350);
+      for (const keys::IntKey* m : kMaterials) m->Add(p, 500);
+    }
+    field.text = "CORRECT!";
+  }
+  if (code == "31946028") {
+    for (const keys::IntKey* rune : {&keys::fireRune, &keys::starRune, &keys::lightningRune, &keys::sunRune,
+                                     &keys::waterRune, &keys::scrollUpgrade})
+      rune->Set(p, 800);
+    keys::gold.Set(p, 5000000);
+    keys::gem.Set(p, 20000);
+    for (const keys::IntKey* m : kMaterials) m->Set(p, 50000);
+    field.text = "CORRECT!";
+  }
+  if (code == "clipcapture") w.LoadScene("videoRecord");
+}
+
+// --- the controls ---
+
+void Menu::HitButton(ObjectRef hitRef) {
+  World& w = GetWorld();
+  ProfileStore& p = w.profile();
+  GameObject& hit = *hitRef;
+  const std::string name = hit.Name();
+  if (name == "b_arrowRight") StoryModeType(1);
+  if (name == "b_arrowLeft") StoryModeType(-1);
+  if (name == "b_spin") {
+    if (keys::gem.Get(p) < kSpinPrice) {
+      GoToShopResources();
+    } else {
+      SetGoldGem(0, -kSpinPrice);
+      w.SendMessage(w.Require("400.Ruletka"), "DoSpin");
+      Report("b_spin_Buy");
+    }
+  }
+  if (name == "b_spinMenu") {
+    ShowScreen(kWheelScreen);
+    Report("b_menu_spinMenu");
+  }
+  if (name == "b_achievements") {
+    w.Require("redMarkerAchi")->SetLocalPosition(kMarkerHidden);
+    ShowScreen(kAchievementsScreen);
+    Report("b_menu_achievements");
+  }
+  if (name == "b_achi") w.SendMessage(hitRef, "GetAchiv");
+  if (name == "b_freeSpin") {
+    keys::spine.Set(p, w.clock().Now().AddHours(1).Format14());
+    w.SendMessage(w.Require("400.Ruletka"), "DoSpin");
+    Report("b_freeSpin");
+  }
+  if (name == "b_info") ShowScreen(kInfoScreen);
+  if (name == "b_sound") {
+    SetMasterVolume(w, 1 - MasterVolume(w));
+    if (auto* sprite = hit.GetComponent<SpriteRenderer>()) sprite->color = MasterVolume(w) == 1 ? kSoundOn : kSoundOff;
+  }
+  if (name == "b_shop" || name == "b_story" || name == "b_online" || name == "b_items" || name == "b_shopRew")
+    GameType(hitRef);
+  if (name == "b_play") w.LoadScene(sceneNameLoad);
+  if (name == "b_rateIt") {
+    keys::RateIts.Set(p, kRatedPrompt);
+    w.analytics().Report("rate_us", {{"rate_result", 5}});
+    w.analytics().SendBuffered();
+    OpenStorePage();
+    w.Destroy(w.Require("RateItPanel"));
+  }
+  if (name == "b_notNow") {
+    w.analytics().Report("rate_us", {{"rate_result", 1}});
+    w.analytics().SendBuffered();
+    w.Destroy(w.Require("RateItPanel"));
+  }
+  if (name == "b_insta") {
+    w.Destroy(w.Require("b_insta"));
+    keys::instag.Set(p, 1);
+    OpenStorePage();
+    instaRew = 1;
+  }
+  if (name == "b_playMultiplayer")
+    w.LoadScene(std::to_string(w.rand(1, 6)) + keys::MultiplayerMode.Get(p));
+  if (name == "b_additem") AddWeaponItem(w.rand(kAddedItemLow, kAddedItemEnd));
+  if (name == "b_delete" && !selectedItem.empty()) {
+    DeleteWeaponItem(selectedItem);
+    UpdateItemsView();
+  }
+  if (name == "b_buyMoney") GoToShopResources();
+  if (name == "b_shopItem") w.SendMessage(hitRef, "ButtonPress");
+  if (name == "b_destroyParent") {
+    GameObject* parent = hit.ParentPtr();
+    if (!parent || !parent->ParentPtr()) Stop(hit.Path() + " has no object two levels above it");
+    w.Destroy(parent->Parent());
+  }
+  if (name == "b_destroyParent2") {
+    if (!hit.ParentPtr()) Stop(hit.Path() + " has no parent");
+    w.Destroy(hit.Parent());
+  }
+  if (name == "b_equip" && !selectedItem.empty()) {
+    keys::weapon.Set(p, selectedItem);
+    weapon = selectedItem;
+    hit.SetPosition(kEquipButtonParked);
+  }
+  if (name == "b_upgrade" && !selectedItem.empty()) {
+    if (upgradeWeaponPanel) {
+      ObjectRef panel = w.Instantiate(upgradeWeaponPanel);
+      w.SendMessage(panel, "SetUpgradePanel", selectedItem);
+    }
+    Report("b_upgrade");
+  }
+  for (auto& t : kItemPages)
+    if (name == t.button) ItemMenu(hitRef);
+  for (auto& t : kShopPages)
+    if (name == t.button) ShopMenu(hitRef);
+  if (name == "b_skillLevelUp") {
+    SetGoldGem(0, -(kSkillLevelBase + kSkillLevelStep * keys::charLevel.Get(p)));
+    ObjectRef character = w.Require("100.Character");
+    w.SendMessage(character, "RandomSkill");
+    w.SendMessage(character, "UpdateSkillsInfo");
+    if (auto* sound = w.Require("s_skillUpgrade")->GetComponent<AudioSource>()) sound->Play();
+    Report("b_skillLevelUp");
+  }
+  if (name == "b_buyWeap") {
+    if (hit.ParentPtr()) w.SendMessage(hit.Parent(), "BuyItem");
+    Report("b_buyWeapFromShop");
+  }
+  if (name == "b_1v1" || name == "b_5players" || name == "b_5noweapon") MultiplayerSelectMode(hitRef);
+  if (name == "b_receive2dailyRew") w.SendMessage(w.Require("ADS"), "ShowRewarded", std::string("DailyReward"));
+
+  if (!IsTabButton(name) && hitRef && !hit.GetComponent<ButtonClickEffect>()) hit.AddComponent<ButtonClickEffect>();
+}
+
+void Menu::ItemMenu(ObjectRef btn) { ShowTabPage(GetWorld(), *btn, "ItemMenus", "itemButtonSelect", kItemPages); }
+void Menu::ShopMenu(ObjectRef btn) { ShowTabPage(GetWorld(), *btn, "ShopMenu", "shopButtonSelect", kShopPages); }
+
+void Menu::ShowScreen(float x) { GetWorld().Require("Menu")->SetPosition({x, 0, 0}); }
+
+void Menu::GoToShopResources() {
+  World& w = GetWorld();
+  ShowScreen(kShopScreen);
+  w.Require("ShopMenu")->SetLocalPosition(kShopResourcesPage);
+  w.Require("shopButtonSelect")->SetPosition(w.Require("b_resources")->Position());
+  w.Require("bg_buttonMain")->SetPosition(w.Require("b_shop")->Position());
+}
+
+void Menu::OpenStorePage() {
+  if (AppServices* app = GetWorld().services().app) app->OpenUrl(kStorePagePrefix + RateUsPackageName);
+}
+
+void Menu::PlayClick() {
+  if (auto* click = Object().GetComponent<AudioSource>()) click->Play();
+}
+
+void Menu::Report(std::string name) {
+  Analytics& a = GetWorld().analytics();
+  a.Report(std::move(name));
+  a.SendBuffered();
+}
+
+void Menu::SelectCell(GameObject& cell) {
+  World& w = GetWorld();
+  selectedItem = cell.Name();
+  if (pickItem) pickItem->SetPosition(cell.Position());
+  w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
+  PlayClick();
+}
+
+// --- items and currencies ---
 
 // Chests append items straight to the store, also while the menu is loaded, so the cache is
 // read again from the store before each operation: an entry appended meanwhile is kept and

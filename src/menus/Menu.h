@@ -1,6 +1,7 @@
-// The main menu's controller on "Menu". This part holds the menu's item cache and its item
-// and currency operations, which other screens call on "Menu"; the menu's taps, screens and
-// first start come with the menu scene.
+// The main menu's controller on "Menu": the first start of a new profile, the menu's labels,
+// every tap on a menu control (dispatched by the control's name), the screens and tab pages,
+// the name and code fields, the store-page buttons, and the menu's item cache with the item
+// and currency operations other screens call on "Menu". Mode choice: ModeSelection.cpp.
 #pragma once
 
 #include <string>
@@ -32,7 +33,13 @@ class Menu : public Component {
         .Message("CreateWeaponItem", &Menu::CreateWeaponItem)
         .Message("DeleteWeaponItem", &Menu::DeleteWeaponItem)
         .Message("UpdateItemsView", &Menu::UpdateItemsView)
-        .Message("ShowGoldGem", &Menu::ShowGoldGem);
+        .Message("ShowGoldGem", &Menu::ShowGoldGem)
+        .Message("HitButton", &Menu::HitButton)
+        .Message("ItemMenu", &Menu::ItemMenu)
+        .Message("ShopMenu", &Menu::ShopMenu)
+        .Message("GameType", &Menu::GameType)
+        .Message("StoryModeType", &Menu::StoryModeType)
+        .Message("MultiplayerSelectMode", &Menu::MultiplayerSelectMode);
   }
 
   // A new item of template `numItem` with every other field "0"; equips it when nothing is.
@@ -48,10 +55,38 @@ class Menu : public Component {
   // Rebuilds the inventory grid.
   void UpdateItemsView();
 
+  void Awake() override;
   void Start() override;
+  void Update() override;
+
+  // The action of the pressed control `hit`, chosen by its name.
+  void HitButton(ObjectRef hit);
+  // Tab pages: the page of the pressed tab button `btn` shows, its highlight moves onto it.
+  void ItemMenu(ObjectRef btn);
+  void ShopMenu(ObjectRef btn);
+  // Mode selection: a main button, the story chooser (+1 / -1) and the multiplayer kind.
+  void GameType(ObjectRef btn);
+  void StoryModeType(int num);
+  void MultiplayerSelectMode(ObjectRef btn);
+  // A tap on an inventory cell (tag "Item"): the item is selected.
+  void SelectCell(GameObject& cell);
+
+  // The menu screens: "Menu" stands at (x, 0, 0) to show one.
+  static constexpr float kShopScreen = -100, kStoryScreen = 0, kMultiplayerScreen = 100, kItemsScreen = 200,
+                         kInfoScreen = 300, kWheelScreen = 400, kAchievementsScreen = 500;
 
  private:
   void RefreshCache();
+  void ShowScreen(float x);
+  void GoToShopResources();
+  void MenuCodes(const std::string& code);
+  void OpenStorePage();
+  void PlayClick();
+  void Report(std::string name);
 };
+
+// The story scene "b_play" starts for the story entry: the stored level up to 17, after
+// that one of the later story scenes (18 to 22).
+std::string StorySceneFor(World& world);
 
 }  // namespace tf

@@ -2,6 +2,7 @@
 
 #include "modes/EffectHolder.h"
 #include "modes/TrainingRoom.h"
+#include "modes/unlockOnline.h"
 
 namespace tf {
 
@@ -9,6 +10,7 @@ void RegisterModesComponents(ComponentRegistry& r) {
   r.Register<EffectHolder>();
   r.Register<TrainingGoals>();
   r.Register<regenNumber>();
+  r.Register<unlockOnline>();
 }
 
 }  // namespace tf

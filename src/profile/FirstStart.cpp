@@ -10,11 +10,14 @@
 namespace tf {
 
 namespace {
-constexpr int kFirstWeaponTemplate = 1;
 constexpr int kNameNumberLow = 3111, kNameNumberEnd = 9878;  // "Player 3111" to "Player 9877"
 }  // namespace
 
 bool WriteFirstStartValues(ProfileStore& store, Random& random) {
+  return WriteFirstStartValues(store, random, [&] { items::AddNewItem(store, kFirstWeaponTemplate); });
+}
+
+bool WriteFirstStartValues(ProfileStore& store, Random& random, const std::function<void()>& addFirstItem) {
   if (keys::firstStart.Get(store) != 0) return false;
   keys::noads.Set(store, 1);
   keys::DoWeapRew.Set(store, -2);
@@ -24,7 +27,7 @@ bool WriteFirstStartValues(ProfileStore& store, Random& random) {
   keys::gem.Set(store, 15);
   keys::charLevel.Set(store, 1);
   keys::SkinOwned(0).Set(store, 1);
-  items::AddNewItem(store, kFirstWeaponTemplate);
+  addFirstItem();
   keys::StoryLevel.Set(store, "1");
   keys::firstStart.Set(store, 1);
   keys::rank.Set(store, 99);

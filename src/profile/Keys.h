@@ -109,6 +109,10 @@ inline constexpr IntKey DoWeapRew{"DoWeapRew"};
 inline constexpr IntKey RateIts{"RateIts"};
 inline constexpr IntKey instag{"instag"};
 
+// --- one-time menu codes (1 once used) ---
+inline constexpr IntKey quokkabonus42{"quokkabonus42"};
+inline constexpr IntKey favorq314{"favorq314"};
+
 // --- families: the key name depends on data ---
 // The record of item `number` is stored under the item number itself.
 BasicStringKey<std::string> ItemRecord(std::string_view number);

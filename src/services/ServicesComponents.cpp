@@ -1,11 +1,13 @@
 #include "services/ServicesComponents.h"
 
 #include "services/rewardRevive.h"
+#include "services/ads_go.h"
 #include "services/rewardWeaponInGame.h"
 
 namespace tf {
 
 void RegisterServicesComponents(ComponentRegistry& r) {
+  r.Register<ads_go>();
   r.Register<rewardRevive>();
   r.Register<rewardWeaponInGame>();
 }

@@ -30,6 +30,7 @@ void translateLanguages::Start() {
   std::string text = RussianLines(rus);
   if (canvass) {
     if (auto* label = Object().GetComponent<Text>()) label->text = text;
+    else if (auto* field = Object().GetComponent<InputField>()) field->placeholder = text;  // its hint
   } else if (auto* mesh = Object().GetComponent<TextMesh>()) {
     mesh->text = text;
   }

@@ -11,7 +11,7 @@ namespace tf {
 class translateLanguages : public Component {
  public:
   std::string rus;       // the Russian text; empty leaves the text as it is
-  bool canvass = false;  // the text is an overlay text label, not a world text mesh
+  bool canvass = false;  // the text is an overlay text label (or a text field's hint), not a world text mesh
   TF_COMPONENT(translateLanguages, rus, canvass)
 
   void Start() override;

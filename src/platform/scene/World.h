@@ -30,6 +30,7 @@ class ProfileStore;
 class SceneLibrary;
 class AudioOutput;
 class AppServices;
+class AdsService;
 struct SceneBuild;
 
 struct Time {
@@ -60,6 +61,7 @@ struct Services {
   SceneLibrary* scenes = nullptr;
   AudioOutput* audio = nullptr;  // none when headless
   AppServices* app = nullptr;    // quit, language, web addresses
+  AdsService* ads = nullptr;     // banner, interstitial, rewarded video; none: no ad ever loads
 };
 
 // Ends a frame's reporting: commits the profile, then writes the analytics events released so

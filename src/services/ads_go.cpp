@@ -1,0 +1,218 @@
+#include "services/ads_go.h"
+
+#include "battle/Stats.h"
+#include "economy/GetResources.h"
+#include "platform/base/Log.h"
+#include "platform/base/Saturate.h"
+#include "platform/scene/World.h"
+#include "platform/services/Ads.h"
+#include "platform/store/ProfileStore.h"
+#include "profile/Keys.h"
+#include "profile/WeaponCollector.h"
+
+namespace tf {
+
+namespace {
+constexpr float kSecondsBetweenInterstitials = 15;
+constexpr int kRatePromptCap = 3;
+constexpr const char* kInterstitialPlacement = "nextLevel";
+// The free weapon: an index below b = scene number + 5, held within [16, 24], and above b - 10.
+constexpr int kWeaponSceneOffset = 5, kWeaponHighestBound = 24, kWeaponLowestBound = 16, kWeaponSpread = 10;
+constexpr Vec3 kFreeWeaponOffset{4.5f, 0, 0};
+// A daily offer's button is nudged off its rest place; seeing that, it pays (daily offers).
+constexpr float kOfferNudge = 1;
+
+AnalyticsParams AdParams(const char* type, const std::string& placement, const char* result) {
+  return {{"ad_type", std::string(type)}, {"placement", placement}, {"result", std::string(result)}};
+}
+}  // namespace
+
+AdsService* ads_go::Service() { return GetWorld().services().ads; }
+
+void ads_go::Report(std::string name, AnalyticsParams params) {
+  Analytics& a = GetWorld().analytics();
+  a.Report(std::move(name), std::move(params));
+  a.SendBuffered();
+}
+
+void ads_go::Start() {
+  World& w = GetWorld();
+  ProfileStore& p = w.profile();
+  if (keys::RateIts.Get(p) > kRatePromptCap) keys::RateIts.Set(p, kRatePromptCap);
+  keys::DoWeapRew.Set(p, 0);
+  w.DontDestroyOnLoad(Object().Ref());
+  AdsService* ads = Service();
+  if (!ads) {
+    LogLine("ads: no ads service in this run; no ad will load");
+    return;
+  }
+  ads->Initialize(appId);
+  if (showBanner && keys::noads.Get(p) != 1) {
+    RequestBanner();
+    ads->ShowBanner();
+  }
+  CompRef<ads_go> self = RefTo(*this);
+  ads->SetRewardedHandler([self](AdEvent e) {
+    if (ads_go* me = self.Get()) me->GetWorld().Guard(*me, "ad event", [&] { me->OnRewardedEvent(e); });
+  });
+  RequestInterstitial();
+  RequestRewarded();
+}
+
+void ads_go::OnDestroy() {
+  if (AdsService* ads = Service()) ads->SetRewardedHandler({});
+}
+
+void ads_go::Update() {
+  World& w = GetWorld();
+  gameTimer += w.time().deltaTime;
+  if (AdsService* ads = Service()) ads->Pump(w, w.time().unscaledDeltaTime);
+}
+
+void ads_go::RequestBanner() {
+  AdsService* ads = Service();
+  ads->CreateBanner(adUnitIdBanner);
+  ads->LoadBanner();
+  ads->HideBanner();
+}
+
+void ads_go::RequestInterstitial() {
+  AdsService* ads = Service();
+  ads->CreateInterstitial(adUnitIdInter);
+  ads->LoadInterstitial();
+}
+
+void ads_go::RequestRewarded() { Service()->LoadRewarded(adUnitIdReward); }
+
+void ads_go::ShowBanner() {
+  if (keys::noads.Get(GetWorld().profile()) == 1) return;
+  if (AdsService* ads = Service()) ads->ShowBanner();
+}
+
+void ads_go::HideBanner() {
+  if (keys::noads.Get(GetWorld().profile()) == 1) return;
+  if (AdsService* ads = Service()) {
+    ads->HideBanner();
+    RequestBanner();
+  }
+}
+
+void ads_go::ShowInterstitial() {
+  if (keys::noads.Get(GetWorld().profile()) == 1 || !(gameTimer > kSecondsBetweenInterstitials)) return;
+  AnalyticsParams available{{"ad_type", std::string("interstitial")}, {"placement", std::string(kInterstitialPlacement)}};
+  AdsService* ads = Service();
+  if (ads && ads->InterstitialLoaded()) {
+    available.emplace_back("result", std::string("success"));
+    gameTimer = 0;
+    Report("video_ads_started", AdParams("interstitial", kInterstitialPlacement, "start"));
+    ads->ShowInterstitial();
+    Report("video_ads_watch", AdParams("interstitial", kInterstitialPlacement, "watched"));
+    RequestInterstitial();
+  } else {
+    available.emplace_back("result", std::string("not_availabe"));
+  }
+  Report("video_ads_available", std::move(available));
+}
+
+void ads_go::ShowRewarded(const std::string& placement) {
+  paramReward = placement;
+  AnalyticsParams available{{"ad_type", std::string("rewarded")}, {"placement", placement}};
+  AdsService* ads = Service();
+  if (ads && ads->RewardedLoaded()) {
+    available.emplace_back("result", std::string("success"));
+    Report("video_ads_started", AdParams("rewarded", placement, "start"));
+    ads->ShowRewarded();
+    RequestRewarded();
+  } else {
+    available.emplace_back("result", std::string("not_available"));
+  }
+  Report("video_ads_available", std::move(available));
+}
+
+void ads_go::OnRewardedEvent(AdEvent e) {
+  switch (e) {
+    case AdEvent::Loaded: LogLine("HandleRewardBasedVideoLoaded event received"); break;
+    case AdEvent::Opening: LogLine("HandleRewardBasedVideoOpened event received"); break;
+    case AdEvent::Started: LogLine("HandleRewardBasedVideoStarted event received"); break;
+    case AdEvent::FailedToLoad: break;
+    case AdEvent::Rewarded: {
+      // The watch is reported even when the grant cannot be paid in this scene.
+      const std::string placement = paramReward;
+      GetWorld().Guard(*this, "reward " + placement, [&] { PayPlacement(placement); });
+      Report("video_ads_watch", AdParams("rewarded", placement, "watched"));
+      break;
+    }
+    case AdEvent::Closed: Report("video_ads_watch", AdParams("rewarded", paramReward, "canceled")); break;
+    case AdEvent::LeftApplication: Report("video_ads_watch", AdParams("rewarded", paramReward, "clicked")); break;
+  }
+}
+
+void ads_go::PayPlacement(const std::string& p) {
+  World& w = GetWorld();
+  if (p == "GetResourcesPlayMode") {
+    GetResources& panel = w.Require<GetResources>("GetResourcesPlayMode");
+    panel.SetResource();
+    panel.SetResource();
+    w.Destroy(w.Require("b_receive2"));
+    Report("Reward x3 GetResourcesPlayMode");
+  } else if (p == "DailyReward") {
+    w.Require<GetResources>("DailyReward").SetResource();
+    w.Destroy(w.Require("DailyReward"));
+    // The menu shows the new totals (the message of Menu.SetGoldGem(0, 0)).
+    w.SendMessage(w.Require("Menu"), "ShowGoldGem");
+    Report("Reward x2 DailyReward");
+  } else if (p == "ReceiveRevive") {
+    w.Require<Stats>("HERO").Revive();
+    w.time().timeScale = 1;
+    w.Destroy(w.Require("reviveHero"));
+    Report("Reward RiviveHero");
+  } else if (p == "ReceiveGameWeapon") {
+    GrantGameWeapon();
+    Report("Reward ReceiveGameWeapon");
+  } else if (p == "dailyWeaponChest" || p == "dailyResourceChest" || p == "dailyRunesChest" || p == "dailyGemChest") {
+    SignalDailyOffer(p);
+    Report("Reward " + p);
+  }
+}
+
+int FreeWeaponBound(int sceneNumber) {
+  int b = SaturatingAdd(sceneNumber, kWeaponSceneOffset);
+  if (b > kWeaponHighestBound) b = kWeaponHighestBound;
+  if (b < kWeaponLowestBound) b = kWeaponLowestBound;
+  return b;
+}
+
+void ads_go::GrantGameWeapon() {
+  World& w = GetWorld();
+  const int n = ParseInt(w.ActiveSceneName());
+  const int b = FreeWeaponBound(n);
+  const int index = w.rand(b - kWeaponSpread, b);
+  ObjectRef weaponTemplate = w.Require<WeaponCollector>("_WeaponCollector").TemplateAt(index);
+  const Vec3 at = w.Require("HERO")->Position() + kFreeWeaponOffset;
+  ObjectRef weapon = w.Instantiate(weaponTemplate, at, Object().Rotation());
+  w.Instantiate(w.Require("weaponHere"), weapon->Position(), weapon->Rotation());
+}
+
+void ads_go::SignalDailyOffer(const std::string& placement) {
+  World& w = GetWorld();
+  ObjectRef holder = w.Require(placement);
+  for (const ObjectRef& child : holder->Children()) {
+    GameObject* c = child.Get();
+    if (!c || c->Name() != "b_shopItem") continue;
+    c->SetPosition(c->Position() + c->Right() * kOfferNudge + c->Up() * kOfferNudge);
+  }
+}
+
+ObjectRef CreateAdsDispatcher(World& world, const AdsSettings& settings) {
+  ObjectRef ads = world.CreateObject("ADS");
+  world.DontDestroyOnLoad(ads);
+  ads_go& go = ads->AddComponent<ads_go>();
+  go.showBanner = settings.showBanner;
+  go.appId = settings.appId;
+  go.adUnitIdBanner = settings.bannerUnit;
+  go.adUnitIdInter = settings.interstitialUnit;
+  go.adUnitIdReward = settings.rewardedUnit;
+  return ads;
+}
+
+}  // namespace tf
