@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/store/ProfileStore.h"
 #include "profile/FirstStart.h"
+#include "profile/Keys.h"
+#include "profile/WeaponItems.h"
 #include "support/HeroDriver.h"
 
 namespace tf {
@@ -28,6 +31,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr float kDt = 1.0f / 60;
+constexpr int kKatana = 12;     // places in the weapon catalogue
+constexpr int kStrongest = 30;
 
 // How the hero's joystick moves, frame by frame.
 using Driver = std::function<void(World&, int64_t frame)>;
@@ -37,6 +42,23 @@ void Idle(World&, int64_t) {}
 
 // The scripted hero of support/HeroDriver.h, on the joystick.
 void Charge(World& w, int64_t frame) { support::ChargeWeakest(w, frame); }
+
+// The same hero against whichever bot stands: survival's bots are not in the manager's list.
+void ChargeAnyBot(World& w, int64_t frame) {
+  ObjectRef manager = w.Find("_MainConfig");
+  if (!manager) return;
+  auto& players = manager->GetComponent<MainConfig>()->players;
+  const std::vector<ObjectRef> listed = players;
+  for (GameObject* o : w.AllObjects())
+    if (o->Name() == "_BodyMain" && o->ParentPtr() && o->ParentPtr()->Name() != "HERO" && o->ActiveInHierarchy() &&
+        std::find(players.begin(), players.end(), o->Ref()) == players.end())
+      players.push_back(o->Ref());
+  support::ChargeWeakest(w, frame);
+  players = listed;
+}
+
+// Watches every frame of a battle (after it ran).
+using BattleWatch = std::function<void(World&, int64_t frame)>;
 
 struct Outcome {
   std::vector<json> events;  // the analytics file, line by line
@@ -76,6 +98,12 @@ class Acceptance : public ::testing::Test {
     p.SetString("StoryLevel", level);
     p.Commit();
   }
+  // Equips a new item of weapon template `templateIndex`.
+  void Equip(int templateIndex) {
+    auto opened = ProfileStore::Open(run_ / "p.db");
+    items::Added a = items::AddNewItem(*opened.store, templateIndex);
+    keys::weapon.Set(*opened.store, std::to_string(a.number));
+  }
   void Set(const std::string& key, int value) {
     auto opened = ProfileStore::Open(run_ / "p.db");
     opened.store->SetInt(key, value);
@@ -90,7 +118,8 @@ class Acceptance : public ::testing::Test {
 
   // Runs the scene headless until its battle has ended and its end screen shows (or the frame
   // limit); on the revive offer the player declines.
-  Outcome Battle(const std::string& scene, uint64_t seed, const Driver& drive, int64_t maxFrames) {
+  Outcome Battle(const std::string& scene, uint64_t seed, const Driver& drive, int64_t maxFrames,
+                 const BattleWatch& watch = {}) {
     Outcome out;
     out.before = Read(run_ / "p.db");
     AppOptions o;
@@ -123,7 +152,9 @@ class Acceptance : public ::testing::Test {
             in.pointerWorldValid = true;
           }
         w.Frame(kDt);
+        if (watch) watch(w, f);
         out.frames = f;
+
         if (endedAt < 0 && w.Find("_MainConfig") && w.Find("_MainConfig")->GetComponent<MainConfig>()->gameEnd)
           endedAt = f;
         if (endedAt >= 0 && f - endedAt > 330) break;  // the reward panel is in view
@@ -185,12 +216,13 @@ TEST_F(Acceptance, OneAgainstOneIsWonAndLostWithTheLadderMovingEachWay) {
   for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8, 19}) {  // 19: a charge that wins
     SCOPED_TRACE(seed);
     FreshProfile();
-    Set("winCoef", 7);
+    Equip(kKatana);  // a player a few weapons on, against a bot of step 3
+    Set("winCoef", 3);
     Outcome o = Battle("1multiplayer1v1", seed, seed % 2 ? Charge : Idle, 60 * 60 * 6);
     ASSERT_TRUE(o.ended) << "the battle ends";
     ExpectReported(o, "Multiplayer", o.Result());
     ExpectMultiplayerOutcome(o);
-    EXPECT_EQ(o.Int("winCoef"), o.Result() == "win" ? 8 : 6);
+    EXPECT_EQ(o.Int("winCoef"), o.Result() == "win" ? 4 : 2);
     EXPECT_EQ(o.Gain("numLvlPlayer"), 1);
     results.insert(o.Result());
   }
@@ -253,6 +285,81 @@ TEST_F(Acceptance, AStoryLevelIsWonOrLostAndOnlyAVictoryMovesTheStoryOn) {
     results.insert(o.Result());
   }
   EXPECT_EQ(results, (std::set<std::string>{"win", "lose"}));
+}
+
+// Survival brings in bot after bot: a hero who fights takes some down before he falls, and
+// the count of kills is what he is paid for and what stays as the best.
+TEST_F(Acceptance, ASurvivalRunBringsBotAfterBotUntilTheHeroFalls) {
+  FreshProfile("5");
+  Equip(kKatana);
+  Outcome o = Battle("2Survival", 3, ChargeAnyBot, 60 * 60 * 20);
+  ASSERT_TRUE(o.ended);
+  ExpectReported(o, "Survival", "lose");
+  const int kills = o.Int("SurvDeath");
+  EXPECT_GE(kills, 2) << "more than the two bots the arena once held";
+  ExpectIn(o.Gain("gold"), (200 * kills + 500) / 2, 200 * kills + 500, "gold");
+}
+
+// A late story arena: its bots grow with the level; a win moves the story on, and on level 20
+// the scroll chest comes before the victory screen and grants its scroll.
+TEST_F(Acceptance, TheLateStoryArenasSetUpTheirBotsByTheLevelAndLevel20GivesAScroll) {
+  std::set<std::string> results;
+  for (uint64_t seed : {1, 3, 5, 7}) {
+    SCOPED_TRACE(seed);
+    FreshProfile("20");
+    Equip(kStrongest);
+    Set("maxHp", 40);  // a player who has come this far has raised his skills
+    Set("regenHp", 10);
+    Outcome o = Battle("18", seed, Charge, 60 * 60 * 8);
+    ASSERT_TRUE(o.ended);
+    ExpectReported(o, "Story", o.Result());
+    EXPECT_EQ(o.events[0]["params"]["level_number"], 20);
+    if (o.Result() == "win") {
+      EXPECT_EQ(o.Str("StoryLevel"), "21");
+      EXPECT_GE(o.Gain("scrollUpgrade"), 1) << "the scroll chest";
+    }
+    results.insert(o.Result());
+  }
+  EXPECT_TRUE(results.count("win")) << "a hero with a katana wins some at level 20";
+}
+
+// A story level whose enemies come one after another ends only when the last has fallen.
+TEST_F(Acceptance, AStoryLevelOfSeveralEnemiesIsWonOnlyWhenTheLastFalls) {
+  FreshProfile("11");
+  Equip(kKatana);
+  Outcome o = Battle("11", 1, Charge, 60 * 60 * 10);
+  ASSERT_TRUE(o.ended);
+  ExpectReported(o, "Story", o.Result());
+  if (o.Result() == "win") EXPECT_EQ(o.Str("StoryLevel"), "12");
+}
+
+// Every arena of the list plays headless to an end: the scripted hero (or, in the showcase,
+// the bots alone) until the end screen, or the showcase starts its battle again.
+TEST_F(Acceptance, EveryArenaPlaysToAnEnd) {
+  for (const char* scene : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17",
+                            "18", "19", "20", "21", "22", "1Survival", "2Survival", "3Survival", "4Survival", "5Survival",
+                            "1multiplayer1v1", "2multiplayer1v1", "3multiplayer1v1", "4multiplayer1v1",
+                            "5multiplayer1v1", "1multiplayer5", "2multiplayer5", "3multiplayer5", "4multiplayer5",
+                            "5multiplayer5", "1multiplayer5nw", "2multiplayer5nw", "3multiplayer5nw",
+                            "4multiplayer5nw", "5multiplayer5nw"}) {
+    SCOPED_TRACE(scene);
+    FreshProfile(std::isdigit(scene[0]) && std::string_view(scene).size() <= 2 ? scene : "5");
+    Outcome o = Battle(scene, 2, ChargeAnyBot, 60 * 60 * 12);
+    EXPECT_TRUE(o.ended) << "no end in 12 minutes";
+  }
+}
+
+TEST_F(Acceptance, TheShowcaseLoopsItsBattles) {
+  FreshProfile("5");
+  int loads = 0;
+  ObjectRef manager;
+  BattleWatch watch = [&](World& w, int64_t) {
+    ObjectRef now = w.Find("_MainConfig");
+    if (now != manager) manager = now, ++loads;
+  };
+  Outcome o = Battle("videoRecord", 4, Idle, 60 * 60 * 4, watch);
+  EXPECT_GE(loads, 2) << "the showcase started again";
+  EXPECT_FALSE(o.ended) << "no end screen: it only loops";
 }
 
 }  // namespace

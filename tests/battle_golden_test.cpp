@@ -20,8 +20,8 @@
 namespace tf {
 namespace {
 
-constexpr uint64_t kGoldenDigest = 0x95c3c847bd7f28d1;
-constexpr uint64_t kSeed = 12;  // a battle the hero wins, every bot struck down
+constexpr uint64_t kGoldenDigest = 0x2a6c01155c14520c;
+constexpr uint64_t kSeed = 12;  // the battle ends at frame 1642 with the hero fallen
 constexpr int kMaxFrames = 60 * 60 * 8;  // eight minutes of play
 
 // 64-bit FNV-1a.

@@ -1,6 +1,15 @@
 #include "modes/ModesComponents.h"
 
 #include "modes/EffectHolder.h"
+#include "modes/NewWeaponBonus.h"
+#include "modes/SetBotParams.h"
+#include "modes/SetBotStoryMode.h"
+#include "modes/SetBotSurvival.h"
+#include "modes/StorySpawnEnemy.h"
+#include "modes/levelTextNum.h"
+#include "modes/showcaseLoop.h"
+#include "modes/survivalLeftovers.h"
+#include "modes/survivalRespawn.h"
 #include "modes/TrainingRoom.h"
 #include "modes/unlockOnline.h"
 
@@ -11,6 +20,16 @@ void RegisterModesComponents(ComponentRegistry& r) {
   r.Register<TrainingGoals>();
   r.Register<regenNumber>();
   r.Register<unlockOnline>();
+  r.Register<SetBotParams>();
+  r.Register<SetBotStoryMode>();
+  r.Register<StorySpawnEnemy>();
+  r.Register<levelTextNum>();
+  r.Register<survivalRespawn>();
+  r.Register<SetBotSurvival>();
+  r.Register<survivalLeftovers>();
+  r.Register<NewWeaponBonus>();
+  r.Register<NewWeaponBonusScroll>();
+  r.Register<showcaseLoop>();
 }
 
 }  // namespace tf
