@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/Balance.h"
 #include "app/Components.h"
 #include "app/Moments.h"
 #include "app/ProfileCommand.h"
@@ -214,6 +215,9 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     // opened, and nothing is reported.
     profile_ = ProfileFromRecording(*recording);
     services_.analytics.SetOutput({});
+  } else if (options.memoryProfile) {
+    profile_ = ProfileStore::InMemory();
+    services_.analytics.SetOutput({});
   } else {
     std::filesystem::path profilePath = options.profile.empty() ? DefaultProfilePath() : options.profile;
     auto opened = ProfileStore::Open(profilePath);
@@ -243,6 +247,7 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   // The menu writes a fresh profile's first values when it is created; a run that starts
   // straight in an arena writes them first so that the arena has a weapon and a level.
   if (!recording && first != "MainMenu" && WriteFirstStartValues(*profile_, services_.random)) profile_->Commit();
+  for (auto& [key, value] : options.profileInts) profile_->SetInt(key, value);
   if (recording) {
     player_ = std::make_unique<ReplayPlayer>(std::move(*recording));
     player_->SetUp(*world_);
@@ -363,6 +368,8 @@ int RunMain(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "profile")
     return RunProfileCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+  if (!args.empty() && args[0] == "balance")
+    return RunBalanceCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
   std::string message;
   bool help = false;
   auto options = ParseOptions(args, message, help);

@@ -41,6 +41,10 @@ struct AppOptions {
   std::filesystem::path input;
   std::filesystem::path record;  // the run's first battle is recorded here
   std::filesystem::path replay;  // plays this recording instead of the player's input
+  // Runs on a fresh profile in memory (nothing read or written, nothing reported) with these
+  // whole-number values written over its first-start values (the balance report's battles).
+  bool memoryProfile = false;
+  std::vector<std::pair<std::string, int>> profileInts;
   std::filesystem::path dataDir;
   std::filesystem::path ads;  // the ads settings (default: data/ads.json)
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;

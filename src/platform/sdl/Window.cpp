@@ -69,6 +69,20 @@ bool ReadAndWrite(SDL_Renderer* r, int w, int h, const std::filesystem::path& pa
 
 }  // namespace
 
+bool SaveDrawingPng(const DrawList& list, int width, int height, const std::filesystem::path& png, std::string& error) {
+  if (width < 1 || height < 1 || width > 16384 || height > 16384) {
+    error = fmt::format("a picture of {}x{} pixels cannot be made", width, height);
+    return false;
+  }
+  SpriteCatalog catalog;
+  SoftwareTarget target(width, height);
+  {
+    Painter painter(target, catalog);
+    painter.Paint(list);
+  }
+  return WritePng(target.Pixels(), width, height, width * 4, png, error);
+}
+
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");

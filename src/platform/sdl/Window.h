@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/draw/DrawList.h"
 #include "platform/scene/World.h"
 
 namespace tf::sdl {
@@ -38,6 +39,9 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
 // Headless: draws the world as the window would, on an offscreen software surface, and writes
 // a PNG.
 bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, int height, std::string& error);
+// Paints a draw list of plain shapes and texts (no sprites) with our own rasteriser, as headless
+// screenshots are, and writes a PNG of `width` x `height` pixels (charts, reports).
+bool SaveDrawingPng(const DrawList& list, int width, int height, const std::filesystem::path& png, std::string& error);
 // A usable video driver: DISPLAY or WAYLAND_DISPLAY is set and SDL video starts.
 bool HasDisplay();
 
