@@ -99,8 +99,10 @@ TEST_F(Replays, ARecordingChangedInOneFrameGoesAnotherWay) {
   Recording r = Load();
   ASSERT_GT(r.frames.size(), 200u);
   // The hero pushes the other way for a single frame, once the fight is on.
-  r.frames[400].input.horizontal = -r.frames[400].input.horizontal;
-  r.frames[400].input.vertical = -r.frames[400].input.vertical;
+  RecordedFrame& f = r.frames[400];
+  f.input.horizontal = -f.input.horizontal;
+  f.input.vertical = -f.input.vertical;
+  f.changed |= RecordedFrame::kAxes;
   ExeRun played = Replay(Save(r, "edited.tfreplay"), dir / "edited.json");
   EXPECT_EQ(played.status, 1) << played.output;
   EXPECT_NE(played.output.find("edited.tfreplay: the replay ended differently"), std::string::npos) << played.output;
@@ -162,6 +164,7 @@ TEST_F(Replays, ARecordingBringsItsOwnInputSoScriptsAndSeedsAreWrongArguments) {
 }
 
 TEST(RecordingFile, EveryKindOfInputComesBackBitForBit) {
+  using F = RecordedFrame;
   Recording r;
   r.scene = "Arena";
   r.random = {1, 2, 0xffffffffffffffffull, 4};
@@ -169,15 +172,19 @@ TEST(RecordingFile, EveryKindOfInputComesBackBitForBit) {
   r.startTime.frameCount = 1234;
   r.startTime.time = 20.56666666666667;
   r.profile = {{"gold", true, 777, ""}, {"weapon", false, 0, "katana"}};
+  r.input.viewSize = {800, 480};
+  r.input.pressHeld = true;
   for (int i = 0; i < 300; ++i) {
     RecordedFrame f;
-    f.dt = i % 7 ? 1.0f / 60 : 0.0213f;
+    // A window's frame times, a fixed one, and one that is no whole number of ticks.
+    f.dt = i % 7 ? QuantiseFrameTime(0.016f + 0.0001f * (i % 13)) : (i % 2 ? 1.0f / 60 : 0.0213456f);
+    f.changed = static_cast<uint16_t>((i * 37 + 11) % 128);
+    f.worldFollowsScreen = (i / 10) % 2;
     f.input.horizontal = i > 100 ? 0.31f : 0;
     f.input.vertical = -0.0f;
-    f.input.pressBegan = i == 50;
-    f.input.pressHeld = i >= 50 && i < 80;
-    f.input.pressEnded = i == 80;
-    f.input.pointerScreen = {100.5f + i, 300};
+    f.input.pressBegan = i % 3 == 0;
+    f.input.pressHeld = i % 5 < 3;
+    f.input.pointerScreen = {100.5f + i, i % 4 ? 300.0f + i * 0.125f : 12.3456f};
     f.input.pointerScreenValid = true;
     f.input.pointerWorld = {-3.25f, 1e-7f * i};
     f.input.pointerWorldValid = i % 2;
@@ -185,8 +192,7 @@ TEST(RecordingFile, EveryKindOfInputComesBackBitForBit) {
     f.input.backPressed = i == 299;
     f.input.keyHorizontal = i % 3 ? 0.70710677f : 0;
     f.input.viewSize = i < 150 ? Vec2{1280, 720} : Vec2{1920, 1080};
-    if (i == 120) f.input.typedText = "Игрок 1";
-    if (i == 121) f.input.backspaces = 2;
+    if (f.changed & F::kText) f.input.typedText = i % 2 ? "Игрок 1" : "", f.input.backspaces = i % 3;
     r.frames.push_back(f);
   }
   r.hasEnd = true;
@@ -197,28 +203,36 @@ TEST(RecordingFile, EveryKindOfInputComesBackBitForBit) {
   EXPECT_EQ(back->random, r.random);
   EXPECT_EQ(back->startTime.frameCount, 1234);
   EXPECT_EQ(back->startTime.time, r.startTime.time);
+  EXPECT_EQ(back->input.viewSize.x, 800);
+  EXPECT_TRUE(back->input.pressHeld);
   ASSERT_EQ(back->profile.size(), 2u);
   EXPECT_EQ(back->profile[1].stringValue, "katana");
   ASSERT_EQ(back->frames.size(), r.frames.size());
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+  };
   for (size_t i = 0; i < r.frames.size(); ++i) {
-    const Input &a = r.frames[i].input, &b = back->frames[i].input;
-    auto bits = [](float f) {
-      uint32_t u;
-      std::memcpy(&u, &f, 4);
-      return u;
-    };
-    ASSERT_EQ(bits(r.frames[i].dt), bits(back->frames[i].dt)) << i;
-    ASSERT_EQ(bits(a.horizontal), bits(b.horizontal)) << i;
-    ASSERT_EQ(bits(a.vertical), bits(b.vertical)) << i;
-    ASSERT_EQ(bits(a.pointerWorld.y), bits(b.pointerWorld.y)) << i;
-    ASSERT_EQ(a.pointerScreen.x, b.pointerScreen.x) << i;
-    ASSERT_EQ(a.keyHorizontal, b.keyHorizontal) << i;
-    ASSERT_EQ(a.viewSize.x, b.viewSize.x) << i;
-    ASSERT_EQ(std::tuple(a.pressBegan, a.pressHeld, a.pressEnded, a.pointerWorldValid, a.secondaryHeld, a.backPressed),
-              std::tuple(b.pressBegan, b.pressHeld, b.pressEnded, b.pointerWorldValid, b.secondaryHeld, b.backPressed))
-        << i;
-    ASSERT_EQ(a.typedText, b.typedText) << i;
-    ASSERT_EQ(a.backspaces, b.backspaces) << i;
+    const RecordedFrame &want = r.frames[i], &got = back->frames[i];
+    const Input &a = want.input, &b = got.input;
+    ASSERT_EQ(bits(want.dt), bits(got.dt)) << i;
+    ASSERT_EQ(want.changed, got.changed) << i;
+    ASSERT_EQ(want.worldFollowsScreen, got.worldFollowsScreen) << i;
+    if (want.changed & F::kAxes) ASSERT_EQ(std::pair(bits(a.horizontal), bits(a.vertical)), std::pair(bits(b.horizontal), bits(b.vertical))) << i;
+    if (want.changed & F::kPointerWorld) ASSERT_EQ(bits(a.pointerWorld.y), bits(b.pointerWorld.y)) << i;
+    if (want.changed & F::kPointerScreen)
+      ASSERT_EQ(std::pair(bits(a.pointerScreen.x), bits(a.pointerScreen.y)), std::pair(bits(b.pointerScreen.x), bits(b.pointerScreen.y))) << i;
+    if (want.changed & F::kKeyAxes) ASSERT_EQ(a.keyHorizontal, b.keyHorizontal) << i;
+    if (want.changed & F::kViewSize) ASSERT_EQ(a.viewSize.x, b.viewSize.x) << i;
+    if (want.changed & F::kButtons)
+      ASSERT_EQ(std::tuple(a.pressBegan, a.pressHeld, a.pressEnded, a.pointerWorldValid, a.secondaryHeld, a.backPressed),
+                std::tuple(b.pressBegan, b.pressHeld, b.pressEnded, b.pointerWorldValid, b.secondaryHeld, b.backPressed))
+          << i;
+    if (want.changed & F::kText) {
+      ASSERT_EQ(a.typedText, b.typedText) << i;
+      ASSERT_EQ(a.backspaces, b.backspaces) << i;
+    }
   }
 }
 

@@ -293,8 +293,9 @@ int Game::RunHeadless() {
       player_->Step(*world_);
     } else {
       if (script_) script_->Apply(*world_, frame_);
-      if (recorder_) recorder_->Frame(world_->input(), dt);
+      if (recorder_) recorder_->Frame(*world_, dt);
       world_->Frame(dt);
+      if (recorder_) recorder_->AfterFrame(*world_);
     }
     if (app_->QuitRequested()) break;
     if (moments.is_open()) {
@@ -349,9 +350,12 @@ int Game::RunWindowed() {
     playback = std::make_unique<ReplayWindow>(*world_, *player_, options_.replay);
     playback->Install(w);
   } else if (recorder_) {
-    w.runFrame = [this](World& world, float dt) {
-      recorder_->Frame(world.input(), dt);
+    const bool realTime = !options_.dtGiven;
+    w.runFrame = [this, realTime](World& world, float dt) {
+      if (realTime) dt = QuantiseFrameTime(dt);
+      recorder_->Frame(world, dt);
       world.Frame(dt);
+      recorder_->AfterFrame(world);
     };
   }
   int64_t frame = 0;

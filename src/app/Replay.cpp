@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/base/Log.h"
+#include "platform/draw/Render.h"
 #include "platform/services/DataPaths.h"
 
 namespace tf {
@@ -29,7 +30,7 @@ constexpr std::string_view kMenuScene = "MainMenu";
 // A recording this long is not one of ours (a battle of hours is a few megabytes).
 constexpr uint32_t kMaxSection = 256u << 20;
 
-// What changed in a frame since the one before.
+// The flags byte of a stored frame.
 enum FrameFlag : uint8_t {
   kDt = 1,
   kPointerScreen = 2,
@@ -38,7 +39,11 @@ enum FrameFlag : uint8_t {
   kKeyAxes = 16,
   kButtons = 32,
   kViewSize = 64,
-  kText = 128,
+  kMore = 128,  // a second flags byte follows
+};
+enum MoreFlag : uint8_t {
+  kText = 1,
+  kFollowToggled = 2,  // the world point starts (or stops) following the screen point
 };
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -58,6 +63,9 @@ void SetButtons(Input& in, uint8_t b) {
   in.backPressed = b & 64;
 }
 
+constexpr double kTick = 1e-5;  // frame times kept to whole ticks
+float FromTicks(uint64_t ticks) { return static_cast<float>(static_cast<double>(ticks) * kTick); }
+
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i) & 0xff));
 }
@@ -76,6 +84,27 @@ void PutVarint(std::string& out, uint64_t v) {
     v >>= 7;
   }
   out.push_back(static_cast<char>(v));
+}
+// A frame time: whole ticks in a varint (a window's), else 0 and the float itself.
+void PutDt(std::string& out, float dt) {
+  double t = std::round(static_cast<double>(dt) / kTick);
+  if (t >= 0 && t < 4e9 && SameBits(FromTicks(static_cast<uint64_t>(t)), dt)) {
+    PutVarint(out, static_cast<uint64_t>(t) + 1);
+  } else {
+    PutVarint(out, 0);
+    PutFloat(out, dt);
+  }
+}
+// A pixel coordinate: whole eighths of a pixel in a zigzag varint (a mouse's), else 0 and the float.
+void PutPixel(std::string& out, float x) {
+  double e = std::round(static_cast<double>(x) * 8);
+  if (std::abs(e) < 1e7 && SameBits(static_cast<float>(e / 8), x) && !std::signbit(x)) {
+    int64_t k = static_cast<int64_t>(e);
+    PutVarint(out, (static_cast<uint64_t>(k) << 1 ^ static_cast<uint64_t>(k >> 63)) + 1);
+  } else {
+    PutVarint(out, 0);
+    PutFloat(out, x);
+  }
 }
 
 class Reader {
@@ -110,6 +139,23 @@ class Reader {
     }
     return false;
   }
+  bool Dt(float& dt) {
+    uint64_t v;
+    if (!Varint(v)) return false;
+    if (v == 0) return Float(dt);
+    dt = FromTicks(v - 1);
+    return true;
+  }
+  bool Pixel(float& x) {
+    uint64_t v;
+    if (!Varint(v)) return false;
+    if (v == 0) return Float(x);
+    uint64_t z = v - 1;
+    int64_t k = static_cast<int64_t>(z >> 1) ^ -static_cast<int64_t>(z & 1);
+    x = static_cast<float>(static_cast<double>(k) / 8);
+    return true;
+  }
+  bool Pixels(Vec2& p) { return Pixel(p.x) && Pixel(p.y); }
   bool Bytes(size_t n, std::string& out) {
     if (pos_ + n > s_.size()) return false;
     out.assign(s_.substr(pos_, n));
@@ -125,73 +171,90 @@ class Reader {
 };
 
 std::string EncodeFrames(const std::vector<RecordedFrame>& frames) {
+  using F = RecordedFrame;
   std::string out;
-  out.reserve(frames.size() * 6);
-  RecordedFrame prev;
+  out.reserve(frames.size() * 4);
+  float dt = 0;
+  bool follow = false;
   for (const RecordedFrame& f : frames) {
     const Input& a = f.input;
-    const Input& b = prev.input;
-    uint8_t flags = 0;
-    if (!SameBits(f.dt, prev.dt)) flags |= kDt;
-    if (!SameBits(a.pointerScreen, b.pointerScreen)) flags |= kPointerScreen;
-    if (!SameBits(a.pointerWorld, b.pointerWorld)) flags |= kPointerWorld;
-    if (!SameBits(Vec2{a.horizontal, a.vertical}, Vec2{b.horizontal, b.vertical})) flags |= kAxes;
-    if (!SameBits(Vec2{a.keyHorizontal, a.keyVertical}, Vec2{b.keyHorizontal, b.keyVertical})) flags |= kKeyAxes;
-    if (Buttons(a) != Buttons(b)) flags |= kButtons;
-    if (!SameBits(a.viewSize, b.viewSize)) flags |= kViewSize;
-    if (!a.typedText.empty() || a.backspaces != 0) flags |= kText;
+    uint8_t flags = 0, more = 0;
+    if (!SameBits(f.dt, dt)) flags |= kDt;
+    if (f.changed & F::kPointerScreen) flags |= kPointerScreen;
+    if (f.changed & F::kPointerWorld) flags |= kPointerWorld;
+    if (f.changed & F::kAxes) flags |= kAxes;
+    if (f.changed & F::kKeyAxes) flags |= kKeyAxes;
+    if (f.changed & F::kButtons) flags |= kButtons;
+    if (f.changed & F::kViewSize) flags |= kViewSize;
+    if (f.changed & F::kText) more |= kText;
+    if (f.worldFollowsScreen != follow) more |= kFollowToggled;
+    if (more) flags |= kMore;
     out.push_back(static_cast<char>(flags));
-    if (flags & kDt) PutFloat(out, f.dt);
-    if (flags & kPointerScreen) PutVec(out, a.pointerScreen);
+    if (more) out.push_back(static_cast<char>(more));
+    if (flags & kDt) PutDt(out, f.dt);
+    if (flags & kPointerScreen) {
+      PutPixel(out, a.pointerScreen.x);
+      PutPixel(out, a.pointerScreen.y);
+    }
     if (flags & kPointerWorld) PutVec(out, a.pointerWorld);
     if (flags & kAxes) PutVec(out, {a.horizontal, a.vertical});
     if (flags & kKeyAxes) PutVec(out, {a.keyHorizontal, a.keyVertical});
     if (flags & kButtons) out.push_back(static_cast<char>(Buttons(a)));
     if (flags & kViewSize) PutVec(out, a.viewSize);
-    if (flags & kText) {
+    if (more & kText) {
       PutVarint(out, static_cast<uint64_t>(std::max(0, a.backspaces)));
       PutVarint(out, a.typedText.size());
       out += a.typedText;
     }
-    prev = f;
-    // Text and backspaces last one frame; the next frame is compared with them gone.
-    prev.input.typedText.clear();
-    prev.input.backspaces = 0;
+    dt = f.dt;
+    follow = f.worldFollowsScreen;
   }
   return out;
 }
 
 bool DecodeFrames(std::string_view bytes, size_t count, std::vector<RecordedFrame>& frames, std::string& error) {
+  using F = RecordedFrame;
   Reader r(bytes);
   RecordedFrame cur;
   frames.clear();
   frames.reserve(count);
   for (size_t i = 0; i < count; ++i) {
+    cur.changed = 0;
     cur.input.typedText.clear();
     cur.input.backspaces = 0;
-    uint8_t flags = 0;
+    uint8_t flags = 0, more = 0;
     bool ok = r.U8(flags);
-    if (ok && (flags & kDt)) ok = r.Float(cur.dt);
-    if (ok && (flags & kPointerScreen)) ok = r.Vec(cur.input.pointerScreen);
-    if (ok && (flags & kPointerWorld)) ok = r.Vec(cur.input.pointerWorld);
-    Vec2 v{cur.input.horizontal, cur.input.vertical};
-    if (ok && (flags & kAxes)) ok = r.Vec(v);
-    cur.input.horizontal = v.x;
-    cur.input.vertical = v.y;
-    v = {cur.input.keyHorizontal, cur.input.keyVertical};
-    if (ok && (flags & kKeyAxes)) ok = r.Vec(v);
-    cur.input.keyHorizontal = v.x;
-    cur.input.keyVertical = v.y;
-    uint8_t buttons = Buttons(cur.input);
-    if (ok && (flags & kButtons)) ok = r.U8(buttons);
-    SetButtons(cur.input, buttons);
-    if (ok && (flags & kViewSize)) ok = r.Vec(cur.input.viewSize);
-    if (ok && (flags & kText)) {
+    if (ok && (flags & kMore)) ok = r.U8(more);
+    if (ok && (flags & kDt)) ok = r.Dt(cur.dt);
+    if (ok && (flags & kPointerScreen)) ok = r.Pixels(cur.input.pointerScreen), cur.changed |= F::kPointerScreen;
+    if (ok && (flags & kPointerWorld)) ok = r.Vec(cur.input.pointerWorld), cur.changed |= F::kPointerWorld;
+    if (ok && (flags & kAxes)) {
+      Vec2 v;
+      ok = r.Vec(v);
+      cur.input.horizontal = v.x, cur.input.vertical = v.y;
+      cur.changed |= F::kAxes;
+    }
+    if (ok && (flags & kKeyAxes)) {
+      Vec2 v;
+      ok = r.Vec(v);
+      cur.input.keyHorizontal = v.x, cur.input.keyVertical = v.y;
+      cur.changed |= F::kKeyAxes;
+    }
+    if (ok && (flags & kButtons)) {
+      uint8_t b = 0;
+      ok = r.U8(b);
+      SetButtons(cur.input, b);
+      cur.changed |= F::kButtons;
+    }
+    if (ok && (flags & kViewSize)) ok = r.Vec(cur.input.viewSize), cur.changed |= F::kViewSize;
+    if (ok && (more & kText)) {
       uint64_t back = 0, len = 0;
       ok = r.Varint(back) && r.Varint(len) && back < (1u << 20) && len < (1u << 20) &&
            r.Bytes(static_cast<size_t>(len), cur.input.typedText);
       cur.input.backspaces = static_cast<int>(back);
+      cur.changed |= F::kText;
     }
+    if (more & kFollowToggled) cur.worldFollowsScreen = !cur.worldFollowsScreen;
     if (!ok) {
       error = fmt::format("frame {} of {} is cut short", i + 1, count);
       return false;
@@ -207,6 +270,26 @@ bool DecodeFrames(std::string_view bytes, size_t count, std::vector<RecordedFram
     return false;
   }
   return true;
+}
+
+json InputJson(const Input& in) {
+  return {{"pointerScreen", {in.pointerScreen.x, in.pointerScreen.y}},
+          {"pointerWorld", {in.pointerWorld.x, in.pointerWorld.y}},
+          {"buttons", Buttons(in)},
+          {"viewSize", {in.viewSize.x, in.viewSize.y}},
+          {"axes", {in.horizontal, in.vertical}},
+          {"keyAxes", {in.keyHorizontal, in.keyVertical}}};
+}
+Input InputFrom(const json& j) {
+  Input in;
+  auto vec = [&](const char* k) { return Vec2{j.at(k).at(0).get<float>(), j.at(k).at(1).get<float>()}; };
+  in.pointerScreen = vec("pointerScreen");
+  in.pointerWorld = vec("pointerWorld");
+  SetButtons(in, j.at("buttons").get<uint8_t>());
+  in.viewSize = vec("viewSize");
+  Vec2 a = vec("axes"), k = vec("keyAxes");
+  in.horizontal = a.x, in.vertical = a.y, in.keyHorizontal = k.x, in.keyVertical = k.y;
+  return in;
 }
 
 json TimeJson(const Time& t) {
@@ -261,6 +344,8 @@ uint64_t Fnv(std::string_view s, uint64_t h = 0xcbf29ce484222325ull) {
 
 }  // namespace
 
+float QuantiseFrameTime(float dt) { return FromTicks(static_cast<uint64_t>(std::max(0.0, std::round(dt / kTick)))); }
+
 std::string TextDigest(const std::string& text) { return Hex(Fnv(text)); }
 
 std::string DataDigest(const fs::path& dataDir) {
@@ -297,6 +382,7 @@ std::string EncodeRecording(const Recording& r) {
                  {"start", TimeJson(r.startTime)},
                  {"dropAfterStall", r.dropAfterStall},
                  {"profile", profile},
+                 {"input", InputJson(r.input)},
                  {"frames", r.frames.size()},
                  {"framesCrc", crc32(0, reinterpret_cast<const Bytef*>(frames.data()), static_cast<uInt>(frames.size()))}};
   header["ads"] = r.ads ? AdsJson(*r.ads) : json(nullptr);
@@ -361,6 +447,7 @@ std::optional<Recording> DecodeRecording(const std::string& bytes, const std::st
       else return fail(fmt::format("its profile value of \"{}\" is neither a number nor a text", entry.key));
       rec.profile.push_back(std::move(entry));
     }
+    rec.input = InputFrom(h.at("input"));
     if (!h.at("ads").is_null()) rec.ads = AdsFrom(h["ads"]);
     count = h.at("frames").get<size_t>();
     crc = h.at("framesCrc").get<uint32_t>();
@@ -477,7 +564,39 @@ void BattleRecorder::Start(World& world, const std::string& scene) {
   current_.startTime = world.time();
   current_.dropAfterStall = world.GetStallPolicy() == StallPolicy::DropAfterStall;
   if (s.profile) current_.profile = s.profile->Entries();
+  // The scene load comes before the end of the frame clears what lasts one frame.
+  current_.input = world.input();
+  current_.input.EndFrame();
+  after_ = current_.input;
+  worldFollowsScreen_ = false;
   active_ = true;
+}
+
+void BattleRecorder::Frame(World& world, float dt) {
+  if (!active_) return;
+  using F = RecordedFrame;
+  const Input& in = world.input();
+  RecordedFrame f;
+  f.dt = dt;
+  f.input = in;
+  if (!SameBits(in.pointerScreen, after_.pointerScreen)) f.changed |= F::kPointerScreen;
+  if (!SameBits(Vec2{in.horizontal, in.vertical}, Vec2{after_.horizontal, after_.vertical})) f.changed |= F::kAxes;
+  if (!SameBits(Vec2{in.keyHorizontal, in.keyVertical}, Vec2{after_.keyHorizontal, after_.keyVertical}))
+    f.changed |= F::kKeyAxes;
+  if (Buttons(in) != Buttons(after_)) f.changed |= F::kButtons;
+  if (!SameBits(in.viewSize, after_.viewSize)) f.changed |= F::kViewSize;
+  if (!in.typedText.empty() || in.backspaces != 0) f.changed |= F::kText;
+  // The window sets the world point from the screen point through the camera every frame; a
+  // playback works it out again instead of storing it.
+  ObjectRef camObj = world.MainCamera();
+  const Camera* cam = camObj ? camObj.Get()->GetComponent<Camera>() : nullptr;
+  if (in.pointerWorldValid) {
+    worldFollowsScreen_ = cam && SameBits(in.pointerWorld, cam->ScreenToWorld(in.pointerScreen, in.viewSize));
+  }
+  if ((!worldFollowsScreen_ || !in.pointerWorldValid) && !SameBits(in.pointerWorld, after_.pointerWorld))
+    f.changed |= F::kPointerWorld;
+  f.worldFollowsScreen = worldFollowsScreen_;
+  current_.frames.push_back(std::move(f));
 }
 
 void BattleRecorder::Finish(World& world) {
@@ -524,6 +643,7 @@ void ReplayPlayer::SetUp(World& world) {
   s.random.SetState(rec_.random);
   s.clock.SetFixed(*LocalDateTime::ParseIso(rec_.clock));
   world.time() = rec_.startTime;
+  world.mutableInput() = rec_.input;
   world.SetStallPolicy(rec_.dropAfterStall ? StallPolicy::DropAfterStall : StallPolicy::RunEveryStep);
   world.SetSceneLoadHook([this, &world](std::string_view) {
     if (!started_) {
@@ -537,8 +657,22 @@ void ReplayPlayer::SetUp(World& world) {
 
 bool ReplayPlayer::Step(World& world) {
   if (Done()) return false;
+  using F = RecordedFrame;
   const RecordedFrame& f = rec_.frames[next_++];
-  world.mutableInput() = f.input;
+  Input& in = world.mutableInput();
+  const Input& r = f.input;
+  if (f.changed & F::kPointerScreen) in.pointerScreen = r.pointerScreen;
+  if (f.changed & F::kPointerWorld) in.pointerWorld = r.pointerWorld;
+  if (f.changed & F::kAxes) in.horizontal = r.horizontal, in.vertical = r.vertical;
+  if (f.changed & F::kKeyAxes) in.keyHorizontal = r.keyHorizontal, in.keyVertical = r.keyVertical;
+  if (f.changed & F::kButtons) SetButtons(in, Buttons(r));
+  if (f.changed & F::kViewSize) in.viewSize = r.viewSize;
+  if (f.changed & F::kText) in.typedText = r.typedText, in.backspaces = r.backspaces;
+  if (f.worldFollowsScreen && in.pointerWorldValid) {
+    ObjectRef camObj = world.MainCamera();
+    if (const Camera* cam = camObj ? camObj.Get()->GetComponent<Camera>() : nullptr)
+      in.pointerWorld = cam->ScreenToWorld(in.pointerScreen, in.viewSize);
+  }
   world.Frame(f.dt);
   return !Done();
 }

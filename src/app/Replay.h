@@ -33,10 +33,28 @@ inline constexpr const char* kGameVersion = "0.9.0";
 // Recordings kept in the user's data folder (the oldest go first).
 inline constexpr int kKeptRecordings = 20;
 
+// What the outside changed in the world's input before a frame (the window's events, a
+// script): the fields marked in `changed` hold their new values in `input`; the rest stay as
+// the previous frame left them. While `worldFollowsScreen`, the pointer's world point is the
+// main camera's view of its screen point, as the window computes it, and is not stored.
 struct RecordedFrame {
+  enum Field : uint16_t {
+    kPointerScreen = 1,
+    kPointerWorld = 2,
+    kAxes = 4,
+    kKeyAxes = 8,
+    kButtons = 16,
+    kViewSize = 32,
+    kText = 64,
+  };
   float dt = 0;
+  uint16_t changed = 0;
+  bool worldFollowsScreen = false;
   Input input;
 };
+
+// A window frame time kept to whole 10 µs, so that a recording stores it in two bytes.
+float QuantiseFrameTime(float dt);
 
 struct Recording {
   std::string gameVersion = kGameVersion;
@@ -47,6 +65,7 @@ struct Recording {
   Time startTime;     // the world's clock at the start
   bool dropAfterStall = false;
   std::vector<ProfileStore::Entry> profile;
+  Input input;  // the world's input when the battle began
   // How ads were served in the recorded run (none: the run had no ads settings).
   std::optional<AdsSettings> ads;
   std::vector<RecordedFrame> frames;
@@ -83,8 +102,10 @@ class BattleRecorder {
   BattleRecorder(std::filesystem::path first, std::filesystem::path folder, std::string dataDigest,
                  std::optional<AdsSettings> ads);
   void Attach(World& world);
-  void Frame(const Input& input, float dt) {
-    if (active_) current_.frames.push_back({dt, input});
+  // Before World::Frame (after the window or the script set this frame's input), and after it.
+  void Frame(World& world, float dt);
+  void AfterFrame(World& world) {
+    if (active_) after_ = world.input();
   }
   // Ends the battle being recorded with the world's state as it is now and writes it.
   void Finish(World& world);
@@ -104,6 +125,8 @@ class BattleRecorder {
   std::optional<AdsSettings> ads_;
   Recording current_;
   bool active_ = false;
+  Input after_;                 // the input as the previous frame left it
+  bool worldFollowsScreen_ = false;
   bool fixedClock_ = false;  // the clock was fixed for the battle and goes back to real time after
   std::vector<std::filesystem::path> written_;
 };
