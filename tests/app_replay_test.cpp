@@ -94,6 +94,25 @@ TEST_F(Replays, ARecordedScriptedBattleReplaysToAByteIdenticalDump) {
   EXPECT_LT(fs::file_size(dir / "battle.tfreplay"), 8u * 1024) << "15 s of scripted battle";
 }
 
+TEST_F(Replays, ABattleEnteredFromTheMainMenuReplaysToTheSameDump) {
+  // The menu leaves its traces in the engine (the physics world, the ads dispatcher kept across
+  // scenes); the recording of the battle after it must not depend on them.
+  std::ofstream(dir / "menu.txt") << "30 tapobj b_play\n60 seek\n";
+  ExeRun played = Exe("--headless --scene MainMenu --frames 1500 --seed 4 --clock 2026-02-03T09:07:30 --data " + kData +
+                      " --input " + (dir / "menu.txt").string() + " --profile " + (dir / "menu.db").string() +
+                      " --analytics " + (dir / "menu.jsonl").string() + " --record " +
+                      (dir / "menu.tfreplay").string() + " --dump " + (dir / "menu.json").string());
+  ASSERT_EQ(played.status, 0) << played.output;
+  std::string error;
+  auto rec = LoadRecording(dir / "menu.tfreplay", error);
+  ASSERT_TRUE(rec) << error;
+  EXPECT_EQ(rec->scene, "1") << "the menu is no battle; the first story level is";
+  EXPECT_GT(rec->startTime.frameCount, 29);
+  ExeRun r = Replay(dir / "menu.tfreplay", dir / "menu-replayed.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Slurp(dir / "menu.json") == Slurp(dir / "menu-replayed.json"));
+}
+
 TEST_F(Replays, ARecordingChangedInOneFrameGoesAnotherWay) {
   ASSERT_EQ(recorded.status, 0) << recorded.output;
   Recording r = Load();

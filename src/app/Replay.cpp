@@ -272,6 +272,91 @@ bool DecodeFrames(std::string_view bytes, size_t count, std::vector<RecordedFram
   return true;
 }
 
+// The plain fields of the objects kept across scene loads (references, sprites and lists of
+// them are left out: what they point at is made again by the objects themselves).
+class KeptWriter final : public FieldVisitor {
+ public:
+  json& out;
+  std::string prefix;
+  explicit KeptWriter(json& o) : out(o) {}
+  void Visit(std::string_view n, bool& v) override { out[Key(n)] = v; }
+  void Visit(std::string_view n, int& v) override { out[Key(n)] = v; }
+  void Visit(std::string_view n, float& v) override { out[Key(n)] = v; }
+  void Visit(std::string_view n, std::string& v) override { out[Key(n)] = v; }
+  void Visit(std::string_view n, Vec2& v) override { out[Key(n)] = {v.x, v.y}; }
+  void Visit(std::string_view n, Vec3& v) override { out[Key(n)] = {v.x, v.y, v.z}; }
+  void Visit(std::string_view n, Color& v) override { out[Key(n)] = {v.r, v.g, v.b, v.a}; }
+  void Visit(std::string_view, Sprite&) override {}
+  void Visit(std::string_view, ObjectRef&) override {}
+  void Visit(std::string_view, CompRefBase&, const CompRefType&) override {}
+  void Visit(std::string_view, std::vector<ObjectRef>&) override {}
+  void Visit(std::string_view n, std::vector<int>& v) override { out[Key(n)] = v; }
+  void Visit(std::string_view n, std::vector<float>& v) override { out[Key(n)] = v; }
+  void Visit(std::string_view n, std::vector<std::string>& v) override { out[Key(n)] = v; }
+  void Visit(std::string_view, std::vector<Sprite>&) override {}
+  void Visit(std::string_view, std::vector<Vec2>&) override {}
+
+ private:
+  std::string Key(std::string_view n) const { return prefix + std::string(n); }
+};
+
+class KeptReader final : public FieldVisitor {
+ public:
+  const json& in;
+  std::string prefix;
+  explicit KeptReader(const json& j) : in(j) {}
+  void Visit(std::string_view n, bool& v) override { Get(n, v); }
+  void Visit(std::string_view n, int& v) override { Get(n, v); }
+  void Visit(std::string_view n, float& v) override { Get(n, v); }
+  void Visit(std::string_view n, std::string& v) override { Get(n, v); }
+  void Visit(std::string_view n, Vec2& v) override {
+    if (const json* j = Find(n)) v = {j->at(0).get<float>(), j->at(1).get<float>()};
+  }
+  void Visit(std::string_view n, Vec3& v) override {
+    if (const json* j = Find(n)) v = {j->at(0).get<float>(), j->at(1).get<float>(), j->at(2).get<float>()};
+  }
+  void Visit(std::string_view n, Color& v) override {
+    if (const json* j = Find(n)) v = {j->at(0).get<float>(), j->at(1).get<float>(), j->at(2).get<float>(), j->at(3).get<float>()};
+  }
+  void Visit(std::string_view, Sprite&) override {}
+  void Visit(std::string_view, ObjectRef&) override {}
+  void Visit(std::string_view, CompRefBase&, const CompRefType&) override {}
+  void Visit(std::string_view, std::vector<ObjectRef>&) override {}
+  void Visit(std::string_view n, std::vector<int>& v) override { Get(n, v); }
+  void Visit(std::string_view n, std::vector<float>& v) override { Get(n, v); }
+  void Visit(std::string_view n, std::vector<std::string>& v) override { Get(n, v); }
+  void Visit(std::string_view, std::vector<Sprite>&) override {}
+  void Visit(std::string_view, std::vector<Vec2>&) override {}
+
+ private:
+  const json* Find(std::string_view n) const {
+    auto it = in.find(prefix + std::string(n));
+    return it == in.end() ? nullptr : &*it;
+  }
+  template <class T>
+  void Get(std::string_view n, T& v) {
+    if (const json* j = Find(n)) v = j->get<T>();
+  }
+};
+
+bool UnderKeptRoot(const GameObject& o) {
+  const GameObject* root = &o;
+  while (root->ParentPtr()) root = root->ParentPtr();
+  return root->KeptOnLoad();
+}
+
+template <class Visitor>
+void VisitKept(World& world, Visitor& v) {
+  for (GameObject* o : world.AllObjects()) {
+    if (!UnderKeptRoot(*o)) continue;
+    int i = 0;
+    for (auto& c : o->Components()) {
+      v.prefix = fmt::format("{}|{}#{}|", o->Path(), c->TypeName(), i++);
+      c->VisitFields(v);
+    }
+  }
+}
+
 json InputJson(const Input& in) {
   return {{"pointerScreen", {in.pointerScreen.x, in.pointerScreen.y}},
           {"pointerWorld", {in.pointerWorld.x, in.pointerWorld.y}},
@@ -383,6 +468,7 @@ std::string EncodeRecording(const Recording& r) {
                  {"dropAfterStall", r.dropAfterStall},
                  {"profile", profile},
                  {"input", InputJson(r.input)},
+                 {"kept", r.kept},
                  {"frames", r.frames.size()},
                  {"framesCrc", crc32(0, reinterpret_cast<const Bytef*>(frames.data()), static_cast<uInt>(frames.size()))}};
   header["ads"] = r.ads ? AdsJson(*r.ads) : json(nullptr);
@@ -448,6 +534,8 @@ std::optional<Recording> DecodeRecording(const std::string& bytes, const std::st
       rec.profile.push_back(std::move(entry));
     }
     rec.input = InputFrom(h.at("input"));
+    rec.kept = h.at("kept");
+    if (!rec.kept.is_object()) return fail("its \"kept\" is not an object");
     if (!h.at("ads").is_null()) rec.ads = AdsFrom(h["ads"]);
     count = h.at("frames").get<size_t>();
     crc = h.at("framesCrc").get<uint32_t>();
@@ -569,6 +657,9 @@ void BattleRecorder::Start(World& world, const std::string& scene) {
   current_.input.EndFrame();
   after_ = current_.input;
   worldFollowsScreen_ = false;
+  current_.kept = json::object();
+  KeptWriter kept(current_.kept);
+  VisitKept(world, kept);
   active_ = true;
 }
 
@@ -644,6 +735,12 @@ void ReplayPlayer::SetUp(World& world) {
   s.clock.SetFixed(*LocalDateTime::ParseIso(rec_.clock));
   world.time() = rec_.startTime;
   world.mutableInput() = rec_.input;
+  try {
+    KeptReader kept(rec_.kept);
+    VisitKept(world, kept);
+  } catch (const json::exception& e) {
+    LogLine(fmt::format("a kept object's recorded field does not fit: {}", e.what()));
+  }
   world.SetStallPolicy(rec_.dropAfterStall ? StallPolicy::DropAfterStall : StallPolicy::RunEveryStep);
   world.SetSceneLoadHook([this, &world](std::string_view) {
     if (!started_) {

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/input/Input.h"
 #include "platform/services/Ads.h"
 #include "platform/scene/World.h"
@@ -66,6 +68,9 @@ struct Recording {
   bool dropAfterStall = false;
   std::vector<ProfileStore::Entry> profile;
   Input input;  // the world's input when the battle began
+  // The plain fields of the objects kept across scene loads (the ads dispatcher), as they were
+  // when the battle began: {"path|type|field": value}.
+  nlohmann::json kept = nlohmann::json::object();
   // How ads were served in the recorded run (none: the run had no ads settings).
   std::optional<AdsSettings> ads;
   std::vector<RecordedFrame> frames;

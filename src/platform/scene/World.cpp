@@ -734,6 +734,7 @@ std::vector<std::string> World::PutLive(SceneBuild build, std::string_view name,
   if (mode == CommitMode::ReplaceScene) {
     if (sceneLoadHook_) sceneLoadHook_(name);
     UnloadScene();
+    physics_->ResetIfEmpty();
     sceneName_ = std::string(name);
     scenePlace_ = services_.scenes ? services_.scenes->PlaceOf(name) : -1;
     fixedAccumulator_ = 0;
