@@ -345,14 +345,29 @@ bool UnderKeptRoot(const GameObject& o) {
   return root->KeptOnLoad();
 }
 
-template <class Visitor>
-void VisitKept(World& world, Visitor& v) {
+// Each component's fields under "path|type#n|", and whether it had its first frame.
+void SaveKept(World& world, json& out) {
+  KeptWriter v(out);
   for (GameObject* o : world.AllObjects()) {
     if (!UnderKeptRoot(*o)) continue;
     int i = 0;
     for (auto& c : o->Components()) {
       v.prefix = fmt::format("{}|{}#{}|", o->Path(), c->TypeName(), i++);
       c->VisitFields(v);
+      out[v.prefix + "@started"] = c->Started();
+    }
+  }
+}
+void RestoreKept(World& world, const json& in) {
+  KeptReader v(in);
+  for (GameObject* o : world.AllObjects()) {
+    if (!UnderKeptRoot(*o)) continue;
+    int i = 0;
+    for (auto& c : o->Components()) {
+      v.prefix = fmt::format("{}|{}#{}|", o->Path(), c->TypeName(), i++);
+      c->VisitFields(v);
+      auto started = in.find(v.prefix + "@started");
+      if (started != in.end() && started->get<bool>()) world.MarkStarted(*c);
     }
   }
 }
@@ -469,6 +484,7 @@ std::string EncodeRecording(const Recording& r) {
                  {"profile", profile},
                  {"input", InputJson(r.input)},
                  {"kept", r.kept},
+                 {"adsState", r.adsState},
                  {"frames", r.frames.size()},
                  {"framesCrc", crc32(0, reinterpret_cast<const Bytef*>(frames.data()), static_cast<uInt>(frames.size()))}};
   header["ads"] = r.ads ? AdsJson(*r.ads) : json(nullptr);
@@ -535,6 +551,7 @@ std::optional<Recording> DecodeRecording(const std::string& bytes, const std::st
     }
     rec.input = InputFrom(h.at("input"));
     rec.kept = h.at("kept");
+    rec.adsState = h.at("adsState").get<std::string>();
     if (!rec.kept.is_object()) return fail("its \"kept\" is not an object");
     if (!h.at("ads").is_null()) rec.ads = AdsFrom(h["ads"]);
     count = h.at("frames").get<size_t>();
@@ -657,9 +674,9 @@ void BattleRecorder::Start(World& world, const std::string& scene) {
   current_.input.EndFrame();
   after_ = current_.input;
   worldFollowsScreen_ = false;
+  if (auto* ads = dynamic_cast<LocalAds*>(s.ads)) current_.adsState = ads->SaveState();
   current_.kept = json::object();
-  KeptWriter kept(current_.kept);
-  VisitKept(world, kept);
+  SaveKept(world, current_.kept);
   active_ = true;
 }
 
@@ -735,9 +752,9 @@ void ReplayPlayer::SetUp(World& world) {
   s.clock.SetFixed(*LocalDateTime::ParseIso(rec_.clock));
   world.time() = rec_.startTime;
   world.mutableInput() = rec_.input;
+  if (auto* ads = dynamic_cast<LocalAds*>(s.ads); ads && !rec_.adsState.empty()) ads->RestoreState(world, rec_.adsState);
   try {
-    KeptReader kept(rec_.kept);
-    VisitKept(world, kept);
+    RestoreKept(world, rec_.kept);
   } catch (const json::exception& e) {
     LogLine(fmt::format("a kept object's recorded field does not fit: {}", e.what()));
   }

@@ -71,6 +71,7 @@ struct Recording {
   // The plain fields of the objects kept across scene loads (the ads dispatcher), as they were
   // when the battle began: {"path|type|field": value}.
   nlohmann::json kept = nlohmann::json::object();
+  std::string adsState;  // the local ads service's state (empty: none)
   // How ads were served in the recorded run (none: the run had no ads settings).
   std::optional<AdsSettings> ads;
   std::vector<RecordedFrame> frames;

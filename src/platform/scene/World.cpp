@@ -137,6 +137,12 @@ ObjectRef World::MainCamera() const {
   return cams.empty() ? ObjectRef{} : cams.front();
 }
 
+void World::MarkStarted(Component& c) {
+  if (c.started_) return;
+  c.started_ = true;
+  std::erase(toStart_, &c);
+}
+
 std::vector<GameObject*> World::AllObjects() const {
   std::vector<GameObject*> out;
   for (auto& s : objects_.Slots())

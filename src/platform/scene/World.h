@@ -152,6 +152,8 @@ class World {
   // Called when a scene replaces the current one, before the old scene goes and before the new
   // one's objects are created (their creation already reads the random source and the profile),
   // with the new scene's name. Recordings of battles start and end here.
+  // A component put back as a recording found it, after its first frame: it gets none again.
+  void MarkStarted(Component& c);
   void SetSceneLoadHook(std::function<void(std::string_view)> hook) { sceneLoadHook_ = std::move(hook); }
 
   // --- the frame ---
