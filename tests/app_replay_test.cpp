@@ -14,6 +14,8 @@
 #include <sstream>
 
 #include "app/Replay.h"
+#include "app/ReplayWindow.h"
+#include "Fixture.h"
 
 namespace tf {
 namespace {
@@ -269,6 +271,36 @@ TEST(RecordingFile, TheFolderKeepsTheLastTwentyBattles) {
   EXPECT_TRUE(fs::exists(dir / "20260203090734-0-A.tfreplay"));
   EXPECT_TRUE(fs::exists(dir / "notes.txt"));
   fs::remove_all(dir);
+}
+
+TEST(ReplayWindowControls, SpaceOneTwoAndFourSteerThePlaybackAndTheLineSaysSoInBothLanguages) {
+  test::Fixture f;
+  Recording r;
+  r.frames.resize(3);
+  ReplayPlayer player(r);
+  ReplayWindow window(*f.world, player, "x.tfreplay");
+  struct Step {
+    char key;
+    int speed;
+    bool paused;
+    const char* en;
+    const char* ru;
+  };
+  for (auto s : {Step{'2', 2, false, "Replay ×2 · Space: pause", "Повтор ×2 · Пробел: пауза"},
+                 Step{' ', 2, true, "Replay paused · Space: play", "Повтор на паузе · Пробел: дальше"},
+                 Step{'4', 4, true, "Replay paused", "Повтор на паузе"},
+                 Step{'3', 4, true, "Replay paused", "Повтор на паузе"},
+                 Step{' ', 4, false, "Replay ×4", "Повтор ×4"}, Step{'1', 1, false, "Replay ×1", "Повтор ×1"}}) {
+    window.Key(s.key);
+    EXPECT_EQ(window.Speed(), s.speed) << s.key;
+    EXPECT_EQ(window.Paused(), s.paused) << s.key;
+    EXPECT_TRUE(window.StatusLine("en").starts_with(s.en)) << window.StatusLine("en");
+    EXPECT_TRUE(window.StatusLine("ru").starts_with(s.ru)) << window.StatusLine("ru");
+  }
+  ReplayPlayer over(Recording{});
+  ReplayWindow done(*f.world, over, "y.tfreplay");
+  EXPECT_EQ(done.StatusLine("en"), "Replay over · Esc: leave");
+  EXPECT_EQ(done.StatusLine("ru"), "Повтор окончен · Esc: выход");
 }
 
 }  // namespace

@@ -799,6 +799,8 @@ bool ReplayPlayer::Matches(World& world, std::string& message) const {
   bool same = TextDigest(FinalDump(world)) == rec_.endDigest && left_ == rec_.leftScene &&
               next_ == rec_.frames.size();
   if (same) message = fmt::format("the replay reached the recorded end after {} frames", next_);
+  else if (!left_ && next_ < rec_.frames.size())
+    message = fmt::format("the replay stopped after {} of its {} frames", next_, rec_.frames.size());
   else if (left_ && !rec_.leftScene)
     message = fmt::format("the replay left the battle at frame {} of {}: it went differently from the recording",
                           next_, rec_.frames.size());
