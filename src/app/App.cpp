@@ -49,6 +49,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   AppOptions o;
   helpShown = false;
   CLI::App cli("Tetherfight: a physics arena fighting game", "tetherfight");
+  cli.footer("Also: tetherfight balance --help (the balance report), tetherfight profile --help");
   cli.add_option("--scene", o.scene, "Start at this scene (default: the first of the scene list)");
   cli.add_flag("--list-scenes", o.listScenes, "Print the scene list with each scene's place and exit");
   cli.add_flag("--check-data", o.checkData, "Load every scene of the list, report faults and exit");

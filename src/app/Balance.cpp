@@ -9,8 +9,6 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
-#include <iostream>
-#include <mutex>
 #include <thread>
 
 #include "app/App.h"
