@@ -330,7 +330,9 @@ TEST_F(Acceptance, AStoryLevelOfSeveralEnemiesIsWonOnlyWhenTheLastFalls) {
   Outcome o = Battle("11", 1, Charge, 60 * 60 * 10);
   ASSERT_TRUE(o.ended);
   ExpectReported(o, "Story", o.Result());
-  if (o.Result() == "win") EXPECT_EQ(o.Str("StoryLevel"), "12");
+  if (o.Result() == "win") {
+    EXPECT_EQ(o.Str("StoryLevel"), "12");
+  }
 }
 
 // Every arena of the list plays headless to an end: the scripted hero (or, in the showcase,

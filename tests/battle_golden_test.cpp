@@ -20,8 +20,8 @@
 namespace tf {
 namespace {
 
-constexpr uint64_t kGoldenDigest = 0x2a6c01155c14520c;
-constexpr uint64_t kSeed = 12;  // the battle ends at frame 1642 with the hero fallen
+constexpr uint64_t kGoldenDigest = 0xa253efc995b7a440;
+constexpr uint64_t kSeed = 12;  // a battle the hero wins at frame 3860, every bot struck down
 constexpr int kMaxFrames = 60 * 60 * 8;  // eight minutes of play
 
 // 64-bit FNV-1a.

@@ -142,12 +142,12 @@ TEST(MenuCodes, EachCodeDoesItsRowAndTheOneTimeCodesPayOnce) {
     EXPECT_EQ(p.GetInt(k), 800) << k;
   for (const char* m : {"wood", "iron", "rock", "powder", "lava", "diamond"}) EXPECT_EQ(p.GetInt(m), 50000) << m;
 
-  f.Type("InputField2", "clipcapture");
-  EXPECT_EQ(field(), "clipcapture") << "the field keeps the code";
-  EXPECT_EQ(f.world->ActiveSceneName(), "MainMenu") << "no scene \"videoRecord\" in this build: the menu stays";
-
   f.Type("InputField2", "Advance31");
   EXPECT_EQ(field(), "Advance31") << "codes are case-sensitive";
+
+  f.Type("InputField2", "clipcapture");
+  f.Frames(1);
+  EXPECT_EQ(f.world->ActiveSceneName(), "videoRecord") << "the showcase";
 }
 
 TEST(MenuNameField, ATypedNameIsStoredAndClearingTheFieldKeepsIt) {

@@ -36,7 +36,8 @@ constexpr float kMaxControlWidthShare = 0.12f;
 constexpr float kSafeMarginAt720 = 12;
 
 const std::vector<std::string> kPopups = {"ui/pauseMenu",  "ui/victoryScreen", "ui/victoryScreenNoNext",
-                                          "ui/defeatScreen", "ui/reviveOffer",  "ui/weaponOffer"};
+                                          "ui/defeatScreen", "ui/reviveOffer",  "ui/weaponOffer",
+                                          "modes/ChestOpenInGame", "modes/ChestOpenScrollInGame"};
 
 const SpriteCatalog& GameCatalog() {
   static const SpriteCatalog cat = [] {

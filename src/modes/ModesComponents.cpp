@@ -6,11 +6,11 @@
 #include "modes/SetBotStoryMode.h"
 #include "modes/SetBotSurvival.h"
 #include "modes/StorySpawnEnemy.h"
+#include "modes/TrainingRoom.h"
 #include "modes/levelTextNum.h"
 #include "modes/showcaseLoop.h"
 #include "modes/survivalLeftovers.h"
 #include "modes/survivalRespawn.h"
-#include "modes/TrainingRoom.h"
 #include "modes/unlockOnline.h"
 
 namespace tf {

@@ -2,8 +2,8 @@
 
 #include "battle/MainConfig.h"
 #include "platform/scene/World.h"
-#include "platform/services/AppServices.h"
 #include "profile/Keys.h"
+#include "ui/Language.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
@@ -21,7 +21,7 @@ void levelTextNum::Start() {
   }
   Object().SetParent(w.MainCamera());
   Object().SetLocalPosition({0, 0, 0});
-  const bool russian = w.services().app && w.services().app->SystemLanguage() == "ru";
+  const bool russian = PlayerLanguage(w) == "ru";
   keys::StoryLevelNumber(w.profile());  // a level that is no number leaves the editor text
   // The level exactly as stored: at level 23 the arena is one of 18 to 22, the label says 23.
   SetLabelText(*texts, std::string(russian ? kLevelCaptionRu : kLevelCaption) + keys::StoryLevel.Get(w.profile()));

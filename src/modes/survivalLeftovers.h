@@ -14,7 +14,7 @@ namespace tf {
 
 class survivalLeftovers : public Component {
  public:
-  int keepFreeWeapons = 6;                 // free weapons allowed to lie about
+  int keepFreeWeapons = 3;                 // free weapons allowed to lie about
   std::string fallenName = "Bot(Clone)";   // the name of the bots' roots
   float checkEvery = 1;                    // seconds between two sweeps
   float timer = 0;
