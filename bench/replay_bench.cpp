@@ -135,7 +135,7 @@ void BM_BalanceThreads(benchmark::State& state) {
   SetLogQuiet(true);
   const int threads = static_cast<int>(state.range(0));
   BalanceOptions o;
-  o.battles = 64;  // the same battles at every count, enough that the last ones do not leave cores idle
+  o.battles = 128;  // the same battles at every count, enough that the last ones leave few cores idle
   o.firstStep = o.lastStep = 3;
   o.threads = threads;
   o.progress = false;
