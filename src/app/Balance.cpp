@@ -271,6 +271,8 @@ std::vector<StepRow> Rows(const BalanceRun& run) {
     r.medianHit = Median(hits);
     r.medianKills = Median(kills);
   }
+  // A step none of whose battles was played (stopped early) has nothing to say.
+  std::erase_if(rows, [](const StepRow& r) { return r.battles == 0; });
   return rows;
 }
 
