@@ -22,8 +22,8 @@ struct ExeRun {
   std::string output;
 };
 
-ExeRun Exe(const std::string& args) {
-  std::string cmd = std::string(TF_EXE) + " " + args + " 2>&1";
+ExeRun Exe(const std::string& args, const std::string& wrapper = "") {
+  std::string cmd = wrapper + " " + std::string(TF_EXE) + " " + args + " 2>&1";
   ExeRun r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -108,6 +108,21 @@ TEST_F(Balance, SurvivalReportsTheKillsOfEachRun) {
   EXPECT_EQ(lines[0], "run,arena,kills,seconds,median_damage_per_hit");
   EXPECT_TRUE(lines[1].starts_with("0,1Survival,")) << lines[1];
   EXPECT_TRUE(lines[2].starts_with("1,2Survival,")) << lines[2];
+  EXPECT_TRUE(fs::exists(dir / "balance.png"));
+}
+
+TEST_F(Balance, CtrlCStopsItWithTheBattlesPlayedSoFarWritten) {
+  // 4800 battles, far more than two seconds can play; Ctrl-C (SIGINT) comes after two.
+  ExeRun r = Exe("balance --battles 300 --threads 2 --out " + dir.string(), "timeout --preserve-status -s INT 2");
+  EXPECT_EQ(r.status, 130) << r.output;
+  EXPECT_NE(r.output.find("stopped early: the report holds the battles played so far"), std::string::npos) << r.output;
+  auto lines = Lines(Slurp(dir / "balance.csv"));
+  ASSERT_GE(lines.size(), 2u) << "some battles were played and written";
+  int step = -1, battles = 0;
+  ASSERT_EQ(std::sscanf(lines[1].c_str(), "%d,%d", &step, &battles), 2);
+  EXPECT_EQ(step, 0);
+  EXPECT_GT(battles, 0);
+  EXPECT_LT(battles, 300);
   EXPECT_TRUE(fs::exists(dir / "balance.png"));
 }
 
