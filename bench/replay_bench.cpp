@@ -55,7 +55,8 @@ float WindowInput(World& w, int64_t frame) {
   const Camera* cam = camObj ? camObj->GetComponent<Camera>() : nullptr;
   in.pointerWorldValid = cam != nullptr;
   if (cam) in.pointerWorld = cam->ScreenToWorld(in.pointerScreen, in.viewSize);
-  return QuantiseFrameTime(static_cast<float>(1.0 / 60 + 0.0007 * std::sin(frame * 1.7) + 0.0003 * std::cos(frame * 0.37)));
+  return QuantiseFrameTime(
+      static_cast<float>(1.0 / 60 + 0.0007 * std::sin(frame * 1.7) + 0.0003 * std::cos(frame * 0.37)));
 }
 
 void BM_RecordingCost(benchmark::State& state) {
@@ -153,7 +154,14 @@ void BM_BalanceThreads(benchmark::State& state) {
   state.counters["battles_per_s"] = rate;
   if (gOneThreadRate > 0) state.counters["scaling"] = rate / (threads * gOneThreadRate);
 }
-BENCHMARK(BM_BalanceThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BalanceThreads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace tf

@@ -57,8 +57,8 @@ uint32_t BigEndian(const std::string& s, size_t at) {
 class Balance : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("tf-balance-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("tf-balance-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -76,7 +76,8 @@ TEST_F(Balance, AFewBattlesOfOneStepGiveAWellFormedReportThatTheSeedRepeats) {
   const std::string csv = Slurp(dir / "a" / "balance.csv");
   auto lines = Lines(csv);
   ASSERT_EQ(lines.size(), 2u) << csv;
-  EXPECT_EQ(lines[0], "step,battles,win_rate,win_rate_low95,win_rate_high95,median_seconds,median_damage_per_hit,timeouts");
+  EXPECT_EQ(lines[0],
+            "step,battles,win_rate,win_rate_low95,win_rate_high95,median_seconds,median_damage_per_hit,timeouts");
   int step = -1, battles = -1, timeouts = -1;
   double rate = -1, low = -1, high = -1, seconds = -1, hit = -1;
   ASSERT_EQ(std::sscanf(lines[1].c_str(), "%d,%d,%lf,%lf,%lf,%lf,%lf,%d", &step, &battles, &rate, &low, &high, &seconds,

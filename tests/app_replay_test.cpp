@@ -6,16 +6,16 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstring>
-#include <tuple>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
+#include "Fixture.h"
 #include "app/Replay.h"
 #include "app/ReplayWindow.h"
-#include "Fixture.h"
 
 namespace tf {
 namespace {
@@ -150,13 +150,14 @@ TEST_F(Replays, FaultyRecordingsAreRefusedNamingFileAndFault) {
   struct Case {
     std::string name, bytes, message;
   };
-  for (const Case& c : {Case{"empty.tfreplay", "", "not a Tetherfight recording"},
-                        Case{"text.tfreplay", "1 axis 1 0\n", "not a Tetherfight recording"},
-                        Case{"cut.tfreplay", good.substr(0, good.size() / 2), "the recording is cut short"},
-                        Case{"tail.tfreplay", good.substr(0, good.size() - 3), "the recording is cut short in its frames"},
-                        Case{"header.tfreplay", std::string("TFREPLAY\n") + std::string("\x05\0\0\0{oops", 9),
-                             "its header is not JSON"},
-                        Case{"flipped.tfreplay", flipped, "its frames are damaged"}}) {
+  for (const Case& c :
+       {Case{"empty.tfreplay", "", "not a Tetherfight recording"},
+        Case{"text.tfreplay", "1 axis 1 0\n", "not a Tetherfight recording"},
+        Case{"cut.tfreplay", good.substr(0, good.size() / 2), "the recording is cut short"},
+        Case{"tail.tfreplay", good.substr(0, good.size() - 3), "the recording is cut short in its frames"},
+        Case{"header.tfreplay", std::string("TFREPLAY\n") + std::string("\x05\0\0\0{oops", 9),
+             "its header is not JSON"},
+        Case{"flipped.tfreplay", flipped, "its frames are damaged"}}) {
     std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
     ExeRun r = Replay(dir / c.name, dir / "x.json");
     EXPECT_EQ(r.status, 1) << c.name << "\n" << r.output;
@@ -164,7 +165,8 @@ TEST_F(Replays, FaultyRecordingsAreRefusedNamingFileAndFault) {
   }
   ExeRun missing = Replay(dir / "nowhere.tfreplay", dir / "x.json");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.output.find("nowhere.tfreplay: cannot be read (no such file)"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("nowhere.tfreplay: cannot be read (no such file)"), std::string::npos)
+      << missing.output;
 
   Recording r = Load();
   r.dataDigest = "0000000000000000";
@@ -176,8 +178,9 @@ TEST_F(Replays, FaultyRecordingsAreRefusedNamingFileAndFault) {
 
 TEST_F(Replays, ARecordingBringsItsOwnInputSoScriptsAndSeedsAreWrongArguments) {
   const std::string script = "--input " + std::string(TF_TEST_DIR) + "/scripts/training_room.txt";
-  for (const std::string extra : {script, std::string("--seed 3"), std::string("--scene Drop"), std::string("--clock 2026-02-03T09:07:30"), std::string("--dt 0.1"),
-                            std::string("--record y.tfreplay"), std::string("--profile p.db")}) {
+  for (const std::string extra :
+       {script, std::string("--seed 3"), std::string("--scene Drop"), std::string("--clock 2026-02-03T09:07:30"),
+        std::string("--dt 0.1"), std::string("--record y.tfreplay"), std::string("--profile p.db")}) {
     ExeRun r = Exe("--headless --replay battle.tfreplay " + std::string(extra));
     EXPECT_EQ(r.status, 2) << extra << "\n" << r.output;
     EXPECT_NE(r.output.find("cannot be given with it"), std::string::npos) << extra << "\n" << r.output;
@@ -240,15 +243,19 @@ TEST(RecordingFile, EveryKindOfInputComesBackBitForBit) {
     ASSERT_EQ(bits(want.dt), bits(got.dt)) << i;
     ASSERT_EQ(want.changed, got.changed) << i;
     ASSERT_EQ(want.worldFollowsScreen, got.worldFollowsScreen) << i;
-    if (want.changed & F::kAxes) ASSERT_EQ(std::pair(bits(a.horizontal), bits(a.vertical)), std::pair(bits(b.horizontal), bits(b.vertical))) << i;
+    if (want.changed & F::kAxes)
+      ASSERT_EQ(std::pair(bits(a.horizontal), bits(a.vertical)), std::pair(bits(b.horizontal), bits(b.vertical))) << i;
     if (want.changed & F::kPointerWorld) ASSERT_EQ(bits(a.pointerWorld.y), bits(b.pointerWorld.y)) << i;
     if (want.changed & F::kPointerScreen)
-      ASSERT_EQ(std::pair(bits(a.pointerScreen.x), bits(a.pointerScreen.y)), std::pair(bits(b.pointerScreen.x), bits(b.pointerScreen.y))) << i;
+      ASSERT_EQ(std::pair(bits(a.pointerScreen.x), bits(a.pointerScreen.y)),
+                std::pair(bits(b.pointerScreen.x), bits(b.pointerScreen.y)))
+          << i;
     if (want.changed & F::kKeyAxes) ASSERT_EQ(a.keyHorizontal, b.keyHorizontal) << i;
     if (want.changed & F::kViewSize) ASSERT_EQ(a.viewSize.x, b.viewSize.x) << i;
     if (want.changed & F::kButtons)
-      ASSERT_EQ(std::tuple(a.pressBegan, a.pressHeld, a.pressEnded, a.pointerWorldValid, a.secondaryHeld, a.backPressed),
-                std::tuple(b.pressBegan, b.pressHeld, b.pressEnded, b.pointerWorldValid, b.secondaryHeld, b.backPressed))
+      ASSERT_EQ(
+          std::tuple(a.pressBegan, a.pressHeld, a.pressEnded, a.pointerWorldValid, a.secondaryHeld, a.backPressed),
+          std::tuple(b.pressBegan, b.pressHeld, b.pressEnded, b.pointerWorldValid, b.secondaryHeld, b.backPressed))
           << i;
     if (want.changed & F::kText) {
       ASSERT_EQ(a.typedText, b.typedText) << i;
@@ -286,11 +293,11 @@ TEST(ReplayWindowControls, SpaceOneTwoAndFourSteerThePlaybackAndTheLineSaysSoInB
     const char* en;
     const char* ru;
   };
-  for (auto s : {Step{'2', 2, false, "Replay ×2 · Space: pause", "Повтор ×2 · Пробел: пауза"},
-                 Step{' ', 2, true, "Replay paused · Space: play", "Повтор на паузе · Пробел: дальше"},
-                 Step{'4', 4, true, "Replay paused", "Повтор на паузе"},
-                 Step{'3', 4, true, "Replay paused", "Повтор на паузе"},
-                 Step{' ', 4, false, "Replay ×4", "Повтор ×4"}, Step{'1', 1, false, "Replay ×1", "Повтор ×1"}}) {
+  for (auto s :
+       {Step{'2', 2, false, "Replay ×2 · Space: pause", "Повтор ×2 · Пробел: пауза"},
+        Step{' ', 2, true, "Replay paused · Space: play", "Повтор на паузе · Пробел: дальше"},
+        Step{'4', 4, true, "Replay paused", "Повтор на паузе"}, Step{'3', 4, true, "Replay paused", "Повтор на паузе"},
+        Step{' ', 4, false, "Replay ×4", "Повтор ×4"}, Step{'1', 1, false, "Replay ×1", "Повтор ×1"}}) {
     window.Key(s.key);
     EXPECT_EQ(window.Speed(), s.speed) << s.key;
     EXPECT_EQ(window.Paused(), s.paused) << s.key;

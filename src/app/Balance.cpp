@@ -1,9 +1,9 @@
 #include "app/Balance.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -212,7 +212,8 @@ BalanceRun RunBalance(const BalanceOptions& options, const std::atomic<bool>& st
       run.battles.push_back(b);
     }
   const int total = static_cast<int>(run.battles.size());
-  int threads = options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int threads =
+      options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min(threads, std::max(1, total));
   std::atomic<int> next{0}, done{0};
   auto start = std::chrono::steady_clock::now();
@@ -322,8 +323,9 @@ void DrawChart(Chart& c, const BalanceOptions& options, const BalanceRun& run, c
   const float left = 110, right = kChartW - 120, top = 90, bottom = kChartH - 100;
   c.Rect(0, 0, kChartW, kChartH, {0.1f, 0.11f, 0.14f, 1});
   const bool survival = IsSurvival(options);
-  c.Text(survival ? fmt::format("Survival: kills per run ({} runs)", run.played)
-                  : fmt::format("Ladder {}: win rate and battle length by step ({} battles)", options.arena, run.played),
+  c.Text(survival
+             ? fmt::format("Survival: kills per run ({} runs)", run.played)
+             : fmt::format("Ladder {}: win rate and battle length by step ({} battles)", options.arena, run.played),
          {kChartW / 2.0f, 40}, 0, ink, 30);
   // Left axis: win rate (kills for survival); right axis: battle length in seconds.
   double maxKills = 1, maxSeconds = 1;
@@ -414,7 +416,8 @@ void Bar(std::ostream& err, int done, int total, double seconds) {
   constexpr int kWidth = 40;
   int filled = total ? done * kWidth / total : kWidth;
   double rate = seconds > 0 ? done / seconds : 0;
-  err << '\r' << '[' << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(kWidth - filled), '.')
+  err << '\r' << '[' << std::string(static_cast<size_t>(filled), '#')
+      << std::string(static_cast<size_t>(kWidth - filled), '.')
       << fmt::format("] {}/{} battles  {:.1f}/s ", done, total, rate) << std::flush;
 }
 
@@ -423,9 +426,10 @@ void Bar(std::ostream& err, int done, int total, double seconds) {
 int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   BalanceOptions o;
   std::string steps;
-  CLI::App cli("Plays many headless battles of a ladder with a bot in the hero's seat and writes balance.csv "
-               "and balance.png",
-               "tetherfight balance");
+  CLI::App cli(
+      "Plays many headless battles of a ladder with a bot in the hero's seat and writes balance.csv "
+      "and balance.png",
+      "tetherfight balance");
   cli.add_option("--arena", o.arena, "Ladder kind: multiplayer1v1, multiplayer5, multiplayer5nw, or survival")
       ->check(CLI::IsMember(std::vector<std::string>(kKinds.begin(), kKinds.end())));
   cli.add_option("--battles", o.battles, "Battles per step (survival: runs)")->check(CLI::Range(1, 100000));

@@ -1,7 +1,6 @@
 #include "app/Replay.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/base/Log.h"
@@ -316,7 +316,8 @@ class KeptReader final : public FieldVisitor {
     if (const json* j = Find(n)) v = {j->at(0).get<float>(), j->at(1).get<float>(), j->at(2).get<float>()};
   }
   void Visit(std::string_view n, Color& v) override {
-    if (const json* j = Find(n)) v = {j->at(0).get<float>(), j->at(1).get<float>(), j->at(2).get<float>(), j->at(3).get<float>()};
+    if (const json* j = Find(n))
+      v = {j->at(0).get<float>(), j->at(1).get<float>(), j->at(2).get<float>(), j->at(3).get<float>()};
   }
   void Visit(std::string_view, Sprite&) override {}
   void Visit(std::string_view, ObjectRef&) override {}
@@ -393,8 +394,11 @@ Input InputFrom(const json& j) {
 }
 
 json TimeJson(const Time& t) {
-  return {{"time", t.time}, {"unscaledTime", t.unscaledTime}, {"frameCount", t.frameCount},
-          {"timeScale", t.timeScale}, {"fixedDeltaTime", t.fixedDeltaTime}};
+  return {{"time", t.time},
+          {"unscaledTime", t.unscaledTime},
+          {"frameCount", t.frameCount},
+          {"timeScale", t.timeScale},
+          {"fixedDeltaTime", t.fixedDeltaTime}};
 }
 Time TimeFrom(const json& j) {
   Time t;
@@ -470,23 +474,26 @@ std::string EncodeRecording(const Recording& r) {
   std::string frames = EncodeFrames(r.frames);
   json profile = json::array();
   for (auto& e : r.profile) {
-    if (e.isInt) profile.push_back({e.key, e.intValue});
-    else profile.push_back({e.key, e.stringValue});
+    if (e.isInt)
+      profile.push_back({e.key, e.intValue});
+    else
+      profile.push_back({e.key, e.stringValue});
   }
-  json header = {{"game", r.gameVersion},
-                 {"format", kFormat},
-                 {"data", r.dataDigest},
-                 {"scene", r.scene},
-                 {"random", {Hex(r.random[0]), Hex(r.random[1]), Hex(r.random[2]), Hex(r.random[3])}},
-                 {"clock", r.clock},
-                 {"start", TimeJson(r.startTime)},
-                 {"dropAfterStall", r.dropAfterStall},
-                 {"profile", profile},
-                 {"input", InputJson(r.input)},
-                 {"kept", r.kept},
-                 {"adsState", r.adsState},
-                 {"frames", r.frames.size()},
-                 {"framesCrc", crc32(0, reinterpret_cast<const Bytef*>(frames.data()), static_cast<uInt>(frames.size()))}};
+  json header = {
+      {"game", r.gameVersion},
+      {"format", kFormat},
+      {"data", r.dataDigest},
+      {"scene", r.scene},
+      {"random", {Hex(r.random[0]), Hex(r.random[1]), Hex(r.random[2]), Hex(r.random[3])}},
+      {"clock", r.clock},
+      {"start", TimeJson(r.startTime)},
+      {"dropAfterStall", r.dropAfterStall},
+      {"profile", profile},
+      {"input", InputJson(r.input)},
+      {"kept", r.kept},
+      {"adsState", r.adsState},
+      {"frames", r.frames.size()},
+      {"framesCrc", crc32(0, reinterpret_cast<const Bytef*>(frames.data()), static_cast<uInt>(frames.size()))}};
   header["ads"] = r.ads ? AdsJson(*r.ads) : json(nullptr);
   if (r.hasEnd) header["end"] = {{"digest", r.endDigest}, {"leftScene", r.leftScene}};
   std::string head = header.dump();
@@ -509,11 +516,13 @@ std::optional<Recording> DecodeRecording(const std::string& bytes, const std::st
     error = fmt::format("{}: {}", source, what);
     return std::nullopt;
   };
-  if (!std::string_view(bytes).starts_with(kMagic)) return fail("not a Tetherfight recording (it does not begin with \"TFREPLAY\")");
+  if (!std::string_view(bytes).starts_with(kMagic))
+    return fail("not a Tetherfight recording (it does not begin with \"TFREPLAY\")");
   Reader r(std::string_view(bytes).substr(kMagic.size()));
   uint32_t headSize = 0;
   std::string head;
-  if (!r.U32(headSize) || headSize > kMaxSection || !r.Bytes(headSize, head)) return fail("the recording is cut short in its header");
+  if (!r.U32(headSize) || headSize > kMaxSection || !r.Bytes(headSize, head))
+    return fail("the recording is cut short in its header");
   json h;
   try {
     h = json::parse(head);
@@ -527,26 +536,33 @@ std::optional<Recording> DecodeRecording(const std::string& bytes, const std::st
     rec.gameVersion = h.at("game").get<std::string>();
     // Another version may play the same input differently: refused before anything is read further.
     if (rec.gameVersion != kGameVersion)
-      return fail(fmt::format("it was recorded by Tetherfight {} and this is {}; a recording plays only in the "
-                              "version that made it",
-                              rec.gameVersion, kGameVersion));
+      return fail(
+          fmt::format("it was recorded by Tetherfight {} and this is {}; a recording plays only in the "
+                      "version that made it",
+                      rec.gameVersion, kGameVersion));
     if (h.at("format").get<int>() != kFormat)
-      return fail(fmt::format("its frames are stored in layout {}, which this game does not read", h.at("format").dump()));
+      return fail(
+          fmt::format("its frames are stored in layout {}, which this game does not read", h.at("format").dump()));
     rec.dataDigest = h.at("data").get<std::string>();
     rec.scene = h.at("scene").get<std::string>();
     auto& rnd = h.at("random");
     if (!rnd.is_array() || rnd.size() != 4) return fail("its \"random\" is not four numbers");
     for (int i = 0; i < 4; ++i) rec.random[i] = std::stoull(rnd[i].get<std::string>(), nullptr, 16);
     rec.clock = h.at("clock").get<std::string>();
-    if (!LocalDateTime::ParseIso(rec.clock)) return fail(fmt::format("its clock \"{}\" is not a local time", rec.clock));
+    if (!LocalDateTime::ParseIso(rec.clock))
+      return fail(fmt::format("its clock \"{}\" is not a local time", rec.clock));
     rec.startTime = TimeFrom(h.at("start"));
     rec.dropAfterStall = h.at("dropAfterStall").get<bool>();
     for (auto& e : h.at("profile")) {
-      if (!e.is_array() || e.size() != 2 || !e[0].is_string()) return fail("its profile holds an entry that is not [key, value]");
+      if (!e.is_array() || e.size() != 2 || !e[0].is_string())
+        return fail("its profile holds an entry that is not [key, value]");
       ProfileStore::Entry entry{e[0].get<std::string>(), e[1].is_number_integer(), 0, ""};
-      if (entry.isInt) entry.intValue = e[1].get<int>();
-      else if (e[1].is_string()) entry.stringValue = e[1].get<std::string>();
-      else return fail(fmt::format("its profile value of \"{}\" is neither a number nor a text", entry.key));
+      if (entry.isInt)
+        entry.intValue = e[1].get<int>();
+      else if (e[1].is_string())
+        entry.stringValue = e[1].get<std::string>();
+      else
+        return fail(fmt::format("its profile value of \"{}\" is neither a number nor a text", entry.key));
       rec.profile.push_back(std::move(entry));
     }
     rec.input = InputFrom(h.at("input"));
@@ -641,8 +657,7 @@ fs::path NewRecordingPath(const fs::path& dir, const std::string& scene) {
   }
 }
 
-BattleRecorder::BattleRecorder(fs::path first, fs::path folder, std::string dataDigest,
-                               std::optional<AdsSettings> ads)
+BattleRecorder::BattleRecorder(fs::path first, fs::path folder, std::string dataDigest, std::optional<AdsSettings> ads)
     : first_(std::move(first)), folder_(std::move(folder)), dataDigest_(std::move(dataDigest)), ads_(std::move(ads)) {}
 
 void BattleRecorder::Attach(World& world) {
@@ -724,8 +739,10 @@ void BattleRecorder::End(World& world, const std::string& dump, bool leftScene) 
   current_.endDigest = TextDigest(dump);
   current_.leftScene = leftScene;
   fs::path path;
-  if (!first_.empty() && written_.empty()) path = first_;
-  else if (!folder_.empty()) path = NewRecordingPath(folder_, current_.scene);
+  if (!first_.empty() && written_.empty())
+    path = first_;
+  else if (!folder_.empty())
+    path = NewRecordingPath(folder_, current_.scene);
   if (path.empty()) return;
   std::string error;
   if (!SaveRecording(current_, path, error)) {
@@ -739,8 +756,10 @@ void BattleRecorder::End(World& world, const std::string& dump, bool leftScene) 
 std::unique_ptr<ProfileStore> ProfileFromRecording(const Recording& r) {
   auto store = ProfileStore::InMemory();
   for (auto& e : r.profile) {
-    if (e.isInt) store->SetInt(e.key, e.intValue);
-    else store->SetString(e.key, e.stringValue);
+    if (e.isInt)
+      store->SetInt(e.key, e.intValue);
+    else
+      store->SetString(e.key, e.stringValue);
   }
   store->Commit();
   return store;
@@ -752,7 +771,8 @@ void ReplayPlayer::SetUp(World& world) {
   s.clock.SetFixed(*LocalDateTime::ParseIso(rec_.clock));
   world.time() = rec_.startTime;
   world.mutableInput() = rec_.input;
-  if (auto* ads = dynamic_cast<LocalAds*>(s.ads); ads && !rec_.adsState.empty()) ads->RestoreState(world, rec_.adsState);
+  if (auto* ads = dynamic_cast<LocalAds*>(s.ads); ads && !rec_.adsState.empty())
+    ads->RestoreState(world, rec_.adsState);
   try {
     RestoreKept(world, rec_.kept);
   } catch (const json::exception& e) {
@@ -796,14 +816,14 @@ bool ReplayPlayer::Matches(World& world, std::string& message) const {
     message = "the recording has no end (the game stopped while it was made); played all its frames";
     return true;
   }
-  bool same = TextDigest(FinalDump(world)) == rec_.endDigest && left_ == rec_.leftScene &&
-              next_ == rec_.frames.size();
-  if (same) message = fmt::format("the replay reached the recorded end after {} frames", next_);
+  bool same = TextDigest(FinalDump(world)) == rec_.endDigest && left_ == rec_.leftScene && next_ == rec_.frames.size();
+  if (same)
+    message = fmt::format("the replay reached the recorded end after {} frames", next_);
   else if (!left_ && next_ < rec_.frames.size())
     message = fmt::format("the replay stopped after {} of its {} frames", next_, rec_.frames.size());
   else if (left_ && !rec_.leftScene)
-    message = fmt::format("the replay left the battle at frame {} of {}: it went differently from the recording",
-                          next_, rec_.frames.size());
+    message = fmt::format("the replay left the battle at frame {} of {}: it went differently from the recording", next_,
+                          rec_.frames.size());
   else
     message = fmt::format("the replay ended differently from the recorded battle after {} frames", next_);
   return same;

@@ -16,15 +16,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/input/Input.h"
-#include "platform/services/Ads.h"
 #include "platform/scene/World.h"
+#include "platform/services/Ads.h"
 #include "platform/store/ProfileStore.h"
 
 namespace tf {
@@ -76,7 +75,7 @@ struct Recording {
   std::optional<AdsSettings> ads;
   std::vector<RecordedFrame> frames;
   bool hasEnd = false;
-  std::string endDigest;  // of the final state's dump
+  std::string endDigest;   // of the final state's dump
   bool leftScene = false;  // the battle ended by loading another scene
 };
 
@@ -131,7 +130,7 @@ class BattleRecorder {
   std::optional<AdsSettings> ads_;
   Recording current_;
   bool active_ = false;
-  Input after_;                 // the input as the previous frame left it
+  Input after_;  // the input as the previous frame left it
   bool worldFollowsScreen_ = false;
   bool fixedClock_ = false;  // the clock was fixed for the battle and goes back to real time after
   std::vector<std::filesystem::path> written_;

@@ -23,9 +23,12 @@ void ReplayWindow::Install(sdl::WindowOptions& w) {
 }
 
 void ReplayWindow::Key(char key) {
-  if (key == ' ') paused_ = !paused_;
-  else if (key == '1' || key == '2' || key == '4') speed_ = key - '0';
-  else if (key == kEscape && world_.services().app) world_.services().app->Quit();
+  if (key == ' ')
+    paused_ = !paused_;
+  else if (key == '1' || key == '2' || key == '4')
+    speed_ = key - '0';
+  else if (key == kEscape && world_.services().app)
+    world_.services().app->Quit();
 }
 
 std::string ReplayWindow::StatusLine(const std::string& lang) const {
