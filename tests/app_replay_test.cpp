@@ -178,7 +178,7 @@ TEST_F(Replays, FaultyRecordingsAreRefusedNamingFileAndFault) {
 
 TEST_F(Replays, ARecordingBringsItsOwnInputSoScriptsAndSeedsAreWrongArguments) {
   const std::string script = "--input " + std::string(TF_TEST_DIR) + "/scripts/training_room.txt";
-  for (const std::string extra :
+  for (const std::string& extra :
        {script, std::string("--seed 3"), std::string("--scene Drop"), std::string("--clock 2026-02-03T09:07:30"),
         std::string("--dt 0.1"), std::string("--record y.tfreplay"), std::string("--profile p.db")}) {
     ExeRun r = Exe("--headless --replay battle.tfreplay " + std::string(extra));
@@ -243,20 +243,29 @@ TEST(RecordingFile, EveryKindOfInputComesBackBitForBit) {
     ASSERT_EQ(bits(want.dt), bits(got.dt)) << i;
     ASSERT_EQ(want.changed, got.changed) << i;
     ASSERT_EQ(want.worldFollowsScreen, got.worldFollowsScreen) << i;
-    if (want.changed & F::kAxes)
+    if (want.changed & F::kAxes) {
       ASSERT_EQ(std::pair(bits(a.horizontal), bits(a.vertical)), std::pair(bits(b.horizontal), bits(b.vertical))) << i;
-    if (want.changed & F::kPointerWorld) ASSERT_EQ(bits(a.pointerWorld.y), bits(b.pointerWorld.y)) << i;
-    if (want.changed & F::kPointerScreen)
+    }
+    if (want.changed & F::kPointerWorld) {
+      ASSERT_EQ(bits(a.pointerWorld.y), bits(b.pointerWorld.y)) << i;
+    }
+    if (want.changed & F::kPointerScreen) {
       ASSERT_EQ(std::pair(bits(a.pointerScreen.x), bits(a.pointerScreen.y)),
-                std::pair(bits(b.pointerScreen.x), bits(b.pointerScreen.y)))
-          << i;
-    if (want.changed & F::kKeyAxes) ASSERT_EQ(a.keyHorizontal, b.keyHorizontal) << i;
-    if (want.changed & F::kViewSize) ASSERT_EQ(a.viewSize.x, b.viewSize.x) << i;
-    if (want.changed & F::kButtons)
+      std::pair(bits(b.pointerScreen.x), bits(b.pointerScreen.y)))
+      << i;
+    }
+    if (want.changed & F::kKeyAxes) {
+      ASSERT_EQ(a.keyHorizontal, b.keyHorizontal) << i;
+    }
+    if (want.changed & F::kViewSize) {
+      ASSERT_EQ(a.viewSize.x, b.viewSize.x) << i;
+    }
+    if (want.changed & F::kButtons) {
       ASSERT_EQ(
-          std::tuple(a.pressBegan, a.pressHeld, a.pressEnded, a.pointerWorldValid, a.secondaryHeld, a.backPressed),
-          std::tuple(b.pressBegan, b.pressHeld, b.pressEnded, b.pointerWorldValid, b.secondaryHeld, b.backPressed))
-          << i;
+      std::tuple(a.pressBegan, a.pressHeld, a.pressEnded, a.pointerWorldValid, a.secondaryHeld, a.backPressed),
+      std::tuple(b.pressBegan, b.pressHeld, b.pressEnded, b.pointerWorldValid, b.secondaryHeld, b.backPressed))
+      << i;
+    }
     if (want.changed & F::kText) {
       ASSERT_EQ(a.typedText, b.typedText) << i;
       ASSERT_EQ(a.backspaces, b.backspaces) << i;
