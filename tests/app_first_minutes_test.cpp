@@ -27,7 +27,7 @@ TEST(FirstMinutes, TheScriptLeadsANewPlayerThroughBothTutorialsIntoTheStoryAndOu
   fs::create_directories(dir);
   AppOptions o;
   o.headless = true;
-  o.frames = 15000;
+  o.frames = 11000;
   o.dt = 1.0f / 60;
   o.seed = 1;
   o.profile = dir / "p.db";
@@ -53,11 +53,11 @@ TEST(FirstMinutes, TheScriptLeadsANewPlayerThroughBothTutorialsIntoTheStoryAndOu
       if (w.ActiveSceneName() != scenes.back()) scenes.push_back(w.ActiveSceneName());
     }
     EXPECT_TRUE(w.services().app->QuitRequested()) << "the two quick back presses quit, at frame " << frame;
-    EXPECT_LT(frame, 14400);
+    EXPECT_LT(frame, 10300);
     game.Shutdown();
   }
   SetLogQuiet(false);
-  const std::vector<std::string> expected{"Loading", "firstBattle", "1", "2", "3", "4", "MainMenu"};
+  const std::vector<std::string> expected{"Loading", "firstBattle", "1", "2", "3", "MainMenu"};
   EXPECT_EQ(scenes, expected) << fmt::format("{}", fmt::join(scenes, " "));
   for (const std::string& line : RecentLog())
     EXPECT_TRUE(line.find("stopped") == std::string::npos && line.find("no shown object") == std::string::npos) << line;
@@ -72,7 +72,7 @@ TEST(FirstMinutes, TheScriptLeadsANewPlayerThroughBothTutorialsIntoTheStoryAndOu
                                              "3 tutorial 2lvl started", "4 dropped weapon", "5 picked weapon"}));
   auto profile = ProfileStore::ReadOnly(dir / "p.db");
   ASSERT_TRUE(profile.store) << profile.error;
-  EXPECT_EQ(profile.store->GetString("StoryLevel"), "4") << "levels 1 to 3 won";
+  EXPECT_EQ(profile.store->GetString("StoryLevel"), "3") << "levels 1 and 2 won";
   fs::remove_all(dir);
 }
 

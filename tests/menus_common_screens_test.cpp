@@ -58,7 +58,7 @@ class BackKeyWorld : public MenuWorld {
     world->mutableInput().backPressed = true;
     Frames(1);
   }
-  bool Asking() { return World::RequireOn<BackBtn>(*back).QuitPanel->ActiveSelf(); }
+  bool Asking() { return World::RequireOn<BackBtn>(*back).Asking(); }
   AppServices app;
   ObjectRef back;
 };
@@ -135,16 +135,16 @@ TEST(GameOverPanel, ShowsOnceInTheLateStoryAtTwoHitPoints) {
     auto& back = World::RequireOn<BackBtn>(*f.back);
     f.Get<Stats>("HERO").hp = 3;
     f.Frames(1);
-    EXPECT_FALSE(back.OverPanel->ActiveSelf());
+    EXPECT_FALSE(back.GameOverShown());
     f.Get<Stats>("HERO").hp = 2;
     f.Frames(1);
     const bool late = std::string(scene) == "18";
-    EXPECT_EQ(back.OverPanel->ActiveSelf(), late) << scene;
+    EXPECT_EQ(back.GameOverShown(), late) << scene;
     EXPECT_EQ(static_cast<bool>(f.Find("Canvas")), !late) << "the battle controls go with it";
     if (!late) continue;
-    f.world->SendMessage(f.back, "RestartBtn");
+    f.world->SendMessage(f.Find("OverPanel(Clone)"), "RestartBtn");  // its button
     f.Frames(1);
-    EXPECT_FALSE(back.OverPanel->ActiveSelf()) << "the kept panel does not follow into the next scene";
+    EXPECT_FALSE(back.GameOverShown()) << "the panel does not follow into the next scene";
     EXPECT_EQ(f.world->ActiveSceneName(), "18");
   }
 }

@@ -7,9 +7,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/Balance.h"
 #include "app/Components.h"
 #include "app/Moments.h"
 #include "app/ProfileCommand.h"
+#include "app/Replay.h"
+#include "app/ReplayWindow.h"
 #include "menus/BackBtn.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/DataPaths.h"
@@ -50,6 +53,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   AppOptions o;
   helpShown = false;
   CLI::App cli("Tetherfight: a physics arena fighting game", "tetherfight");
+  cli.footer("Also: tetherfight balance --help (the balance report), tetherfight profile --help");
   cli.add_option("--scene", o.scene, "Start at this scene (default: the first of the scene list)");
   cli.add_flag("--list-scenes", o.listScenes, "Print the scene list with each scene's place and exit");
   cli.add_flag("--check-data", o.checkData, "Load every scene of the list, report faults and exit");
@@ -68,6 +72,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   cli.add_option("--moments", o.moments,
                  "Headless: write the frames of the battle's moments here (fight, crit, disarm, victory, defeat)");
   cli.add_option("--input", o.input, "Input script of frame-numbered lines")->check(CLI::ExistingFile);
+  cli.add_option("--record", o.record, "Record the first battle of the run in this file (a window records every "
+                 "battle in the user's data folder anyway)");
+  cli.add_option("--replay", o.replay, "Play a recorded battle (in a window: Space pauses, 1 2 4 set the speed); "
+                 "with --headless and --dump, write its final state");
   cli.add_option("--data", o.dataDir, "Folder of scene data")->check(CLI::ExistingDirectory);
   cli.add_option("--ads", o.ads, "Ads settings: fill rate, load delay, video lengths, ids (default: data/ads.json)")
       ->check(CLI::ExistingFile);
@@ -110,7 +118,17 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     o.screenshots.push_back({f, s.substr(colon + 1)});
   }
-  if (o.headless && o.frames < 0 && !o.listScenes && !o.checkData)
+  if (!o.replay.empty()) {
+    for (auto [given, name] : {std::pair{!o.input.empty(), "--input"}, {!o.record.empty(), "--record"},
+                               {!o.scene.empty(), "--scene"}, {seedOpt->count() > 0, "--seed"},
+                               {!clock.empty(), "--clock"}, {dtOpt->count() > 0, "--dt"},
+                               {!o.profile.empty(), "--profile"}, {!o.ads.empty(), "--ads"}})
+      if (given)
+        return usage(fmt::format("--replay plays the scene, input, seed, clock, frame times and profile values "
+                                 "of its recording; {} cannot be given with it",
+                                 name));
+  }
+  if (o.headless && o.frames < 0 && o.replay.empty() && !o.listScenes && !o.checkData)
     return usage("--headless needs --frames N");
   if (!o.headless && !o.dump.empty()) return usage("--dump works with --headless only");
   if (!o.headless && !o.moments.empty()) return usage("--moments works with --headless only");
@@ -136,22 +154,40 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     script_ = InputScript::Load(options.input, error);
     if (!script_) return false;
   }
+  std::optional<Recording> recording;
+  if (!options.replay.empty()) {
+    recording = LoadRecording(options.replay, error);
+    if (!recording) return false;
+    if (recording->dataDigest != DataDigest(options.dataDir)) {
+      error = fmt::format("{}: it was recorded on other scene data than {} holds now; it would not play the same",
+                          options.replay.string(), options.dataDir.string());
+      return false;
+    }
+    options_.scene = recording->scene;
+  }
   // Ads: the settings file's ids and serving; a headless run without its own file gets ads
   // that load at once, always fill and close by themselves.
   // A data folder without an ads settings file (a developer's or a test's) runs without ads.
   const std::filesystem::path adsPath = options.ads.empty() ? options.dataDir / "ads.json" : options.ads;
   std::optional<AdsSettings> adsSettings;
-  if (!options.ads.empty() || std::filesystem::exists(adsPath)) {
+  bool hadAds = false;
+  if (recording) {
+    // Ads are served as they were in the recorded run.
+    if (recording->ads) ads_ = std::make_unique<LocalAds>(*recording->ads);
+    adsSettings = recording->ads ? *recording->ads : AdsSettings{};
+    hadAds = recording->ads.has_value();
+  } else if (!options.ads.empty() || std::filesystem::exists(adsPath)) {
     adsSettings = AdsSettings::Load(adsPath, error);
     if (!adsSettings) return false;
     if (options.headless && options.ads.empty()) adsSettings = AdsSettings::Instant(*adsSettings);
     ads_ = std::make_unique<LocalAds>(*adsSettings);
+    hadAds = true;
   } else {
     LogLine(fmt::format("no ads settings at {}: no ad will load this run", adsPath.string()));
     adsSettings = AdsSettings{};
   }
   RegisterAllComponents(registry_, options.developer);
-  std::string first = options.scene;
+  std::string first = options_.scene;
   if (first.empty()) {
     if (library_->SceneList().empty()) {
       error = "the scene list is empty";
@@ -179,13 +215,23 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     }
   }
 
-  std::filesystem::path profilePath = options.profile.empty() ? DefaultProfilePath() : options.profile;
-  auto opened = ProfileStore::Open(profilePath);
-  profileNotice_ = opened.notice;
-  if (!profileNotice_.empty()) LogLine(profileNotice_);
-  profile_ = std::move(opened.store);
+  if (recording) {
+    // A replay runs on a copy of the recorded values in memory: the player's profile is never
+    // opened, and nothing is reported.
+    profile_ = ProfileFromRecording(*recording);
+    services_.analytics.SetOutput({});
+  } else if (options.memoryProfile) {
+    profile_ = ProfileStore::InMemory();
+    services_.analytics.SetOutput({});
+  } else {
+    std::filesystem::path profilePath = options.profile.empty() ? DefaultProfilePath() : options.profile;
+    auto opened = ProfileStore::Open(profilePath);
+    profileNotice_ = opened.notice;
+    if (!profileNotice_.empty()) LogLine(profileNotice_);
+    profile_ = std::move(opened.store);
+    services_.analytics.SetOutput(options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics);
+  }
   services_.profile = profile_.get();
-  services_.analytics.SetOutput(options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics);
   app_ = MakeDesktopAppServices(options.lang);
   services_.app = app_.get();
   if (options.headless) {
@@ -196,6 +242,10 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   }
   services_.ads = ads_.get();
   world_ = std::make_unique<World>(registry_, services_);
+  // A window keeps up with real time and drops physics time after a stall; a window run at a
+  // fixed frame time has no real time to keep up with and runs every step, as headless does.
+  world_->SetStallPolicy(!options.headless && !options.dtGiven ? StallPolicy::DropAfterStall
+                                                               : StallPolicy::RunEveryStep);
   // The ads dispatcher exists once per run, before the first scene, and is kept across loads;
   // made first, it hears each frame's press before the scene does (an ad on screen takes it).
   CreateAdsDispatcher(*world_, *adsSettings);
@@ -210,8 +260,20 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   // The menu writes a fresh profile's first values when it is created, and the loading screen
   // when it leads a fresh profile into its first battle; a run that starts straight in an arena
   // writes them first so that the arena has a weapon and a level.
-  if (first != "MainMenu" && first != kLoadingScene && WriteFirstStartValues(*profile_, services_.random))
+  if (!recording && first != "MainMenu" && first != kLoadingScene &&
+      WriteFirstStartValues(*profile_, services_.random))
     profile_->Commit();
+  for (auto& [key, value] : options.profileInts) profile_->SetInt(key, value);
+  if (recording) {
+    player_ = std::make_unique<ReplayPlayer>(std::move(*recording));
+    player_->SetUp(*world_);
+  } else if (!options.record.empty() || !options.headless) {
+    // Every battle in a window is kept in the user's data folder; --record names the first.
+    recorder_ = std::make_unique<BattleRecorder>(options.record, options.headless ? std::filesystem::path{} : RecordingsDir(),
+                                                 DataDigest(options.dataDir),
+                                                 hadAds ? adsSettings : std::nullopt);
+    recorder_->Attach(*world_);
+  }
   auto faults = world_->LoadSceneNow(first);
   if (!faults.empty()) {
     error.clear();
@@ -223,6 +285,7 @@ bool Game::Init(const AppOptions& options, std::string& error) {
 }
 
 void Game::Shutdown() {
+  if (recorder_ && world_) recorder_->Finish(*world_);
   services_.analytics.SendBuffered();
   CommitFrame(services_);
 }
@@ -240,9 +303,16 @@ int Game::RunHeadless() {
   }
   MomentWatch watch;
   std::vector<Moment> seen;
-  for (frame_ = 1; frame_ <= options_.frames; ++frame_) {
-    if (script_) script_->Apply(*world_, frame_);
-    world_->Frame(dt);
+  for (frame_ = 1; options_.frames < 0 || frame_ <= options_.frames; ++frame_) {
+    if (player_) {
+      if (player_->Done()) break;
+      player_->Step(*world_);
+    } else {
+      if (script_) script_->Apply(*world_, frame_);
+      if (recorder_) recorder_->Frame(*world_, dt);
+      world_->Frame(dt);
+      if (recorder_) recorder_->AfterFrame(*world_);
+    }
     if (app_->QuitRequested()) break;
     if (moments.is_open()) {
       seen.clear();
@@ -259,12 +329,20 @@ int Game::RunHeadless() {
     }
   }
   if (!options_.dump.empty()) {
+    std::string dump = player_ ? player_->FinalDump(*world_) : world_->DumpJson();
+    if (recorder_) recorder_->Finish(*world_, dump);
     std::ofstream out(options_.dump, std::ios::binary);
-    out << world_->DumpJson() << '\n';
+    out << dump << '\n';
     if (!out) {
       LogLine("cannot write the dump to " + options_.dump.string());
       status = 1;
     }
+  }
+  if (player_) {
+    std::string how;
+    bool same = player_->Matches(*world_, how);
+    std::cout << options_.replay.string() << ": " << how << '\n';
+    if (!same) status = 1;
   }
   Shutdown();
   return status;
@@ -282,15 +360,26 @@ int Game::RunWindowed() {
   w.fixedDt = options_.dtGiven ? options_.dt : 0;
   w.maxFrames = options_.frames;
   w.screenshots = options_.screenshots;
-  // A window keeps up with real time and drops physics time after a stall; a window run at a
-  // fixed frame time has no real time to keep up with and runs every step, as headless does.
-  world_->SetStallPolicy(options_.dtGiven ? StallPolicy::RunEveryStep : StallPolicy::DropAfterStall);
   w.notice = profileNotice_;
+  std::unique_ptr<ReplayWindow> playback;
+  if (player_) {
+    playback = std::make_unique<ReplayWindow>(*world_, *player_, options_.replay);
+    playback->Install(w);
+  } else if (recorder_) {
+    const bool realTime = !options_.dtGiven;
+    w.runFrame = [this, realTime](World& world, float dt) {
+      if (realTime) dt = QuantiseFrameTime(dt);
+      recorder_->Frame(world, dt);
+      world.Frame(dt);
+      recorder_->AfterFrame(world);
+    };
+  }
   int64_t frame = 0;
   int rc = sdl::RunWindow(*world_, w, [&](World& world) {
     ++frame;
     if (script_) script_->Apply(world, frame);
   });
+  if (playback) playback->Report();
   Shutdown();
   return rc;
 }
@@ -299,6 +388,8 @@ int RunMain(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "profile")
     return RunProfileCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+  if (!args.empty() && args[0] == "balance")
+    return RunBalanceCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
   std::string message;
   bool help = false;
   auto options = ParseOptions(args, message, help);

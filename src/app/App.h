@@ -19,6 +19,8 @@ namespace tf {
 
 class AppServices;
 class AdsService;
+class BattleRecorder;
+class ReplayPlayer;
 
 struct AppOptions {
   std::string scene;  // empty: the first scene of the list
@@ -37,6 +39,12 @@ struct AppOptions {
   std::filesystem::path dump;
   std::filesystem::path moments;  // headless: the battle's moments, a "FRAME KIND" line each
   std::filesystem::path input;
+  std::filesystem::path record;  // the run's first battle is recorded here
+  std::filesystem::path replay;  // plays this recording instead of the player's input
+  // Runs on a fresh profile in memory (nothing read or written, nothing reported) with these
+  // whole-number values written over its first-start values (the balance report's battles).
+  bool memoryProfile = false;
+  std::vector<std::pair<std::string, int>> profileInts;
   std::filesystem::path dataDir;
   std::filesystem::path ads;  // the ads settings (default: data/ads.json)
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
@@ -80,6 +88,8 @@ class Game {
   std::unique_ptr<AudioOutput> silentAudio_;
   std::unique_ptr<World> world_;
   std::optional<InputScript> script_;
+  std::unique_ptr<BattleRecorder> recorder_;
+  std::unique_ptr<ReplayPlayer> player_;
   int64_t frame_ = 0;
 };
 

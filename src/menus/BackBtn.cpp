@@ -4,6 +4,7 @@
 
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
+#include "platform/base/Errors.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/SceneLibrary.h"
@@ -16,13 +17,9 @@ namespace {
 
 constexpr const char* kMenuScene = "MainMenu";
 
-bool Shown(const ObjectRef& o) {
-  const GameObject* g = o.Get();
-  return g && g->ActiveSelf();
-}
-
-void Hide(const ObjectRef& o) {
-  if (GameObject* g = o.Get()) g->SetActive(false);
+void Remove(World& w, Transient<ObjectRef>& shown) {
+  if (shown.value) w.Destroy(shown.value);
+  shown.value = {};
 }
 
 // The rate prompt is in view (it waits far away otherwise).
@@ -44,8 +41,6 @@ BackBtn* BackBtn::Shared(World& world) {
 void BackBtn::Awake() {
   World& w = GetWorld();
   if (!Shared(w)) shared_.value = true;
-  Hide(QuitPanel);
-  Hide(OverPanel);
   w.DontDestroyOnLoad(Object().Ref());
 }
 
@@ -67,9 +62,9 @@ void BackBtn::Update() {
 
 void BackBtn::OnBack() {
   World& w = GetWorld();
-  if (Shown(QuitPanel)) return;  // the question stays: a second quick press quits
-  if (Shown(OverPanel)) {
-    Hide(OverPanel);
+  if (Asking()) return;  // the question stays: a second quick press quits
+  if (GameOverShown()) {
+    Remove(w, overShown_);
     // The battle controls the panel hid come back.
     for (GameObject* o : w.AllObjects())
       if (o->Name() == "Canvas" && !o->ActiveSelf() && o->GetComponentByTypeName("Canvas")) o->SetActive(true);
@@ -90,14 +85,28 @@ void BackBtn::OnBack() {
   AskToQuit();
 }
 
+ObjectRef BackBtn::ShowPanel(const ObjectRef& panelTemplate) {
+  World& w = GetWorld();
+  ObjectRef panel = w.Instantiate(panelTemplate, std::nullopt, std::nullopt, Object().Ref());
+  panel->SetLocalPosition({0, 0, 0});
+  panel->SetActive(true);
+  return panel;
+}
+
 void BackBtn::AskToQuit() {
-  if (GameObject* panel = QuitPanel.Get()) panel->SetActive(true);
+  if (!Asking()) quitShown_.value = ShowPanel(QuitPanel);
   pauseIn_.value = kPauseBehindQuestion;
 }
 
+void BackBtn::ShowGameOver() {
+  if (!GameOverShown()) overShown_.value = ShowPanel(OverPanel);
+  if (auto* sound = overShown_.value->GetComponent<AudioSource>()) sound->Play();
+}
+
 void BackBtn::HidePanels() {
-  Hide(QuitPanel);
-  Hide(OverPanel);
+  World& w = GetWorld();
+  Remove(w, quitShown_);
+  Remove(w, overShown_);
   pauseIn_.value = 0;
 }
 
@@ -132,6 +141,19 @@ ObjectRef CreateBackKeyHandler(World& world, SceneLibrary& library, std::vector<
   return handler;
 }
 
+namespace {
+BackBtn& Handler(World& w) {
+  BackBtn* back = BackBtn::Shared(w);
+  if (!back) Stop("no back key handler in this run");
+  return *back;
+}
+}  // namespace
+
+void BackPanel::QuitBtn() { Handler(GetWorld()).QuitBtn(); }
+void BackPanel::NoQuit() { Handler(GetWorld()).NoQuit(); }
+void BackPanel::BackToMenu() { Handler(GetWorld()).BackToMenu(); }
+void BackPanel::RestartBtn() { Handler(GetWorld()).RestartBtn(); }
+
 // --- pause, resume and game over ---
 
 void MyManager::Start() {
@@ -149,11 +171,7 @@ void MyManager::Update() {
   if (!stats || stats->hp > kGameOverHp) return;
   temp = false;
   w.Require("Canvas")->SetActive(false);
-  BackBtn* back = BackBtn::Shared(w);
-  if (!back) return;
-  GameObject& over = *back->OverPanel;
-  over.SetActive(true);
-  if (auto* sound = over.GetComponent<AudioSource>()) sound->Play();
+  if (BackBtn* back = BackBtn::Shared(w)) back->ShowGameOver();
 }
 
 void MyManager::BackToMenu() {

@@ -16,9 +16,9 @@ class SceneLibrary;
 
 class BackBtn : public Component {
  public:
-  int click = 0;  // back presses in the last half second
-  ObjectRef QuitPanel;
-  ObjectRef OverPanel;  // with a sound
+  int click = 0;        // back presses in the last half second
+  ObjectRef QuitPanel;  // template of the quit question
+  ObjectRef OverPanel;  // template of the game-over panel, with a sound
   TF_COMPONENT(BackBtn, click, QuitPanel, OverPanel)
   static void Messages(auto& type) {
     type.Message("QuitBtn", &BackBtn::QuitBtn)
@@ -41,13 +41,38 @@ class BackBtn : public Component {
   // The first back-key handler of the run, or none.
   static BackBtn* Shared(World& world);
 
+  // The panels are copies of their templates on the handler's overlay while they are shown
+  // (none otherwise: a recording of a battle keeps the kept objects' fields, and these would
+  // only weigh it down).
+  bool Asking() const { return static_cast<bool>(quitShown_.value); }
+  bool GameOverShown() const { return static_cast<bool>(overShown_.value); }
+  void ShowGameOver();
+
  private:
   void OnBack();
   void AskToQuit();
   void HidePanels();
+  ObjectRef ShowPanel(const ObjectRef& panelTemplate);
   Transient<bool> shared_;
+  Transient<ObjectRef> quitShown_, overShown_;
   Transient<float> resetIn_;
   Transient<float> pauseIn_;
+};
+
+// On a panel's root: its buttons' messages go on to the run's back-key handler.
+class BackPanel : public Component {
+ public:
+  TF_COMPONENT(BackPanel)
+  static void Messages(auto& type) {
+    type.Message("QuitBtn", &BackPanel::QuitBtn)
+        .Message("NoQuit", &BackPanel::NoQuit)
+        .Message("BackToMenu", &BackPanel::BackToMenu)
+        .Message("RestartBtn", &BackPanel::RestartBtn);
+  }
+  void QuitBtn();
+  void NoQuit();
+  void BackToMenu();
+  void RestartBtn();
 };
 
 // Makes the run's back-key handler from the template "ui/backKey", kept across scene loads.

@@ -13,6 +13,7 @@ void RegisterMenusComponents(ComponentRegistry& r) {
   r.Register<Menu>();
   r.Register<Loading>();
   r.Register<BackBtn>();
+  r.Register<BackPanel>();
   r.Register<MyManager>();
   r.Register<rateIt>();
   r.Register<ExitButtonShow>();

@@ -76,6 +76,17 @@ Physics::Physics(World& world)
 
 Physics::~Physics() = default;
 
+void Physics::ResetIfEmpty() {
+  if (world_->GetBodyCount() > (ground_ ? 1 : 0) || world_->GetJointCount() > 0) return;
+  const b2Vec2 gravity = world_->GetGravity();
+  listener_->pairs.clear();
+  ground_ = nullptr;
+  world_ = std::make_unique<b2World>(gravity);
+  world_->SetContactListener(listener_.get());
+  world_->SetContactFilter(listener_.get());
+  world_->SetDestructionListener(listener_.get());
+}
+
 b2Body* Physics::Ground() {
   if (!ground_) {
     b2BodyDef def;

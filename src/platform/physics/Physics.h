@@ -190,6 +190,10 @@ class Physics {
   b2World& Native() { return *world_; }
   void SetGravity(Vec2 g);
   Vec2 Gravity() const;
+  // With no body or joint left (a scene gone and nothing kept that has one), starts over on a
+  // new Box2D world, so that a scene behaves the same whatever was loaded before it: Box2D
+  // reuses the slots of removed bodies and contacts in an order that depends on them.
+  void ResetIfEmpty();
   // One step, then the contact calls for everything that began touching in it.
   void Step(float dt);
   // The collider at a world point nearest the camera (smallest z), or none.

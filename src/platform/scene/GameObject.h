@@ -46,6 +46,8 @@ class GameObject {
   const std::vector<ObjectRef>& Children() const { return children_; }
   // First direct child with this name (shown or hidden).
   ObjectRef FindChild(std::string_view name) const;
+  // Kept across scene loads (World::DontDestroyOnLoad).
+  bool KeptOnLoad() const { return keepOnLoad_; }
   // Last direct child with this name ("the last one of that name wins").
   ObjectRef FindLastChild(std::string_view name) const;
   bool IsDescendantOf(const GameObject& ancestor) const;

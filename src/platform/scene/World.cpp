@@ -137,6 +137,12 @@ ObjectRef World::MainCamera() const {
   return cams.empty() ? ObjectRef{} : cams.front();
 }
 
+void World::MarkStarted(Component& c) {
+  if (c.started_) return;
+  c.started_ = true;
+  std::erase(toStart_, &c);
+}
+
 std::vector<GameObject*> World::AllObjects() const {
   std::vector<GameObject*> out;
   for (auto& s : objects_.Slots())
@@ -732,7 +738,9 @@ std::vector<std::string> World::PutLive(SceneBuild build, std::string_view name,
     return build.faults;
   }
   if (mode == CommitMode::ReplaceScene) {
+    if (sceneLoadHook_) sceneLoadHook_(name);
     UnloadScene();
+    physics_->ResetIfEmpty();
     sceneName_ = std::string(name);
     scenePlace_ = services_.scenes ? services_.scenes->PlaceOf(name) : -1;
     fixedAccumulator_ = 0;

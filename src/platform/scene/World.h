@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -150,6 +151,12 @@ class World {
   std::vector<std::string> CommitScene(SceneBuild build, std::string_view name, CommitMode mode);
   const std::string& ActiveSceneName() const { return sceneName_; }
   int ActiveScenePlace() const { return scenePlace_; }
+  // Called when a scene replaces the current one, before the old scene goes and before the new
+  // one's objects are created (their creation already reads the random source and the profile),
+  // with the new scene's name. Recordings of battles start and end here.
+  // A component put back as a recording found it, after its first frame: it gets none again.
+  void MarkStarted(Component& c);
+  void SetSceneLoadHook(std::function<void(std::string_view)> hook) { sceneLoadHook_ = std::move(hook); }
 
   // A strip along the bottom of the window that the platform keeps for itself (the ads
   // banner), as a fraction of the window height, 0 to 0.5: the main camera's picture and the
@@ -160,6 +167,7 @@ class World {
   // --- the frame ---
   void Frame(float unscaledDeltaTime);
   void SetStallPolicy(StallPolicy policy) { stallPolicy_ = policy; }
+  StallPolicy GetStallPolicy() const { return stallPolicy_; }
 
   // --- inspection ---
   size_t ObjectCount() const { return liveObjects_; }
@@ -268,6 +276,7 @@ class World {
   double fixedAccumulator_ = 0;
   StallPolicy stallPolicy_ = StallPolicy::RunEveryStep;
   std::unordered_map<std::string, ObjectRef> templateCache_;
+  std::function<void(std::string_view)> sceneLoadHook_;
 };
 
 // --- inline definitions ---------------------------------------------------------------

@@ -69,6 +69,20 @@ bool ReadAndWrite(SDL_Renderer* r, int w, int h, const std::filesystem::path& pa
 
 }  // namespace
 
+bool SaveDrawingPng(const DrawList& list, int width, int height, const std::filesystem::path& png, std::string& error) {
+  if (width < 1 || height < 1 || width > 16384 || height > 16384) {
+    error = fmt::format("a picture of {}x{} pixels cannot be made", width, height);
+    return false;
+  }
+  SpriteCatalog catalog;
+  SoftwareTarget target(width, height);
+  {
+    Painter painter(target, catalog);
+    painter.Paint(list);
+  }
+  return WritePng(target.Pixels(), width, height, width * 4, png, error);
+}
+
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -96,19 +110,20 @@ bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, i
 
 namespace {
 
-// A dark strip along the top of the view with one wrapped line of text.
-void AddBanner(DrawList& list, const std::string& text, Vec2 view) {
-  const float height = std::max(48.0f, view.y * 0.1f);
+// A dark strip along the top (or the bottom) of the view with one wrapped line of text.
+void AddBanner(DrawList& list, const std::string& text, Vec2 view, bool bottom = false) {
+  const float height = bottom ? std::max(40.0f, view.y * 0.06f) : std::max(48.0f, view.y * 0.1f);
+  const float top = bottom ? view.y - height : 0;
   DrawItem strip;
-  strip.corners = {Vec2{0, 0}, Vec2{view.x, 0}, Vec2{view.x, height}, Vec2{0, height}};
+  strip.corners = {Vec2{0, top}, Vec2{view.x, top}, Vec2{view.x, top + height}, Vec2{0, top + height}};
   strip.color = {0, 0, 0, 0.8f};
   strip.overlay = true;
   list.items.push_back(strip);
   DrawItem line;
   line.kind = DrawItem::Kind::Text;
   line.text = text;
-  line.corners[0] = {view.x / 2, height / 2};
-  line.fontPixels = std::max(14.0f, height / 5);
+  line.corners[0] = {view.x / 2, top + height / 2};
+  line.fontPixels = bottom ? std::max(20.0f, height / 2) : std::max(14.0f, height / 5);
   line.wrapWidth = view.x * 0.95f;
   line.color = {1, 0.9f, 0.5f, 1};
   line.overlay = true;
@@ -191,6 +206,8 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
           fullscreen = !fullscreen;
           SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         } else {
+          if (e.type == SDL_KEYDOWN && !e.key.repeat && options.onKey && ((e.key.keysym.sym >= 32 && e.key.keysym.sym < 127) || e.key.keysym.sym == SDLK_ESCAPE))
+            options.onKey(static_cast<char>(e.key.keysym.sym));
           pump.Handle(e, in, pixelScale);
         }
       }
@@ -203,7 +220,8 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
       float measured = static_cast<float>((now - last) / freq);
       last = now;
       float dt = options.fixedDt > 0 ? options.fixedDt : std::clamp(measured, 0.0f, kMaxFrameSeconds);
-      world.Frame(dt);
+      if (options.runFrame) options.runFrame(world, dt);
+      else world.Frame(dt);
       ++frame;
 
       if (memory && (memory->Width() != pw || memory->Height() != ph || !shown)) {
@@ -214,6 +232,10 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
       DrawList list = BuildDrawList(world, view, catalog);
       noticeLeft -= dt;
       if (!options.notice.empty() && noticeLeft > 0) AddBanner(list, options.notice, view);
+      if (options.status) {
+        std::string line = options.status();
+        if (!line.empty()) AddBanner(list, line, view, /*bottom=*/true);
+      }
       painter.Paint(list);
       if (memory && shown) {
         SDL_UpdateTexture(shown, nullptr, memory->Pixels(), pw * 4);

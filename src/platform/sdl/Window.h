@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/draw/DrawList.h"
 #include "platform/scene/World.h"
 
 namespace tf::sdl {
@@ -21,6 +22,14 @@ struct WindowOptions {
   // Shown as a banner along the top of the window for its first seconds (empty: none).
   std::string notice;
   float noticeSeconds = 8;
+  // Runs the world's frame with the frame time the window measured (default: World::Frame).
+  // Recording and playback put themselves here.
+  std::function<void(World&, float dt)> runFrame;
+  // Keys the window does not use itself, as their printable character ('1', ' ', ...), after
+  // the frame's input is read; a playback steers itself by them.
+  std::function<void(char key)> onKey;
+  // A line shown along the bottom of the window while it is not empty (a playback's state).
+  std::function<std::string()> status;
 };
 
 // Runs frames in a window until it is closed or the app quits. `feedInput` is called before
@@ -30,6 +39,9 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
 // Headless: draws the world as the window would, on an offscreen software surface, and writes
 // a PNG.
 bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, int height, std::string& error);
+// Paints a draw list of plain shapes and texts (no sprites) with our own rasteriser, as headless
+// screenshots are, and writes a PNG of `width` x `height` pixels (charts, reports).
+bool SaveDrawingPng(const DrawList& list, int width, int height, const std::filesystem::path& png, std::string& error);
 // A usable video driver: DISPLAY or WAYLAND_DISPLAY is set and SDL video starts.
 bool HasDisplay();
 

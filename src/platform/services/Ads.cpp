@@ -345,6 +345,62 @@ void LocalAds::Pump(World& world, float unscaledDeltaTime) {
   Draw(world);
 }
 
+std::string LocalAds::SaveState() const {
+  auto load = [](const PendingLoad& l) { return nlohmann::json{l.due, l.active}; };
+  auto r = random_.State();
+  nlohmann::json queue = nlohmann::json::array();
+  for (AdEvent e : queue_) queue.push_back(static_cast<int>(e));
+  nlohmann::json j = {{"random", {std::to_string(r[0]), std::to_string(r[1]), std::to_string(r[2]), std::to_string(r[3])}},
+                      {"initialized", initialized_},
+                      {"now", now_},
+                      {"banner", {bannerUnit_, bannerCreated_, bannerLoaded_, bannerShown_}},
+                      {"bannerLoad", load(bannerLoad_)},
+                      {"interstitial", {interstitialUnit_, interstitialLoaded_}},
+                      {"interstitialLoad", load(interstitialLoad_)},
+                      {"rewardedLoaded", rewardedLoaded_},
+                      {"rewardedLoad", load(rewardedLoad_)},
+                      {"queue", queue},
+                      {"showing", static_cast<int>(showing_)},
+                      {"shownAt", shownAt_},
+                      {"length", length_},
+                      {"rewardPaid", rewardPaid_},
+                      {"language", language_}};
+  return j.dump();
+}
+
+bool LocalAds::RestoreState(World& world, const std::string& state) {
+  try {
+    auto j = nlohmann::json::parse(state);
+    auto load = [](const nlohmann::json& l) { return PendingLoad{l.at(0).get<double>(), l.at(1).get<bool>()}; };
+    auto& r = j.at("random");
+    random_.SetState({std::stoull(r.at(0).get<std::string>()), std::stoull(r.at(1).get<std::string>()),
+                      std::stoull(r.at(2).get<std::string>()), std::stoull(r.at(3).get<std::string>())});
+    initialized_ = j.at("initialized").get<bool>();
+    now_ = j.at("now").get<double>();
+    auto& b = j.at("banner");
+    bannerUnit_ = b.at(0).get<std::string>();
+    bannerCreated_ = b.at(1).get<bool>(), bannerLoaded_ = b.at(2).get<bool>(), bannerShown_ = b.at(3).get<bool>();
+    bannerLoad_ = load(j.at("bannerLoad"));
+    interstitialUnit_ = j.at("interstitial").at(0).get<std::string>();
+    interstitialLoaded_ = j.at("interstitial").at(1).get<bool>();
+    interstitialLoad_ = load(j.at("interstitialLoad"));
+    rewardedLoaded_ = j.at("rewardedLoaded").get<bool>();
+    rewardedLoad_ = load(j.at("rewardedLoad"));
+    queue_.clear();
+    for (auto& e : j.at("queue")) queue_.push_back(static_cast<AdEvent>(e.get<int>()));
+    showing_ = static_cast<Showing>(j.at("showing").get<int>());
+    shownAt_ = j.at("shownAt").get<double>();
+    length_ = j.at("length").get<double>();
+    rewardPaid_ = j.at("rewardPaid").get<bool>();
+    language_ = j.at("language").get<std::string>();
+  } catch (const std::exception& e) {
+    LogLine(fmt::format("the ads service's recorded state does not fit: {}", e.what()));
+    return false;
+  }
+  Draw(world);
+  return true;
+}
+
 void LocalAds::Draw(World& w) {
   const bool wanted = Covering() || BannerShown();
   if (!overlay_) {

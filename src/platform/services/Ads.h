@@ -105,6 +105,11 @@ class LocalAds final : public AdsService {
   bool BannerShown() const { return bannerShown_ && bannerLoaded_; }
   // Seconds left of the video shown now (0 once it may be closed).
   double SecondsLeft() const;
+  // What the service holds between frames (loads, the ad on screen, its own random source), as
+  // plain values: a recorded battle starts its playback with the service as it was. Restoring
+  // draws the overlay at once, as the recorded run had it before the battle's scene.
+  std::string SaveState() const;
+  bool RestoreState(World& world, const std::string& state);
   // The player's two controls on a shown ad (a press does the same).
   void PressClose();
   void PressAd();

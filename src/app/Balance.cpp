@@ -1,0 +1,497 @@
+#include "app/Balance.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include "app/App.h"
+#include "battle/BOT.h"
+#include "battle/BotMovePivot.h"
+#include "battle/MainConfig.h"
+#include "battle/Stats.h"
+#include "platform/base/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/SceneLibrary.h"
+#include "platform/sdl/Window.h"
+#include "profile/Keys.h"
+
+namespace tf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+constexpr int kArenasPerKind = 5;  // "1multiplayer1v1" ... "5multiplayer1v1"
+constexpr const char* kClock = "2026-02-03T09:07:30";
+// The steering pivot every arena bot copies.
+constexpr const char* kBotPivotTemplate = "arena/botPivot";
+constexpr std::array<const char*, 4> kKinds{"multiplayer1v1", "multiplayer5", "multiplayer5nw", "survival"};
+
+bool IsSurvival(const BalanceOptions& o) { return o.arena == "survival"; }
+
+std::string SceneFor(const BalanceOptions& o, int index) {
+  int n = index % kArenasPerKind + 1;
+  return IsSurvival(o) ? fmt::format("{}Survival", n) : fmt::format("{}{}", n, o.arena);
+}
+
+uint64_t BattleSeed(uint64_t seed, int step, int index) {
+  uint64_t x = seed * 0x9e3779b97f4a7c15ull ^ (static_cast<uint64_t>(step) << 32) ^ static_cast<uint64_t>(index);
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+// The hero's body gets a bot of its own, steered like any other; the hero's weapon, stats and
+// place stay as the arena made them.
+bool SeatBot(World& w, std::string& error) {
+  ObjectRef hero = w.Find("HERO");
+  ObjectRef body = hero ? hero->FindChild("_BodyMain") : ObjectRef{};
+  if (!body) {
+    error = fmt::format("scene \"{}\" has no HERO/_BodyMain", w.ActiveSceneName());
+    return false;
+  }
+  std::vector<std::string> faults;
+  ObjectRef pivot = w.services().scenes->Template(w, kBotPivotTemplate, faults);
+  if (!pivot) {
+    error = fmt::format("the hero's bot has no steering pivot: {}", faults.empty() ? "no template" : faults.front());
+    return false;
+  }
+  BOT& bot = body->AddComponent<BOT>();
+  bot.Difficult = kSeatBotDifficulty;
+  bot.movePivot = pivot;
+  return true;
+}
+
+// Survival's stream of bots stays off the battle manager's list of fighters, which is where a
+// bot looks for its target; the seat's bot is pointed at the nearest of them instead.
+void AimAtSurvivalBots(World& w) {
+  ObjectRef hero = w.Find("HERO");
+  ObjectRef body = hero ? hero->FindChild("_BodyMain") : ObjectRef{};
+  BOT* bot = body ? body->GetComponent<BOT>() : nullptr;
+  if (!bot || !bot->movePivot) return;
+  auto alive = [](const ObjectRef& b) {
+    GameObject* o = b.Get();
+    Stats* s = o && o->ParentPtr() ? o->ParentPtr()->GetComponent<Stats>() : nullptr;
+    return o && o->ActiveInHierarchy() && s && s->hp > 0;
+  };
+  if (bot->targetPlayer && bot->targetPlayer != body && alive(bot->targetPlayer)) return;
+  ObjectRef best;
+  float bestDistance = 1e9f;
+  for (GameObject* o : w.AllObjects()) {
+    if (o->Name() != "_BodyMain" || o == body.Get() || !alive(o->Ref())) continue;
+    float d = Distance(o->Position(), body->Position());
+    if (d < bestDistance) bestDistance = d, best = o->Ref();
+  }
+  if (!best) return;
+  bot->targetPlayer = best;
+  if (BotMovePivot* pivot = bot->movePivot->GetComponent<BotMovePivot>()) pivot->target = best;
+}
+
+// The revive offer stops the battle's time; the seat's bot turns it down, as a player without
+// videos would.
+void DeclineRevive(World& w) {
+  if (w.time().timeScale != 0) return;
+  ObjectRef no = w.Find("b_notNeedRevive");
+  if (!no) return;
+  Collider2D* c = no->GetComponent<Collider2D>();
+  if (!c) return;
+  Input& in = w.mutableInput();
+  in.pressBegan = true;
+  in.pointerWorld = c->WorldCenter();
+  in.pointerWorldValid = true;
+}
+
+template <class T>
+T Median(std::vector<T> v) {
+  if (v.empty()) return T{};
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : static_cast<T>((v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+}  // namespace
+
+void WilsonInterval(int wins, int n, double& low, double& high) {
+  if (n <= 0) {
+    low = 0, high = 1;
+    return;
+  }
+  constexpr double z = 1.959963984540054;
+  const double p = static_cast<double>(wins) / n;
+  const double d = 1 + z * z / n;
+  const double centre = (p + z * z / (2.0 * n)) / d;
+  const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4.0 * n * n)) / d;
+  low = std::max(0.0, centre - half);
+  high = std::min(1.0, centre + half);
+}
+
+BalanceBattle PlayBalanceBattle(const BalanceOptions& options, int step, int index, const std::atomic<bool>& stop) {
+  BalanceBattle out;
+  out.step = step;
+  out.index = index;
+  out.scene = SceneFor(options, index);
+  AppOptions o;
+  o.scene = out.scene;
+  o.headless = true;
+  o.dt = kDt;
+  o.seed = BattleSeed(options.seed, step, index);
+  o.clock = LocalDateTime::ParseIso(kClock);
+  o.memoryProfile = true;
+  if (!IsSurvival(options)) o.profileInts = {{std::string(keys::winCoef.Name()), step}};
+  o.dataDir = options.dataDir.empty() ? fs::path(TF_DATA_DIR) : options.dataDir;
+  Game game;
+  if (!game.Init(o, out.error)) return out;
+  World& w = game.world();
+  if (!SeatBot(w, out.error)) return out;
+
+  struct Seen {
+    ObjectRef fighter;
+    float hp;
+  };
+  std::vector<Seen> seen;
+  const int64_t maxFrames = static_cast<int64_t>(kBalanceBattleSeconds / kDt);
+  for (int64_t f = 1; f <= maxFrames; ++f) {
+    if (stop.load(std::memory_order_relaxed)) return out;
+    DeclineRevive(w);
+    if (IsSurvival(options) && f > 1) AimAtSurvivalBots(w);  // after the bot took its own pivot
+    w.Frame(kDt);
+    ObjectRef managerObj = w.Find("_MainConfig");
+    MainConfig* mc = managerObj ? managerObj->GetComponent<MainConfig>() : nullptr;
+    if (!mc) {
+      out.error = fmt::format("scene \"{}\" lost its _MainConfig", out.scene);
+      return out;
+    }
+    for (GameObject* o : w.AllObjects()) {
+      Stats* s = o->GetComponent<Stats>();
+      if (!s) continue;
+      ObjectRef ref = o->Ref();
+      auto it = std::find_if(seen.begin(), seen.end(), [&](const Seen& e) { return e.fighter == ref; });
+      if (it == seen.end()) {
+        seen.push_back({ref, s->hp});
+        continue;
+      }
+      if (s->hp < it->hp) out.hits.push_back(it->hp - s->hp);
+      it->hp = s->hp;
+    }
+    if (mc->gameEnd) {
+      Stats* hero = w.Find("HERO") ? w.Find("HERO")->GetComponent<Stats>() : nullptr;
+      out.won = !IsSurvival(options) && hero && hero->hp > 0;
+      out.kills = mc->deathNum;
+      out.seconds = static_cast<double>(f) * kDt;
+      out.played = true;
+      return out;
+    }
+  }
+  ObjectRef managerObj = w.Find("_MainConfig");
+  out.kills = managerObj ? managerObj->GetComponent<MainConfig>()->deathNum : 0;
+  out.timedOut = true;
+  out.played = true;
+  out.seconds = kBalanceBattleSeconds;
+  return out;
+}
+
+BalanceRun RunBalance(const BalanceOptions& options, const std::atomic<bool>& stop,
+                      const std::function<void(int, int)>& onProgress) {
+  BalanceRun run;
+  const int first = IsSurvival(options) ? 0 : options.firstStep;
+  const int last = IsSurvival(options) ? 0 : options.lastStep;
+  for (int s = first; s <= last; ++s)
+    for (int i = 0; i < options.battles; ++i) {
+      BalanceBattle b;
+      b.step = s;
+      b.index = i;
+      b.scene = SceneFor(options, i);
+      run.battles.push_back(b);
+    }
+  const int total = static_cast<int>(run.battles.size());
+  int threads =
+      options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  threads = std::min(threads, std::max(1, total));
+  std::atomic<int> next{0}, done{0};
+  auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&] {
+      for (;;) {
+        int i = next.fetch_add(1);
+        if (i >= total || stop.load()) return;
+        BalanceBattle& slot = run.battles[static_cast<size_t>(i)];
+        slot = PlayBalanceBattle(options, slot.step, slot.index, stop);
+        done.fetch_add(1);
+      }
+    });
+  while (done.load() < total && !stop.load()) {
+    if (onProgress) onProgress(done.load(), total);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  for (auto& w : workers) w.join();
+  if (onProgress) onProgress(done.load(), total);
+  run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.stopped = stop.load();
+  for (auto& b : run.battles) run.played += b.played;
+  return run;
+}
+
+namespace {
+
+struct StepRow {
+  int step = 0;
+  int battles = 0, wins = 0, timeouts = 0;
+  double winRate = 0, low = 0, high = 1;
+  double medianSeconds = 0, medianHit = 0, medianKills = 0;
+};
+
+std::vector<StepRow> Rows(const BalanceRun& run) {
+  std::vector<StepRow> rows;
+  for (const BalanceBattle& b : run.battles) {
+    if (rows.empty() || rows.back().step != b.step) rows.push_back({.step = b.step});
+  }
+  for (StepRow& r : rows) {
+    std::vector<double> seconds, kills;
+    std::vector<float> hits;
+    for (const BalanceBattle& b : run.battles) {
+      if (b.step != r.step || !b.played) continue;
+      ++r.battles;
+      r.wins += b.won;
+      r.timeouts += b.timedOut;
+      seconds.push_back(b.seconds);
+      kills.push_back(b.kills);
+      hits.insert(hits.end(), b.hits.begin(), b.hits.end());
+    }
+    r.winRate = r.battles ? static_cast<double>(r.wins) / r.battles : 0;
+    WilsonInterval(r.wins, r.battles, r.low, r.high);
+    r.medianSeconds = Median(seconds);
+    r.medianHit = Median(hits);
+    r.medianKills = Median(kills);
+  }
+  // A step none of whose battles was played (stopped early) has nothing to say.
+  std::erase_if(rows, [](const StepRow& r) { return r.battles == 0; });
+  return rows;
+}
+
+// --- the chart -------------------------------------------------------------------------
+
+constexpr int kChartW = 1280, kChartH = 720;
+constexpr float kLabelPixels = 26;  // capitals of 16 px
+
+struct Chart {
+  DrawList list;
+  void Rect(float x0, float y0, float x1, float y1, Color c) {
+    DrawItem q;
+    q.corners = {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}};
+    q.color = c;
+    q.overlay = true;
+    list.items.push_back(q);
+  }
+  void Line(Vec2 a, Vec2 b, float width, Color c) {
+    Vec2 d = b - a;
+    float len = std::max(1e-3f, d.Length());
+    Vec2 n{-d.y / len * width / 2, d.x / len * width / 2};
+    DrawItem q;
+    q.corners = {a + n, b + n, b - n, a - n};
+    q.color = c;
+    q.overlay = true;
+    list.items.push_back(q);
+  }
+  void Text(const std::string& t, Vec2 at, int align, Color c, float px = kLabelPixels, float angle = 0) {
+    DrawItem item;
+    item.kind = DrawItem::Kind::Text;
+    item.text = t;
+    item.corners[0] = at;
+    item.align = align;
+    item.fontPixels = px;
+    item.color = c;
+    item.angle = angle;
+    item.overlay = true;
+    list.items.push_back(item);
+  }
+};
+
+void DrawChart(Chart& c, const BalanceOptions& options, const BalanceRun& run, const std::vector<StepRow>& rows) {
+  const Color ink{0.92f, 0.93f, 0.95f, 1}, grid{0.3f, 0.33f, 0.38f, 1}, win{0.32f, 0.72f, 0.45f, 1},
+      whisker{0.85f, 0.95f, 0.88f, 1}, length{0.98f, 0.68f, 0.25f, 1};
+  c.list.viewSize = {kChartW, kChartH};
+  c.list.viewport = {0, 0, kChartW, kChartH};
+  const float left = 110, right = kChartW - 120, top = 90, bottom = kChartH - 100;
+  c.Rect(0, 0, kChartW, kChartH, {0.1f, 0.11f, 0.14f, 1});
+  const bool survival = IsSurvival(options);
+  c.Text(survival
+             ? fmt::format("Survival: kills per run ({} runs)", run.played)
+             : fmt::format("Ladder {}: win rate and battle length by step ({} battles)", options.arena, run.played),
+         {kChartW / 2.0f, 40}, 0, ink, 30);
+  // Left axis: win rate (kills for survival); right axis: battle length in seconds.
+  double maxKills = 1, maxSeconds = 1;
+  for (auto& b : run.battles)
+    if (b.played) maxKills = std::max<double>(maxKills, b.kills), maxSeconds = std::max(maxSeconds, b.seconds);
+  for (auto& r : rows) maxSeconds = std::max(maxSeconds, r.medianSeconds);
+  maxSeconds = std::ceil(maxSeconds / 30) * 30;
+  for (int i = 0; i <= 4; ++i) {
+    float y = bottom - (bottom - top) * i / 4.0f;
+    c.Rect(left, y - 1, right, y + 1, grid);
+    c.Text(survival ? fmt::format("{:.0f}", maxKills * i / 4) : fmt::format("{}%", i * 25), {left - 12, y}, 1, win);
+    c.Text(fmt::format("{:.0f} s", maxSeconds * i / 4), {right + 12, y}, -1, length);
+  }
+  if (survival) {
+    std::vector<const BalanceBattle*> played;
+    for (auto& b : run.battles)
+      if (b.played) played.push_back(&b);
+    const float slot = (right - left) / std::max<size_t>(1, played.size());
+    for (size_t i = 0; i < played.size(); ++i) {
+      float x = left + slot * (i + 0.5f);
+      float h = static_cast<float>(played[i]->kills / maxKills) * (bottom - top);
+      c.Rect(x - slot * 0.35f, bottom - h, x + slot * 0.35f, bottom, win);
+      float ly = bottom - static_cast<float>(played[i]->seconds / maxSeconds) * (bottom - top);
+      c.Rect(x - 5, ly - 5, x + 5, ly + 5, length);
+    }
+    c.Text("run", {(left + right) / 2, bottom + 60}, 0, ink);
+    c.Text("kills", {40, (top + bottom) / 2}, 0, win, kLabelPixels, -90);
+  } else {
+    const float slot = (right - left) / std::max<size_t>(1, rows.size());
+    Vec2 last{};
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const StepRow& r = rows[i];
+      float x = left + slot * (i + 0.5f);
+      auto yOf = [&](double rate) { return bottom - static_cast<float>(rate) * (bottom - top); };
+      c.Rect(x - slot * 0.32f, yOf(r.winRate), x + slot * 0.32f, bottom, win);
+      c.Rect(x - 2, yOf(r.high), x + 2, yOf(r.low), whisker);
+      c.Rect(x - slot * 0.15f, yOf(r.high) - 2, x + slot * 0.15f, yOf(r.high) + 2, whisker);
+      c.Rect(x - slot * 0.15f, yOf(r.low) - 2, x + slot * 0.15f, yOf(r.low) + 2, whisker);
+      Vec2 p{x, bottom - static_cast<float>(r.medianSeconds / maxSeconds) * (bottom - top)};
+      if (i > 0) c.Line(last, p, 4, length);
+      c.Rect(p.x - 6, p.y - 6, p.x + 6, p.y + 6, length);
+      last = p;
+      c.Text(std::to_string(r.step), {x, bottom + 24}, 0, ink);
+    }
+    c.Text("ladder step", {(left + right) / 2, bottom + 66}, 0, ink);
+    c.Text("win rate (95% interval)", {36, (top + bottom) / 2}, 0, win, kLabelPixels, -90);
+  }
+  c.Text("median battle length", {kChartW - 36, (top + bottom) / 2}, 0, length, kLabelPixels, 90);
+}
+
+}  // namespace
+
+bool WriteBalanceReport(const BalanceOptions& options, const BalanceRun& run, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(options.out, ec);
+  const fs::path csv = options.out / "balance.csv", png = options.out / "balance.png";
+  std::vector<StepRow> rows = Rows(run);
+  {
+    std::ofstream f(csv, std::ios::binary | std::ios::trunc);
+    if (IsSurvival(options)) {
+      f << "run,arena,kills,seconds,median_damage_per_hit\n";
+      for (auto& b : run.battles)
+        if (b.played)
+          f << fmt::format("{},{},{},{:.2f},{:.2f}\n", b.index, b.scene, b.kills, b.seconds, Median(b.hits));
+    } else {
+      f << "step,battles,win_rate,win_rate_low95,win_rate_high95,median_seconds,median_damage_per_hit,timeouts\n";
+      for (auto& r : rows)
+        f << fmt::format("{},{},{:.4f},{:.4f},{:.4f},{:.2f},{:.2f},{}\n", r.step, r.battles, r.winRate, r.low, r.high,
+                         r.medianSeconds, r.medianHit, r.timeouts);
+    }
+    f.close();
+    if (!f) {
+      error = fmt::format("cannot write {}", csv.string());
+      return false;
+    }
+  }
+  Chart chart;
+  DrawChart(chart, options, run, rows);
+  return sdl::SaveDrawingPng(chart.list, kChartW, kChartH, png, error);
+}
+
+namespace {
+
+std::atomic<bool> gStop{false};
+extern "C" void OnInterrupt(int) { gStop.store(true); }
+
+void Bar(std::ostream& err, int done, int total, double seconds) {
+  constexpr int kWidth = 40;
+  int filled = total ? done * kWidth / total : kWidth;
+  double rate = seconds > 0 ? done / seconds : 0;
+  err << '\r' << '[' << std::string(static_cast<size_t>(filled), '#')
+      << std::string(static_cast<size_t>(kWidth - filled), '.')
+      << fmt::format("] {}/{} battles  {:.1f}/s ", done, total, rate) << std::flush;
+}
+
+}  // namespace
+
+int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  BalanceOptions o;
+  std::string steps;
+  CLI::App cli(
+      "Plays many headless battles of a ladder with a bot in the hero's seat and writes balance.csv "
+      "and balance.png",
+      "tetherfight balance");
+  cli.add_option("--arena", o.arena, "Ladder kind: multiplayer1v1, multiplayer5, multiplayer5nw, or survival")
+      ->check(CLI::IsMember(std::vector<std::string>(kKinds.begin(), kKinds.end())));
+  cli.add_option("--battles", o.battles, "Battles per step (survival: runs)")->check(CLI::Range(1, 100000));
+  cli.add_option("--steps", steps, "Ladder steps, one (\"3\") or a range (\"0-15\"; default)");
+  cli.add_option("--out", o.out, "Folder of balance.csv and balance.png (default: here)");
+  cli.add_option("--threads", o.threads, "Worker threads (default: every core)")->check(CLI::Range(1, 1024));
+  cli.add_option("--seed", o.seed, "Seed of the whole report (each battle's own seed follows from it)");
+  cli.add_option("--data", o.dataDir, "Folder of scene data")->check(CLI::ExistingDirectory);
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    cli.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out << cli.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    err << "tetherfight balance: " << e.what() << "\n\n" << cli.help();
+    return 2;
+  }
+  if (!steps.empty()) {
+    int a = -1, b = -1;
+    char dash = 0, extra = 0;
+    int n = std::sscanf(steps.c_str(), "%d%c%d%c", &a, &dash, &b, &extra);
+    if (n == 1) b = a;
+    bool ok = (n == 1 || (n == 3 && dash == '-')) && a >= kLadderFirstStep && b <= kLadderTopStep && a <= b;
+    if (!ok) {
+      err << fmt::format("tetherfight balance: --steps expects a step or a range within {}-{}, got \"{}\"\n",
+                         kLadderFirstStep, kLadderTopStep, steps);
+      return 2;
+    }
+    o.firstStep = a, o.lastStep = b;
+  }
+  o.progress = isatty(STDERR_FILENO);
+  // The battles' own lines (ads loading, and the like) would bury the bar; faults are reported below.
+  SetLogQuiet(true);
+  gStop.store(false);
+  auto previous = std::signal(SIGINT, OnInterrupt);
+  auto start = std::chrono::steady_clock::now();
+  BalanceRun run = RunBalance(o, gStop, [&](int done, int total) {
+    if (o.progress)
+      Bar(err, done, total, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  });
+  std::signal(SIGINT, previous);
+  SetLogQuiet(false);
+  if (o.progress) err << '\n';
+  int faults = 0;
+  for (auto& b : run.battles)
+    if (!b.error.empty() && faults++ < 3) err << "tetherfight balance: " << b.scene << ": " << b.error << '\n';
+  if (faults > 0 && run.played == 0) return 1;
+  std::string error;
+  if (!WriteBalanceReport(o, run, error)) {
+    err << "tetherfight balance: " << error << '\n';
+    return 1;
+  }
+  out << fmt::format("{} of {} battles played in {:.1f} s on {} threads; wrote {} and {}\n", run.played,
+                     run.battles.size(), run.wallSeconds,
+                     o.threads > 0 ? o.threads : static_cast<int>(std::thread::hardware_concurrency()),
+                     (o.out / "balance.csv").string(), (o.out / "balance.png").string());
+  if (run.stopped) {
+    out << "stopped early: the report holds the battles played so far\n";
+    return 130;
+  }
+  return faults > 0 ? 1 : 0;
+}
+
+}  // namespace tf

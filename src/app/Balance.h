@@ -1,0 +1,75 @@
+// The balance report: many headless battles of a ladder, the hero's seat taken by a bot of a
+// fixed middle difficulty, played in parallel on every core, and a table and a chart of how the
+// ladder's steps go (win rate with its 95 % interval, battle length, damage per hit). The
+// survival arenas report the kills each run reaches.
+//
+//   tetherfight balance [--arena KIND] [--battles N] [--steps A-B] [--out DIR] [--threads T] [--seed S]
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tf {
+
+// The ladder's steps, from the first to the top one (higher steps count as the top).
+inline constexpr int kLadderFirstStep = 0, kLadderTopStep = 15;
+// The difficulty of the bot in the hero's seat: the middle of the bots' 0 to 10.
+inline constexpr int kSeatBotDifficulty = 5;
+// A battle still going after this much game time is stopped and counts as not won.
+inline constexpr double kBalanceBattleSeconds = 8 * 60;
+
+struct BalanceOptions {
+  std::string arena = "multiplayer1v1";  // multiplayer1v1, multiplayer5, multiplayer5nw or survival
+  int battles = 20;                      // per step (survival: runs)
+  int firstStep = kLadderFirstStep, lastStep = kLadderTopStep;
+  std::filesystem::path out = ".";
+  int threads = 0;  // 0: every core
+  uint64_t seed = 1;
+  std::filesystem::path dataDir;  // empty: the game's data
+  bool progress = true;           // the bar on the terminal
+};
+
+struct BalanceBattle {
+  int step = 0;
+  int index = 0;
+  std::string scene;
+  bool played = false;  // false: stopped before its end, or it could not start
+  bool won = false;
+  bool timedOut = false;
+  double seconds = 0;
+  int kills = 0;
+  std::vector<float> hits;  // damage of every hit any fighter took
+  std::string error;
+};
+
+// One battle of the report (also used by the benchmark): deterministic for its step, index
+// and seed. `stop` ends it early (then `played` is false).
+BalanceBattle PlayBalanceBattle(const BalanceOptions& options, int step, int index, const std::atomic<bool>& stop);
+
+struct BalanceRun {
+  std::vector<BalanceBattle> battles;  // in step and index order, played or not
+  int played = 0;
+  bool stopped = false;
+  double wallSeconds = 0;
+};
+
+// Plays every battle on `threads` workers; `onProgress(done, total)` is called from the
+// calling thread now and then. `stop` (set from a signal handler) ends it early.
+BalanceRun RunBalance(const BalanceOptions& options, const std::atomic<bool>& stop,
+                      const std::function<void(int done, int total)>& onProgress = {});
+
+// balance.csv and balance.png in options.out; false with `error` naming the file.
+bool WriteBalanceReport(const BalanceOptions& options, const BalanceRun& run, std::string& error);
+
+// The 95 % interval of a rate of `wins` in `n` (Wilson's score interval).
+void WilsonInterval(int wins, int n, double& low, double& high);
+
+// The command: arguments after "balance". Returns the exit status.
+int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tf

@@ -1,0 +1,323 @@
+// Recorded battles: a scripted battle played back gives a byte-identical final state, a recording
+// changed in one frame goes another way, a recording of another version or a damaged one is
+// refused naming the file, and a replay never touches the player's profile.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+#include "Fixture.h"
+#include "app/Replay.h"
+#include "app/ReplayWindow.h"
+
+namespace tf {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ExeRun {
+  int status;
+  std::string output;
+};
+
+ExeRun Exe(const std::string& args, const std::string& env = "") {
+  std::string cmd = env + " " + std::string(TF_EXE) + " " + args + " 2>&1";
+  ExeRun r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+const std::string kData = std::string(TF_TEST_DIR) + "/../data";
+
+// One scripted training-room battle, recorded once for the whole suite.
+class Replays : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = fs::temp_directory_path() / ("tf-replay-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    recorded = Exe("--headless --frames 900 --scene TrainingRoom --seed 12 --clock 2026-02-03T09:07:30 --data " +
+                   kData + " --input " + std::string(TF_TEST_DIR) + "/scripts/training_room.txt --profile " +
+                   (dir / "p.db").string() + " --analytics " + (dir / "a.jsonl").string() + " --record " +
+                   (dir / "battle.tfreplay").string() + " --dump " + (dir / "recorded.json").string());
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir); }
+
+  // Plays `file` headless with the user's data folder in `dir`/home, so a stray profile shows.
+  static ExeRun Replay(const fs::path& file, const fs::path& dump) {
+    return Exe("--headless --data " + kData + " --replay " + file.string() + " --dump " + dump.string(),
+               "XDG_DATA_HOME=" + (dir / "home").string() + " HOME=" + (dir / "home").string());
+  }
+  static Recording Load() {
+    std::string error;
+    auto r = LoadRecording(dir / "battle.tfreplay", error);
+    EXPECT_TRUE(r) << error;
+    return r ? *r : Recording{};
+  }
+  static fs::path Save(const Recording& r, const std::string& name) {
+    std::string error;
+    EXPECT_TRUE(SaveRecording(r, dir / name, error)) << error;
+    return dir / name;
+  }
+
+  static inline fs::path dir;
+  static inline ExeRun recorded;
+};
+
+TEST_F(Replays, ARecordedScriptedBattleReplaysToAByteIdenticalDump) {
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  ExeRun r = Replay(dir / "battle.tfreplay", dir / "replayed.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("reached the recorded end after 900 frames"), std::string::npos) << r.output;
+  std::string a = Slurp(dir / "recorded.json"), b = Slurp(dir / "replayed.json");
+  ASSERT_GT(a.size(), 1000u);
+  EXPECT_TRUE(a == b) << "the replayed battle's final state differs from the recorded one";
+  EXPECT_FALSE(fs::exists(dir / "home")) << "a replay writes no profile, analytics or recording of its own";
+  EXPECT_LT(fs::file_size(dir / "battle.tfreplay"), 8u * 1024) << "15 s of scripted battle";
+}
+
+TEST_F(Replays, ABattleEnteredFromTheMainMenuReplaysToTheSameDump) {
+  // The menu leaves its traces in the engine (the physics world, the ads dispatcher kept across
+  // scenes); the recording of the battle after it must not depend on them.
+  std::ofstream(dir / "menu.txt") << "30 tapobj b_play\n60 seek\n";
+  ExeRun played = Exe("--headless --scene MainMenu --frames 1500 --seed 4 --clock 2026-02-03T09:07:30 --data " + kData +
+                      " --input " + (dir / "menu.txt").string() + " --profile " + (dir / "menu.db").string() +
+                      " --analytics " + (dir / "menu.jsonl").string() + " --record " +
+                      (dir / "menu.tfreplay").string() + " --dump " + (dir / "menu.json").string());
+  ASSERT_EQ(played.status, 0) << played.output;
+  std::string error;
+  auto rec = LoadRecording(dir / "menu.tfreplay", error);
+  ASSERT_TRUE(rec) << error;
+  EXPECT_EQ(rec->scene, "1") << "the menu is no battle; the first story level is";
+  EXPECT_GT(rec->startTime.frameCount, 29);
+  ExeRun r = Replay(dir / "menu.tfreplay", dir / "menu-replayed.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Slurp(dir / "menu.json") == Slurp(dir / "menu-replayed.json"));
+}
+
+TEST_F(Replays, ARecordingChangedInOneFrameGoesAnotherWay) {
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  Recording r = Load();
+  ASSERT_GT(r.frames.size(), 200u);
+  // The hero pushes the other way for a single frame, once the fight is on.
+  RecordedFrame& f = r.frames[400];
+  f.input.horizontal = -f.input.horizontal;
+  f.input.vertical = -f.input.vertical;
+  f.changed |= RecordedFrame::kAxes;
+  ExeRun played = Replay(Save(r, "edited.tfreplay"), dir / "edited.json");
+  EXPECT_EQ(played.status, 1) << played.output;
+  EXPECT_NE(played.output.find("edited.tfreplay: the replay ended differently"), std::string::npos) << played.output;
+  EXPECT_TRUE(Slurp(dir / "edited.json") != Slurp(dir / "recorded.json"));
+}
+
+TEST_F(Replays, ARecordingOfAnotherVersionIsRefusedBeforeAnyOfItPlays) {
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  Recording r = Load();
+  r.gameVersion = "0.0.1";
+  ExeRun played = Replay(Save(r, "old.tfreplay"), dir / "old.json");
+  EXPECT_EQ(played.status, 1);
+  EXPECT_NE(played.output.find("old.tfreplay: it was recorded by Tetherfight 0.0.1 and this is"), std::string::npos)
+      << played.output;
+  EXPECT_FALSE(fs::exists(dir / "old.json")) << "nothing is played";
+}
+
+TEST_F(Replays, FaultyRecordingsAreRefusedNamingFileAndFault) {
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  const std::string good = Slurp(dir / "battle.tfreplay");
+  std::string flipped = good;
+  flipped[flipped.size() - 5] ^= 0x5a;  // inside the packed frames
+  std::string otherData = good;
+  struct Case {
+    std::string name, bytes, message;
+  };
+  for (const Case& c :
+       {Case{"empty.tfreplay", "", "not a Tetherfight recording"},
+        Case{"text.tfreplay", "1 axis 1 0\n", "not a Tetherfight recording"},
+        Case{"cut.tfreplay", good.substr(0, good.size() / 2), "the recording is cut short"},
+        Case{"tail.tfreplay", good.substr(0, good.size() - 3), "the recording is cut short in its frames"},
+        Case{"header.tfreplay", std::string("TFREPLAY\n") + std::string("\x05\0\0\0{oops", 9),
+             "its header is not JSON"},
+        Case{"flipped.tfreplay", flipped, "its frames are damaged"}}) {
+    std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+    ExeRun r = Replay(dir / c.name, dir / "x.json");
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.name + ": " + c.message), std::string::npos) << c.name << "\n" << r.output;
+  }
+  ExeRun missing = Replay(dir / "nowhere.tfreplay", dir / "x.json");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("nowhere.tfreplay: cannot be read (no such file)"), std::string::npos)
+      << missing.output;
+
+  Recording r = Load();
+  r.dataDigest = "0000000000000000";
+  ExeRun changed = Replay(Save(r, "data.tfreplay"), dir / "x.json");
+  EXPECT_EQ(changed.status, 1);
+  EXPECT_NE(changed.output.find("data.tfreplay: it was recorded on other scene data"), std::string::npos)
+      << changed.output;
+}
+
+TEST_F(Replays, ARecordingBringsItsOwnInputSoScriptsAndSeedsAreWrongArguments) {
+  const std::string script = "--input " + std::string(TF_TEST_DIR) + "/scripts/training_room.txt";
+  for (const std::string& extra :
+       {script, std::string("--seed 3"), std::string("--scene Drop"), std::string("--clock 2026-02-03T09:07:30"),
+        std::string("--dt 0.1"), std::string("--record y.tfreplay"), std::string("--profile p.db")}) {
+    ExeRun r = Exe("--headless --replay battle.tfreplay " + std::string(extra));
+    EXPECT_EQ(r.status, 2) << extra << "\n" << r.output;
+    EXPECT_NE(r.output.find("cannot be given with it"), std::string::npos) << extra << "\n" << r.output;
+  }
+}
+
+TEST(RecordingFile, EveryKindOfInputComesBackBitForBit) {
+  using F = RecordedFrame;
+  Recording r;
+  r.scene = "Arena";
+  r.random = {1, 2, 0xffffffffffffffffull, 4};
+  r.clock = "2026-02-03T09:07:30";
+  r.startTime.frameCount = 1234;
+  r.startTime.time = 20.56666666666667;
+  r.profile = {{"gold", true, 777, ""}, {"weapon", false, 0, "katana"}};
+  r.input.viewSize = {800, 480};
+  r.input.pressHeld = true;
+  for (int i = 0; i < 300; ++i) {
+    RecordedFrame f;
+    // A window's frame times, a fixed one, and one that is no whole number of ticks.
+    f.dt = i % 7 ? QuantiseFrameTime(0.016f + 0.0001f * (i % 13)) : (i % 2 ? 1.0f / 60 : 0.0213456f);
+    f.changed = static_cast<uint16_t>((i * 37 + 11) % 128);
+    f.worldFollowsScreen = (i / 10) % 2;
+    f.input.horizontal = i > 100 ? 0.31f : 0;
+    f.input.vertical = -0.0f;
+    f.input.pressBegan = i % 3 == 0;
+    f.input.pressHeld = i % 5 < 3;
+    f.input.pointerScreen = {100.5f + i, i % 4 ? 300.0f + i * 0.125f : 12.3456f};
+    f.input.pointerScreenValid = true;
+    f.input.pointerWorld = {-3.25f, 1e-7f * i};
+    f.input.pointerWorldValid = i % 2;
+    f.input.secondaryHeld = i > 200;
+    f.input.backPressed = i == 299;
+    f.input.keyHorizontal = i % 3 ? 0.70710677f : 0;
+    f.input.viewSize = i < 150 ? Vec2{1280, 720} : Vec2{1920, 1080};
+    if (f.changed & F::kText) f.input.typedText = i % 2 ? "Игрок 1" : "", f.input.backspaces = i % 3;
+    r.frames.push_back(f);
+  }
+  r.hasEnd = true;
+  r.endDigest = "0123456789abcdef";
+  std::string error;
+  auto back = DecodeRecording(EncodeRecording(r), "mem", error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->random, r.random);
+  EXPECT_EQ(back->startTime.frameCount, 1234);
+  EXPECT_EQ(back->startTime.time, r.startTime.time);
+  EXPECT_EQ(back->input.viewSize.x, 800);
+  EXPECT_TRUE(back->input.pressHeld);
+  ASSERT_EQ(back->profile.size(), 2u);
+  EXPECT_EQ(back->profile[1].stringValue, "katana");
+  ASSERT_EQ(back->frames.size(), r.frames.size());
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+  };
+  for (size_t i = 0; i < r.frames.size(); ++i) {
+    const RecordedFrame &want = r.frames[i], &got = back->frames[i];
+    const Input &a = want.input, &b = got.input;
+    ASSERT_EQ(bits(want.dt), bits(got.dt)) << i;
+    ASSERT_EQ(want.changed, got.changed) << i;
+    ASSERT_EQ(want.worldFollowsScreen, got.worldFollowsScreen) << i;
+    if (want.changed & F::kAxes) {
+      ASSERT_EQ(std::pair(bits(a.horizontal), bits(a.vertical)), std::pair(bits(b.horizontal), bits(b.vertical))) << i;
+    }
+    if (want.changed & F::kPointerWorld) {
+      ASSERT_EQ(bits(a.pointerWorld.y), bits(b.pointerWorld.y)) << i;
+    }
+    if (want.changed & F::kPointerScreen) {
+      ASSERT_EQ(std::pair(bits(a.pointerScreen.x), bits(a.pointerScreen.y)),
+      std::pair(bits(b.pointerScreen.x), bits(b.pointerScreen.y)))
+      << i;
+    }
+    if (want.changed & F::kKeyAxes) {
+      ASSERT_EQ(a.keyHorizontal, b.keyHorizontal) << i;
+    }
+    if (want.changed & F::kViewSize) {
+      ASSERT_EQ(a.viewSize.x, b.viewSize.x) << i;
+    }
+    if (want.changed & F::kButtons) {
+      ASSERT_EQ(
+      std::tuple(a.pressBegan, a.pressHeld, a.pressEnded, a.pointerWorldValid, a.secondaryHeld, a.backPressed),
+      std::tuple(b.pressBegan, b.pressHeld, b.pressEnded, b.pointerWorldValid, b.secondaryHeld, b.backPressed))
+      << i;
+    }
+    if (want.changed & F::kText) {
+      ASSERT_EQ(a.typedText, b.typedText) << i;
+      ASSERT_EQ(a.backspaces, b.backspaces) << i;
+    }
+  }
+}
+
+TEST(RecordingFile, TheFolderKeepsTheLastTwentyBattles) {
+  fs::path dir = fs::temp_directory_path() / ("tf-replays-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (int i = 0; i < 25; ++i) std::ofstream(dir / ("202602030907" + std::to_string(10 + i) + "-0-A.tfreplay")) << i;
+  std::ofstream(dir / "notes.txt") << "kept";
+  PruneRecordings(dir);
+  int left = 0;
+  for (auto& e : fs::directory_iterator(dir)) left += e.path().extension() == ".tfreplay";
+  EXPECT_EQ(left, 20);
+  EXPECT_FALSE(fs::exists(dir / "20260203090710-0-A.tfreplay")) << "the oldest go";
+  EXPECT_TRUE(fs::exists(dir / "20260203090734-0-A.tfreplay"));
+  EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+  fs::remove_all(dir);
+}
+
+TEST(ReplayWindowControls, SpaceOneTwoAndFourSteerThePlaybackAndTheLineSaysSoInBothLanguages) {
+  test::Fixture f;
+  Recording r;
+  r.frames.resize(3);
+  ReplayPlayer player(r);
+  ReplayWindow window(*f.world, player, "x.tfreplay");
+  struct Step {
+    char key;
+    int speed;
+    bool paused;
+    const char* en;
+    const char* ru;
+  };
+  for (auto s :
+       {Step{'2', 2, false, "Replay ×2 · Space: pause", "Повтор ×2 · Пробел: пауза"},
+        Step{' ', 2, true, "Replay paused · Space: play", "Повтор на паузе · Пробел: дальше"},
+        Step{'4', 4, true, "Replay paused", "Повтор на паузе"}, Step{'3', 4, true, "Replay paused", "Повтор на паузе"},
+        Step{' ', 4, false, "Replay ×4", "Повтор ×4"}, Step{'1', 1, false, "Replay ×1", "Повтор ×1"}}) {
+    window.Key(s.key);
+    EXPECT_EQ(window.Speed(), s.speed) << s.key;
+    EXPECT_EQ(window.Paused(), s.paused) << s.key;
+    EXPECT_TRUE(window.StatusLine("en").starts_with(s.en)) << window.StatusLine("en");
+    EXPECT_TRUE(window.StatusLine("ru").starts_with(s.ru)) << window.StatusLine("ru");
+  }
+  ReplayPlayer over(Recording{});
+  ReplayWindow done(*f.world, over, "y.tfreplay");
+  EXPECT_EQ(done.StatusLine("en"), "Replay over · Esc: leave");
+  EXPECT_EQ(done.StatusLine("ru"), "Повтор окончен · Esc: выход");
+}
+
+}  // namespace
+}  // namespace tf
