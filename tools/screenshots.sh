@@ -102,7 +102,7 @@ first_minutes() {
   rm -rf "$dir" && mkdir -p "$dir"
   local steps=(200:loading 600:intro-0-fly-into-the-circle 640:intro-1-the-opponent 700:intro-2-the-sword
     900:intro-3-the-instruction 1000:intro-4-tap-to-continue 1100:intro-5-the-fight 3835:intro-fade
-    4200:level1-0-fly-up 4390:level1-1-the-opponent 4590:level1-2-tap-to-continue
+    4200:level1-0-fly-up 4390:level1-1-the-opponent 4598:level1-2-tap-to-continue
     7450:level2-1-drop-dialog 7510:level2-2-tap-to-continue 7650:level2-99-the-drop-button
     7950:level2-5-pick-up-dialog 8040:level2-6-tap-to-continue 8080:level2-999-the-arrow
     8450:level2-8-the-opponent 10050:menu-quit-question)
