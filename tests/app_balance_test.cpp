@@ -11,36 +11,17 @@
 #include <sstream>
 
 #include "app/Balance.h"
+#include "support/RunExe.h"
 
 namespace tf {
 namespace {
 
 namespace fs = std::filesystem;
+using support::Slurp;
+using ExeRun = support::ExeResult;
+support::ExeResult Exe(const std::string& args, const std::string& prefix = "") { return support::RunExe(args, prefix); }
 
-struct ExeRun {
-  int status;
-  std::string output;
-};
 
-ExeRun Exe(const std::string& args, const std::string& wrapper = "") {
-  std::string cmd = wrapper + " " + std::string(TF_EXE) + " " + args + " 2>&1";
-  ExeRun r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;

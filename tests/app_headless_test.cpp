@@ -12,37 +12,18 @@
 #include <vector>
 
 #include "app/App.h"
+#include "support/RunExe.h"
 #include "app/InputScript.h"
 
 namespace tf {
 namespace {
 
 namespace fs = std::filesystem;
+using support::Slurp;
+using ExeResult = support::ExeResult;
+support::ExeResult Exe(const std::string& args, const std::string& prefix = "") { return support::RunExe(args, prefix); }
 
-struct ExeResult {
-  int status;
-  std::string output;  // stdout and stderr
-};
 
-ExeResult Exe(const std::string& args) {
-  std::string cmd = std::string(TF_EXE) + " " + args + " 2>&1";
-  ExeResult r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 class AppHeadless : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "Fixture.h"
+#include "support/RunExe.h"
 #include "app/Replay.h"
 #include "app/ReplayWindow.h"
 
@@ -21,31 +22,11 @@ namespace tf {
 namespace {
 
 namespace fs = std::filesystem;
+using support::Slurp;
+using ExeRun = support::ExeResult;
+support::ExeResult Exe(const std::string& args, const std::string& prefix = "") { return support::RunExe(args, prefix); }
 
-struct ExeRun {
-  int status;
-  std::string output;
-};
 
-ExeRun Exe(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + " " + std::string(TF_EXE) + " " + args + " 2>&1";
-  ExeRun r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 const std::string kData = std::string(TF_TEST_DIR) + "/../data";
 
