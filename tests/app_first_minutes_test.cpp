@@ -51,6 +51,10 @@ TEST(FirstMinutes, TheScriptLeadsANewPlayerThroughBothTutorialsIntoTheStoryAndOu
       script->Apply(w, frame);
       w.Frame(o.dt);
       if (w.ActiveSceneName() != scenes.back()) scenes.push_back(w.ActiveSceneName());
+      // A new player ("noads" 1 from the first start) is shown no banner.
+      if (frame == 60) {
+        EXPECT_FALSE(w.Find("adBanner")) << "a banner for a new player";
+      }
     }
     EXPECT_TRUE(w.services().app->QuitRequested()) << "the two quick back presses quit, at frame " << frame;
     EXPECT_LT(frame, 10300);

@@ -28,6 +28,12 @@ void Loading::Fill(float fill) {
   if (GameObject* label = percentageTxt.Get()) SetLabelText(*label, LoadingLabel(fill));
 }
 
+void Loading::Awake() {
+  World& w = GetWorld();
+  target_.value = Target();
+  if (target_.value != SceneName) WriteFirstStartValues(w.profile(), w.random());
+}
+
 void Loading::Start() {
   t = 0;
   Fill(0);
@@ -45,8 +51,7 @@ void Loading::Update() {
   }
   sinceFull_.value += w.time().deltaTime;
   if (sinceFull_.value < kLoadAfterFull) return;
-  std::string target = Target();
-  if (target != SceneName) WriteFirstStartValues(w.profile(), w.random());
+  const std::string& target = target_.value;
   LogLine("Scene ready to load");
   if (!w.LoadScene(target)) LogLine(fmt::format("Loading: no scene named \"{}\" in the scene list", target));
   SetEnabled(false);  // the bar stays full until the scene changes

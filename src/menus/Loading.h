@@ -23,6 +23,9 @@ class Loading : public Component {
   // Seconds between the full bar and the start of the load.
   static constexpr float kLoadAfterFull = 0.1f;
 
+  // A fresh profile gets its first values on creation, before the ads dispatcher's first frame
+  // reads "noads", so a new player is shown no banner.
+  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -33,6 +36,7 @@ class Loading : public Component {
   void Fill(float fill);
   Transient<bool> full_;
   Transient<float> sinceFull_;
+  Transient<std::string> target_;  // chosen on creation, before the first values are written
 };
 
 // The percentage as the label shows it: whole percent, at least two digits ("05%", "100%").
