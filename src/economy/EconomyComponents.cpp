@@ -1,11 +1,15 @@
 #include "economy/EconomyComponents.h"
 
 #include "economy/GetResources.h"
+#include "economy/buttonAchivements.h"
+#include "economy/characterUpgrade.h"
 
 namespace tf {
 
 void RegisterEconomyComponents(ComponentRegistry& r) {
   r.Register<GetResources>();
+  r.Register<characterUpgrade>();
+  r.Register<buttonAchivements>();
 }
 
 }  // namespace tf
