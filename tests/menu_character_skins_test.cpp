@@ -235,6 +235,18 @@ TEST(Skins, TilesLieInRowsOfFiveAndFromTheTwentyFirstOutOfView) {
   }
 }
 
+// Skin tiles are named by their numbers, as inventory cells are by theirs: the inventory's
+// marker and delete keep to the inventory's own cells.
+TEST(Skins, TilesNamedLikeItemsAreLeftAloneByTheInventory) {
+  SkinsPage f;
+  ASSERT_EQ(f.profile->GetString("weapon"), "1");
+  f.Frames(1);
+  EXPECT_NE(f.Get("weapSelect").Position(), f.Tile(1)->Position()) << "the equipped marker stays off skin 1";
+  f.menu().DeleteWeaponItem("3");
+  f.Frames(1);
+  EXPECT_TRUE(f.Tile(3)) << "deleting item 3 leaves skin 3";
+}
+
 TEST(Skins, ApplySkinViewDoesNothing) {
   MenuWorld f;
   f.Load(R"({"objects": [{"name": "viewer", "components": [{"type": "applySkinView"}]}]})");

@@ -367,9 +367,13 @@ void Menu::DeleteWeaponItem(const std::string& str) {
   pickItem->SetPosition(pickItem->Position() + Vec3{0, kSelectionFrameLift, 0});
   RefreshCache();
   items = items::RemoveFromStoreList(w.profile(), str);
-  if (ObjectRef view = w.Find("itemsView"))
+  // The cell among the grid's own children: the skins page names its tiles by number too.
+  if (ObjectRef view = w.Find("itemsView")) {
     for (ObjectRef cell : view->Children())
       if (cell && cell->Name() == str) w.Destroy(cell);
+  } else if (ObjectRef cell = w.Find(str)) {
+    w.Destroy(cell);
+  }
   w.Require("b_equip")->SetPosition(kEquipButtonParked);
 }
 
