@@ -142,12 +142,12 @@ TEST(WeaponShop, ExactlyThePriceBuysTheWeaponAndOneGemShortLeadsToTheResources) 
   }
 }
 
-TEST(WeaponShop, TheShopHasAnEmptyShelfForTheDailyOffers) {
+TEST(WeaponShop, TheShopsChestsPageHasAnEmptyShelfForTheDailyOffers) {
   MenuWorld f;
   f.OpenMenu();
   f.Frames(1);
   GameObject& shelf = f.Get("shop_offers");
-  EXPECT_TRUE(shelf.IsDescendantOf(f.Get("ShopMenu")));
+  EXPECT_EQ(shelf.ParentPtr()->LocalPosition(), (Vec3{0, -100, 0})) << "on the page of \"b_chests\"";
   EXPECT_TRUE(shelf.Children().empty());
 }
 
