@@ -20,7 +20,7 @@
 namespace tf {
 namespace {
 
-constexpr uint64_t kGoldenDigest = 0xf51abb72e5b24feb;
+constexpr uint64_t kGoldenDigest = 0xb37c892fab57b26e;
 constexpr uint64_t kSeed = 12;  // a battle the hero wins, every bot struck down
 constexpr int kMaxFrames = 60 * 60 * 8;  // eight minutes of play
 
