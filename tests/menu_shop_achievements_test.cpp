@@ -260,10 +260,20 @@ TEST(Achievements, AReachedOneRaisesTheRedNoticeFromTheNextOpeningUntilCollected
   EXPECT_NE(f.Get("redMarkerAchi").LocalPosition(), (Vec3{1.7f, -0.66f, 0})) << "collected: no notice";
 }
 
-TEST(Achievements, AStoryLevelThatIsNoNumberStopsTheStoryButtonsOnly) {
-  AchievementsPage f("twenty", 40);
-  EXPECT_EQ(f.State("ach1"), 0);
-  EXPECT_EQ(f.State("ach12"), 1) << "the survival ones are set up";
+TEST(Achievements, AStoryLevelThatIsNoNumberStopsOnlyTheTestOfTheStoryConditions) {
+  MenuWorld f;
+  f.profile->SetInt("firstStart", 1);
+  f.ArmProfile("twenty");
+  f.profile->SetInt("SurvDeath", 40);
+  f.profile->SetInt("ach2", 1);  // reached and collected before the level went bad
+  f.profile->SetInt("ach3", 2);
+  f.OpenMenu();
+  f.Frames(2);
+  EXPECT_EQ(f.profile->GetInt("ach1"), 0);
+  EXPECT_NE(Achievement(f, "ach1").Tag(), "Button");
+  EXPECT_EQ(Achievement(f, "ach2").Tag(), "Button") << "a reached one keeps its look";
+  EXPECT_EQ(Achievement(f, "ach3").FindChild("bg")->GetComponent<SpriteRenderer>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(f.profile->GetInt("ach12"), 1) << "the survival ones are set up";
 }
 
 }  // namespace

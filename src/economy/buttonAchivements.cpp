@@ -58,11 +58,12 @@ void buttonAchivements::Start() {
   if (!a) Stop(fmt::format("{}: \"{}\" is no achievement (ach1 to ach12)", Object().Path(), pref));
   const auto state = keys::AchievementState(pref);
   const int s = state.Get(p);
-  if (t_progress) {
-    // Story levels won are one less than the next level; progress stops at the goal.
-    const int value = AchievementValue(p, *a) - (a->story ? 1 : 0);
-    const int goal = a->threshold - (a->story ? 1 : 0);
-    SetLabelText(*t_progress, fmt::format("{}/{}", std::clamp(value, 0, goal), goal));
+  // Story levels won are one less than the next level; progress stops at the goal. A story
+  // level that is no number shows no progress (and stops the test of the condition below).
+  int value = keys::SurvDeath.Get(p);
+  if (t_progress && (!a->story || TryParseInt(keys::StoryLevel.Get(p), value))) {
+    const int won = value - (a->story ? 1 : 0), goal = a->threshold - (a->story ? 1 : 0);
+    SetLabelText(*t_progress, fmt::format("{}/{}", std::clamp(won, 0, goal), goal));
   }
   if (s >= kReached && locks) w.Destroy(locks);
   if (s >= kCollected) {
