@@ -216,7 +216,13 @@ TEST(Skins, TilesLieInRowsOfFiveAndFromTheTwentyFirstOutOfView) {
     cat.skinPrice.push_back(100);
     cat.hpBonus.push_back(1);
   }
-  f.Frames(1);
+  // A rebuild clears the grid of everything but the objects named "empty".
+  f.world->CreateObject("empty", f.Find("skinGrid"));
+  f.world->CreateObject("stray", f.Find("skinGrid"));
+  f.Frames(2);
+  EXPECT_TRUE(f.Get("skinGrid").FindChild("empty"));
+  EXPECT_FALSE(f.Get("skinGrid").FindChild("stray"));
+  EXPECT_EQ(f.Get("skinGrid").Children().size(), 23u) << "22 tiles and the empty one";
   const Vec3 page = f.Get("skinGrid").Position();
   auto offset = [&](int n) {
     for (ObjectRef c : f.Get("skinGrid").Children())
