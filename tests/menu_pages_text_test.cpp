@@ -79,7 +79,9 @@ TEST(MenuPagesText, EveryTextOfThePagesIsTallEnoughAndRussianForARussianPlayer) 
           if (at.x < 0 || at.y < 0 || at.x > view.x || at.y > view.y) continue;
           ++shown;
           EXPECT_GE(it.fontPixels * kCapShareOfLine, kLeastCapPixelsAt720 * view.y / 720 - 0.01f) << "\"" << it.text << "\"";
-          if (lang == "ru") EXPECT_FALSE(HasLatin(it.text)) << "\"" << it.text << "\" stays English";
+          if (lang == "ru") {
+            EXPECT_FALSE(HasLatin(it.text)) << "\"" << it.text << "\" stays English";
+          }
         }
         EXPECT_GT(shown, 8) << "the page is on screen";
         for (ObjectRef c : hidden) c->SetActive(true);
