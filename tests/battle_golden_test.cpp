@@ -20,7 +20,7 @@
 namespace tf {
 namespace {
 
-constexpr uint64_t kGoldenDigest = 0xec873af9e3153e24;
+constexpr uint64_t kGoldenDigest = 0xf10e8197302b7ac3;
 constexpr uint64_t kSeed = 12;  // a battle the hero wins at frame 3860, every bot struck down
 constexpr int kMaxFrames = 60 * 60 * 8;  // eight minutes of play
 

@@ -29,7 +29,10 @@ TEST(MenuFirstStart, TheFirstCreationWritesExactlyTheFirstStartTableAndALaterOne
   std::set<std::string> names;
   for (auto& [k, e] : keys) names.insert(k);
   EXPECT_EQ(names, (std::set<std::string>{"noads", "DoWeapRew", "MultiplayerMode", "Name", "gold", "gem", "charLevel",
-                                          "s0", "1", "items", "lastItem", "weapon", "StoryLevel", "firstStart", "rank"}));
+                                          "s0", "1", "items", "lastItem", "weapon", "StoryLevel", "firstStart", "rank",
+                                          // the weapon shop's first offers, drawn as it is created
+                                          "weaponChange", "weaponShop1", "weaponShop2", "weaponShop3",
+                                          "weaponShop4"}));
   EXPECT_EQ(keys["noads"].intValue, 1);
   EXPECT_EQ(keys["DoWeapRew"].intValue, -2);
   EXPECT_EQ(keys["MultiplayerMode"].stringValue, "multiplayer1v1");

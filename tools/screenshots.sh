@@ -114,6 +114,44 @@ first_minutes() {
     "${shots[@]}" >/dev/null
 }
 
+# The character, skins, shop and achievements pages of a player some way in (gold and gems to
+# spend, story level 25, a best survival run of 12 with its first achievement collected); then
+# a story arena with the skin just bought on the hero.
+skills_pages() {
+  local w=$1 h=$2 size="$1x$2" dir="$tmp/skills"
+  rm -rf "$dir" && mkdir -p "$dir"
+  "$exe" --headless --scene MainMenu --frames 2 --seed $seed --clock $clock \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" >/dev/null
+  local key
+  for key in gold:3000 gem:200 SurvDeath:12 ach7:2 charLevel:5 maxHp:2 speed:1 regenHp:2 s2:1; do
+    "$exe" profile --profile "$dir/profile.db" set "${key%%:*}" "${key#*:}" --int >/dev/null
+  done
+  "$exe" profile --profile "$dir/profile.db" set StoryLevel 25 --string >/dev/null
+  cat >"$dir/skills.txt" <<'PAGES'
+10 tapobj b_items
+20 tapobj b_character
+30 tapobj b_skillLevelUp
+50 tapobj b_skin
+60 tapobj 2
+80 tapobj 12
+100 tapobj 4
+110 tapobj b_buySkin
+130 tapobj b_shop
+150 tapobj b_story
+160 tapobj b_achievements
+PAGES
+  local shots=() page
+  for page in 33:character 70:skins-owned 90:skins-too-dear 105:skins-buy 120:skins-worn 140:shop-weapons \
+      170:achievements-progress; do
+    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}$suffix.png")
+  done
+  "$exe" --headless --scene MainMenu --frames 175 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/skills.txt" "${shots[@]}" >/dev/null
+  "$exe" --headless --scene 3 --frames 90 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" \
+    --screenshot "90:$out/3-$size-hero-skin$suffix.png" >/dev/null
+}
+
 for scene in "${scenes[@]}"; do
   if [ "$scene" = Loading ]; then
     first_minutes
@@ -124,6 +162,9 @@ for scene in "${scenes[@]}"; do
   if [ "$scene" = MainMenu ]; then
     menu_pages 1280 720
     menu_pages 800 480
+    skills_pages 1280 720
+    skills_pages 800 480
+    echo "MainMenu: character, skins, shop weapons, achievements; the hero in a bought skin"
     echo "MainMenu: home (a new player's and later), survival, training, ladder, shop, items, info, wheel, achievements"
     continue
   fi

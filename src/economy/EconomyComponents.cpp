@@ -3,6 +3,8 @@
 #include "economy/ChestAnimOpen.h"
 #include "economy/ChestAnimScrollInGame.h"
 #include "economy/GetResources.h"
+#include "economy/buttonAchivements.h"
+#include "economy/characterUpgrade.h"
 
 namespace tf {
 
@@ -10,6 +12,8 @@ void RegisterEconomyComponents(ComponentRegistry& r) {
   r.Register<GetResources>();
   r.Register<ChestAnimOpen>();
   r.Register<ChestAnimScrollInGame>();
+  r.Register<characterUpgrade>();
+  r.Register<buttonAchivements>();
 }
 
 }  // namespace tf

@@ -139,8 +139,11 @@ void Menu::Update() {
       }
     }
   }
-  if (weapSelect)
-    if (ObjectRef cell = w.Find(weapon); cell && !weapon.empty()) weapSelect->SetPosition(cell->Position());
+  // Cells are children of "itemsView"; other pages name their tiles with numbers too (skins).
+  if (weapSelect && !weapon.empty())
+    if (ObjectRef view = w.Find("itemsView"))
+      for (ObjectRef cell : view->Children())
+        if (cell && cell->Name() == weapon) weapSelect->SetPosition(cell->Position());
 }
 
 void Menu::MenuCodes(const std::string& code) {
@@ -364,7 +367,13 @@ void Menu::DeleteWeaponItem(const std::string& str) {
   pickItem->SetPosition(pickItem->Position() + Vec3{0, kSelectionFrameLift, 0});
   RefreshCache();
   items = items::RemoveFromStoreList(w.profile(), str);
-  if (ObjectRef cell = w.Find(str)) w.Destroy(cell);
+  // The cell among the grid's own children: the skins page names its tiles by number too.
+  if (ObjectRef view = w.Find("itemsView")) {
+    for (ObjectRef cell : view->Children())
+      if (cell && cell->Name() == str) w.Destroy(cell);
+  } else if (ObjectRef cell = w.Find(str)) {
+    w.Destroy(cell);
+  }
   w.Require("b_equip")->SetPosition(kEquipButtonParked);
 }
 

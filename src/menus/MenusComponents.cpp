@@ -5,6 +5,8 @@
 #include "menus/MainMenu.h"
 #include "menus/Menu.h"
 #include "menus/ScreenBits.h"
+#include "menus/SelectSkin.h"
+#include "menus/ShopWeapons.h"
 
 namespace tf {
 
@@ -21,6 +23,11 @@ void RegisterMenusComponents(ComponentRegistry& r) {
   r.Register<OnTextLayer>();
   r.Register<weaponUifiller>();
   r.Register<ButtonZfix>();
+  r.Register<SelectSkin>();
+  r.Register<skinOne>();
+  r.Register<applySkinView>();
+  r.Register<ShopMainMenu>();
+  r.Register<itemShopWeapon>();
 }
 
 }  // namespace tf

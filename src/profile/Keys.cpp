@@ -11,6 +11,7 @@ BasicStringKey<std::string> ItemRecord(int number) { return BasicStringKey<std::
 BasicIntKey<std::string> FireUpgrades(std::string_view number) {
   return BasicIntKey<std::string>("f" + std::string(number));
 }
+BasicIntKey<std::string> AchievementState(std::string_view pref) { return BasicIntKey<std::string>(std::string(pref)); }
 BasicIntKey<std::string> SkinOwned(int skin) { return BasicIntKey<std::string>("s" + std::to_string(skin)); }
 
 int StoryLevelNumber(const ProfileStore& store) { return ParseInt(StoryLevel.Get(store), StoryLevel.Name()); }

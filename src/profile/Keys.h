@@ -113,6 +113,14 @@ inline constexpr IntKey instag{"instag"};
 inline constexpr IntKey quokkabonus42{"quokkabonus42"};
 inline constexpr IntKey favorq314{"favorq314"};
 
+// --- the weapon shop's offers of the day and the achievements ---
+inline constexpr IntKey weaponShop1{"weaponShop1"};  // template index offered in slot 1
+inline constexpr IntKey weaponShop2{"weaponShop2"};
+inline constexpr IntKey weaponShop3{"weaponShop3"};
+inline constexpr IntKey weaponShop4{"weaponShop4"};
+// An achievement's state under its own key ("ach1" to "ach12"): 0 locked, 1 reached, 2 collected.
+BasicIntKey<std::string> AchievementState(std::string_view pref);
+
 // --- families: the key name depends on data ---
 // The record of item `number` is stored under the item number itself.
 BasicStringKey<std::string> ItemRecord(std::string_view number);

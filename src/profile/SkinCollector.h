@@ -14,7 +14,8 @@ class SkinCollector : public Component {
   std::vector<std::string> skinName;
   std::vector<int> skinPrice;  // gold
   std::vector<int> hpBonus;    // hp added to a fighter wearing the skin
-  TF_COMPONENT(SkinCollector, head, body, hand, leg, skinName, skinPrice, hpBonus)
+  std::vector<std::string> skinNameRu;  // the names a Russian player reads (may be shorter)
+  TF_COMPONENT(SkinCollector, head, body, hand, leg, skinName, skinPrice, hpBonus, skinNameRu)
 
   int SkinCount() const { return static_cast<int>(head.size()); }
   // Stops the running operation unless every array has an entry for skin `skn`.

@@ -1,0 +1,53 @@
+#include "economy/characterUpgrade.h"
+
+#include "platform/draw/Render.h"
+#include "platform/scene/World.h"
+#include "ui/TextLabel.h"
+
+namespace tf {
+
+namespace {
+constexpr int kLevelBase = 30, kLevelStep = 2;  // gems
+constexpr Color kCanBuy{0, 1, 0, 1}, kCannotBuy{0.5f, 0.5f, 0.5f, 1};
+constexpr float kEffectLifetime = 2;  // seconds the raised skill's effect stays
+}  // namespace
+
+const std::array<characterUpgrade::Skill, 8> characterUpgrade::kSkills = {{
+    {&keys::maxHp, "t_s_maxHp"},
+    {&keys::stunLess, "t_s_stunLess"},
+    {&keys::lifeSteal, "t_s_lifeSteal"},
+    {&keys::speed, "t_s_speed"},
+    {&keys::backDamage, "t_s_backDamage"},
+    {&keys::chanceRevive, "t_s_chanceRevive"},
+    {&keys::regenHp, "t_s_regenHp"},
+    {&keys::critDamage, "t_s_critDamage"},
+}};
+
+int CharacterLevelCost(int charLevel) { return kLevelStep * charLevel + kLevelBase; }
+
+void characterUpgrade::UpdateSkillsInfo() {
+  World& w = GetWorld();
+  const ProfileStore& p = w.profile();
+  for (const Skill& s : kSkills) SetLabelText(*w.Require(s.label), std::to_string(s.key->Get(p)));
+  SetLabelText(*w.Require("t_charLevel"), std::to_string(keys::charLevel.Get(p)));
+  const int cost = CharacterLevelCost(keys::charLevel.Get(p));
+  SetLabelText(*w.Require("t_costGemUpgrade"), std::to_string(cost));
+  GameObject& buy = *w.Require("b_skillLevelUp");
+  const bool affordable = keys::gem.Get(p) >= cost;
+  if (auto* sprite = buy.GetComponent<SpriteRenderer>()) sprite->color = affordable ? kCanBuy : kCannotBuy;
+  buy.SetTag(affordable ? "Button" : "Untagged");
+}
+
+void characterUpgrade::RandomSkill() {
+  World& w = GetWorld();
+  ProfileStore& p = w.profile();
+  keys::charLevel.Add(p, 1);
+  const Skill& s = kSkills[w.rand(1, 9) - 1];
+  s.key->Add(p, 1);
+  if (!upgradeEffect) return;
+  ObjectRef place = w.Require(s.key->Name());
+  ObjectRef effect = w.Instantiate(upgradeEffect, place->Position(), upgradeEffect->Rotation(), Object().Ref());
+  w.Destroy(effect, kEffectLifetime);
+}
+
+}  // namespace tf

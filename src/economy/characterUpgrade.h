@@ -1,0 +1,41 @@
+// The character screen "100.Character": gems buy character levels, and each level raises one
+// of the eight skills, drawn at random, by a point. The buy control "b_skillLevelUp" is the
+// menu's: it pays, then sends "RandomSkill" and "UpdateSkillsInfo" here.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/scene/Component.h"
+#include "profile/Keys.h"
+
+namespace tf {
+
+class characterUpgrade : public Component {
+ public:
+  ObjectRef upgradeEffect;  // shown on the raised skill's place
+  TF_COMPONENT(characterUpgrade, upgradeEffect)
+  static void Messages(auto& type) {
+    type.Message("UpdateSkillsInfo", &characterUpgrade::UpdateSkillsInfo)
+        .Message("RandomSkill", &characterUpgrade::RandomSkill);
+  }
+
+  void Start() override { UpdateSkillsInfo(); }
+  // The labels, the cost and whether the buy control can be pressed.
+  void UpdateSkillsInfo();
+  // One more level and one more point in a random skill.
+  void RandomSkill();
+
+  // A skill: its key (also the name of the scene object the effect shows on) and its label.
+  struct Skill {
+    const keys::IntKey* key;
+    std::string_view label;
+  };
+  // By skill number 1 to 8.
+  static const std::array<Skill, 8> kSkills;
+};
+
+// Gems the next character level costs: 30, then 2 more for every level already bought.
+int CharacterLevelCost(int charLevel);
+
+}  // namespace tf

@@ -1,0 +1,63 @@
+// The skins page: a tile per skin of the catalogue with its name and, until owned, its price
+// in gold; a tap on a tile dresses the preview figure and shows the skin's hp bonus; an owned
+// skin is put on with "b_useSkin", another bought with "b_buySkin" (and put on at once). The
+// skin worn is "curSkin"; skin i is owned when "s" + i is 1.
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class SkinCollector;
+
+class SelectSkin : public Component {
+ public:
+  ObjectRef itemTemplate;  // the tile: a sprite, a collider tagged "Skin" and a skinOne
+  ObjectRef skinCollector;
+  ObjectRef pickSkin;      // the selection marker
+  ObjectRef b_useSkin, b_buySkin;
+  int skinGold = 0;        // price of the selected skin
+  ObjectRef t_hpSkinBonus;
+  std::string selectedSkin;
+  TF_COMPONENT(SelectSkin, itemTemplate, skinCollector, pickSkin, b_useSkin, b_buySkin, skinGold, t_hpSkinBonus,
+               selectedSkin)
+
+  void Start() override;
+  void Update() override;
+  // Lays the tiles out again from the catalogue and the profile.
+  void UpdateItemsView();
+  // Dresses the preview figure in skin `num`.
+  void SetSkinView(int num);
+
+  // Tile offsets from the page: rows of five, 1.5 apart; from the fifth row on, out of view.
+  static constexpr float kStep = 1.5f, kRowEnd = 7, kLowestRow = -5, kOutOfView = -999;
+
+ private:
+  SkinCollector& Catalogue();
+  void SelectTile(GameObject& tile);
+  void Buy();
+  void Use();
+};
+
+// One tile of the skins page, set up by "SetParams" with its skin number.
+class skinOne : public Component {
+ public:
+  ObjectRef skinNames;  // the name label
+  ObjectRef skinCost;   // the price label
+  TF_COMPONENT(skinOne, skinNames, skinCost)
+  static void Messages(auto& type) { type.Message("SetParams", &skinOne::SetParams); }
+
+  void SetParams(int num);
+};
+
+// Kept for scenes that carry it: its one operation does nothing.
+class applySkinView : public Component {
+ public:
+  TF_COMPONENT(applySkinView)
+  static void Messages(auto& type) { type.Message("ApplySkinView", &applySkinView::ApplySkinView); }
+  void ApplySkinView(int) {}
+};
+
+}  // namespace tf
