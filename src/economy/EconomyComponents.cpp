@@ -1,11 +1,20 @@
 #include "economy/EconomyComponents.h"
 
+#include "economy/ChestAnimOpen.h"
+#include "economy/ChestAnimScrollInGame.h"
+#include "economy/Crafting.h"
 #include "economy/GetResources.h"
+#include "economy/weaponUpgradePanel.h"
 
 namespace tf {
 
 void RegisterEconomyComponents(ComponentRegistry& r) {
   r.Register<GetResources>();
+  r.Register<ChestAnimOpen>();
+  r.Register<ChestAnimScrollInGame>();
+  r.Register<craftItem>();
+  r.Register<mainCraftSystem>();
+  r.Register<weaponUpgradePanel>();
 }
 
 }  // namespace tf

@@ -1,0 +1,56 @@
+// A chest that opens: 1.5 seconds after it was created it shows either its reward panel,
+// which it fills by the panel's messages, or the picture of a won weapon, which it adds to the
+// inventory; from then on the closed chest slides away downward. The creator sets chestType
+// (and chestAmount) in the frame of creation.
+//
+//   chestType  default  grant when it opens
+//   0, 5+      -        the panel only
+//   1          85       half to full of the amount of each of the six crafting resources
+//   2          5        half to full of the amount of each of the five runes
+//   3          40       exactly the amount of gems
+//   4          1        one upgrade scroll, whatever the amount
+//   -1, -2     15, 21   a weapon of a random template below the amount (7 to 20 at 21), by
+//                       the main menu
+//   -20, -21   3, 6     weapon template 3, 6
+//   -105       6        a weapon template from 15 to 20
+//   -110       6        a weapon template from 18 to 24
+//   other < 0  -        the weapon picture only
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class ChestAnimOpen : public Component {
+ public:
+  ObjectRef ChestAnim;    // the closed chest picture
+  ObjectRef GetResorces;  // the reward panel (GetResources)
+  ObjectRef GetWeapon;    // the won weapon's picture (a sprite renderer)
+  float timer = 0;        // seconds since the chest was created
+  int chestType = 0;
+  int chestAmount = 0;    // 0: the type's default, written back here when used
+  int step = 0;           // 1 once opened
+  TF_COMPONENT(ChestAnimOpen, ChestAnim, GetResorces, GetWeapon, timer, chestType, chestAmount, step)
+  static void Messages(auto& type) { type.Message("SetAmount", &ChestAnimOpen::SetAmount); }
+
+  // Sets the amount only while none is set.
+  void SetAmount(int am);
+  // A random weapon below `maxWeap` (7 to 20 when it is 21), through the main menu.
+  void NewWeapon(int maxWeap);
+  // Weapon template `maxWeap` itself, straight into the profile.
+  void NewWeaponBonus(int maxWeap);
+  // Appends an item of template `numItem` to the profile (not equipped).
+  void AddWeaponItemHere(int numItem);
+
+  void Start() override;
+  void Update() override;
+
+  // The default amount of a chest type (0 for a type without one).
+  static int DefaultAmount(int type);
+
+ private:
+  void Open();
+  void ShowWeaponPicture(int index);
+};
+
+}  // namespace tf

@@ -1,0 +1,21 @@
+// The inventory's item details on "itemsCharacteristics": the selected item's weapon name,
+// level and characteristics (the template's values with the item's bonuses), and whether it may
+// be deleted (the equipped item may not). Cleared, it steps aside for the help text "helpLegend".
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class itemSelected : public Component {
+ public:
+  TF_COMPONENT(itemSelected)
+  static void Messages(auto& type) { type.Message("SetSelected", &itemSelected::SetSelected); }
+
+  // Fills the panel for item `ss`, or clears it when `ss` is "".
+  void SetSelected(const std::string& ss);
+};
+
+}  // namespace tf
