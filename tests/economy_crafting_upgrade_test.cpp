@@ -67,6 +67,14 @@ TEST_F(Crafting, ARecipeIsAffordableExactlyWhenEveryStockCoversItsCost) {
     f.Tap("b_craftItem");
     EXPECT_EQ(f.S("items"), "1") << "the untagged control crafts nothing";
   }
+  // Stocks that fall elsewhere (no refresh called) switch the control off by the next frame.
+  Stock(cost);
+  f.Frames(1);
+  ASSERT_EQ(f.Get("b_craftItem").Tag(), "Button");
+  f.profile->SetInt("wood", 29);
+  f.Tap("b_craftItem");
+  EXPECT_EQ(f.S("items"), "1");
+  EXPECT_EQ(f.I("wood"), 29) << "never below the cost";
   Cost(r, {0, 0, 0, 0, 0, 0, 0, 0});
   Stock({0, 0, 0, 0, 0, 0, 0, 0});
   r.UpdateResourceView();

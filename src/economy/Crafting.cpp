@@ -137,8 +137,11 @@ void mainCraftSystem::ShowAffordable() {
 
 void mainCraftSystem::Update() {
   World& w = GetWorld();
-  // Stocks change from many places (battles, chests, the wheel, codes): the badges follow.
+  // Stocks change from many places (chests, the wheel, daily rewards, codes), not all of which
+  // refresh this screen: the badges and the selected recipe's view follow every frame, so the
+  // craft control is never left on for a recipe the player can no longer pay.
   ShowAffordable();
+  UpdateResourceViewSelected();
   const Input& in = w.input();
   if (!in.pressBegan || !in.pointerWorldValid) return;
   Collider2D* hit = w.physics().OverlapPoint(in.pointerWorld);
