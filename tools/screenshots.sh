@@ -52,10 +52,57 @@ PAGES
   echo "MainMenu $size: its pages"
 }
 
+# The items screens on a player with 22 weapons of every tier (item 4 crafted, the 21st and
+# 22nd parked below the grid), runes and resources: the weapons page with an item's details,
+# crafting's first and third pages, the upgrade panel with a rune chosen; the weapons page and
+# the upgrade panel once more in Russian.
+items_pages() {
+  local w=$1 h=$2 size="$1x$2" lang i list=1 rec
+  rm -f "$tmp"/items.db*
+  "$exe" --headless --scene MainMenu --frames 3 --seed 1 --clock 2026-02-03T09:07:30 \
+    --profile "$tmp/items.db" --analytics "$tmp/analytics.jsonl" >/dev/null
+  for i in $(seq 2 22); do
+    list="$list;$i"
+    rec="$(( (i * 5) % 32 ));0;$(( i % 5 ));$(( i % 7 ));0;0;0;0;0"
+    [ "$i" = 4 ] && rec="22;crafted;5;12;3;40;2;0;4"
+    "$exe" profile --profile "$tmp/items.db" set "$i" "$rec" --string >/dev/null
+  done
+  "$exe" profile --profile "$tmp/items.db" set items "$list" --string >/dev/null
+  for kv in lastItem:22 gold:60000 gem:120 wood:80 iron:45 rock:200 powder:12 lava:60 diamond:9 \
+      starRune:14 waterRune:3 fireRune:9 scrollUpgrade:1; do
+    "$exe" profile --profile "$tmp/items.db" set "${kv%%:*}" "${kv#*:}" --int >/dev/null
+  done
+  cat >"$tmp/items.txt" <<'ITEMS'
+10 tapobj b_items
+20 tapobj 4
+40 tapobj b_craft
+60 tapobj b_craftListL
+62 tapobj recipe_scrollUpgrade
+80 tapobj b_weapons
+90 tapobj b_upgrade
+100 tapobj rune_star
+ITEMS
+  for lang in en ru; do
+    local shots=() suffix=""
+    [ "$lang" = ru ] && suffix="-ru"
+    shots+=(--screenshot "30:$out/MainMenu-$size-items-weapons$suffix.png" --screenshot "110:$out/MainMenu-$size-items-upgrade$suffix.png")
+    if [ "$lang" = en ]; then
+      shots+=(--screenshot "50:$out/MainMenu-$size-items-craft.png" --screenshot "70:$out/MainMenu-$size-items-craft-runes.png")
+    fi
+    cp "$tmp/items.db" "$tmp/items-run.db"
+    "$exe" --headless --scene MainMenu --frames 112 --seed 1 --clock 2026-02-03T09:07:30 --width "$w" --height "$h" \
+      --lang "$lang" --profile "$tmp/items-run.db" --analytics "$tmp/analytics.jsonl" --input "$tmp/items.txt" "${shots[@]}"
+    rm -f "$tmp"/items-run.db*
+  done
+  echo "MainMenu $size: the items screens"
+}
+
 for scene in "${scenes[@]}"; do
   if [ "$scene" = MainMenu ]; then
     menu_pages 1280 720
     menu_pages 800 480
+    items_pages 1280 720
+    items_pages 800 480
     continue
   fi
   for size in 1280x720 800x480; do
