@@ -411,7 +411,7 @@ TEST_F(InArena, TheReviveVideoRevivesTheHeroAndResumesTheBattle) {
 
 // With the videos of the game's own settings (seconds long, closed by the player), the offer
 // pays once the video has run to its end; the video then waits for the player to close it.
-TEST(InArenaWithRealVideos, TheRevivePaysAfterTheWholeVideoAndTheBattleGoesOnWhenItIsClosed) {
+TEST(InArenaWithRealVideos, TheReviveAndTheWeaponOfferPayAfterTheWholeVideo) {
   std::string error;
   auto settings = AdsSettings::Load(std::filesystem::path(TF_DATA_DIR) / "ads.json", error);
   ASSERT_TRUE(settings) << error;
@@ -446,6 +446,20 @@ TEST(InArenaWithRealVideos, TheRevivePaysAfterTheWholeVideoAndTheBattleGoesOnWhe
   f.Frames(1);
   EXPECT_FALSE(f.ads->Covering());
   EXPECT_EQ(f.Count("Reward RiviveHero"), 1);
+
+  // The weapon offer of a fourth story battle, through a whole video.
+  f.profile->SetInt("DoWeapRew", 3);
+  f.LoadScene("3");
+  f.Frames(2);
+  ASSERT_EQ(f.Get("weaponOffer").Parent(), f.world->MainCamera());
+  f.Frames(static_cast<int>(60 * (settings->loadDelay + 0.5)));
+  f.Tap("b_receiveWeapon");
+  EXPECT_TRUE(f.ads->Covering());
+  f.Frames(static_cast<int>(60 * (settings->videoLength - 0.5)));
+  EXPECT_FALSE(f.Find("weaponHere(Clone)")) << "not before the end of the video";
+  f.Frames(60);
+  EXPECT_TRUE(f.Find("weaponHere(Clone)"));
+  EXPECT_EQ(f.Count("Reward ReceiveGameWeapon"), 1);
 }
 
 // The weapon offer comes in the 4th and the 8th story battle after a start of the app, and

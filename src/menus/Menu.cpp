@@ -224,11 +224,13 @@ void Menu::HitButton(ObjectRef hitRef) {
   if (name == "b_rateIt") {
     keys::RateIts.Set(p, kRatedPrompt);
     w.analytics().Report("rate_us", {{"rate_result", 5}});
+    w.analytics().SendBuffered();
     OpenStorePage();
     w.Destroy(w.Require("RateItPanel"));
   }
   if (name == "b_notNow") {
     w.analytics().Report("rate_us", {{"rate_result", 1}});
+    w.analytics().SendBuffered();
     w.Destroy(w.Require("RateItPanel"));
   }
   if (name == "b_insta") {
