@@ -49,7 +49,9 @@ TEST(ItemsTexts, EveryTextIsReadableAtTheSmallSizeAndHasItsRussianVariant) {
                             ((o->Name() == "name" || o->Name() == "name2") && !o->ParentPtr()->GetComponent<translateLanguages>() &&
                              o->ParentPtr()->Name().rfind("recipe_", 0) == 0 &&
                              std::isdigit(static_cast<unsigned char>(o->ParentPtr()->Name()[7])));
-    if (worded && !weaponName) EXPECT_TRUE(o->GetComponent<translateLanguages>()) << o->Path() << " \"" << t->text << "\"";
+    if (worded && !weaponName) {
+      EXPECT_TRUE(o->GetComponent<translateLanguages>()) << o->Path() << " \"" << t->text << "\"";
+    }
   }
   EXPECT_GT(checked, 100);
 }
