@@ -2,6 +2,7 @@
 // every stock covers its cost, a crafted weapon's drawn fields stay in their ranges and order,
 // the pages wrap, resource recipes add one unit; the upgrade panel's costs by level, every
 // rune's increments, the gates of its controls and the single-scroll control.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "ItemsFixture.h"
@@ -121,6 +122,19 @@ TEST_F(Crafting, CraftedWeaponsDrawEachFieldInItsRangeAndPayExactly) {
   EXPECT_GT(distinct.size(), 250u) << "every craft draws afresh";
   EXPECT_EQ(f.Count("b_craftItem"), crafts);
   EXPECT_EQ(f.Cells().size(), static_cast<size_t>(1 + crafts));
+}
+
+TEST_F(Crafting, TheDrawsAreMadeInTheOrderOfTheFields) {
+  craftItem& r = Recipe("recipe_15");
+  Cost(r, {0, 0, 0, 0, 0, 0, 0, 0});
+  for (int i = 0; i < 5; ++i) {
+    Random replay = f.services.random;  // the draws the craft is about to make
+    r.CraftThisItem();
+    const int level = replay.rand(2, 12), damage = replay.rand(-5, 21), crit = replay.rand(0, 11),
+              stun = replay.rand(10, 110), disarm = replay.rand(0, 11), weight = replay.rand(0, 10);
+    EXPECT_EQ(f.S(std::to_string(2 + i)),
+              fmt::format("15;crafted;{};{};{};{};{};0;{}", level, damage, crit, stun, disarm, weight));
+  }
 }
 
 TEST_F(Crafting, ResourceRecipesAddOneUnitAndThePagesWrap) {
