@@ -10,6 +10,7 @@
 #include "profile/Keys.h"
 #include "profile/WeaponCollector.h"
 #include "profile/WeaponItems.h"
+#include "ui/Language.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
@@ -47,13 +48,17 @@ void itemSelected::SetSelected(const std::string& ss) {
   const auto& body = World::RequireOn<RigidBody2D>(*weaponTemplate);
   const int f = keys::FireUpgrades(ss).Get(p);
   const int fire = kFirePerUpgrade * f;
+  std::string name = weapon.weaponName;
+  if (PlayerLanguage(w) == "ru" && r.templateIndex >= 0 && static_cast<size_t>(r.templateIndex) < weaponNamesRu.size() &&
+      !weaponNamesRu[r.templateIndex].empty())
+    name = weaponNamesRu[r.templateIndex];
 
   for (const ObjectRef& c : panel.Children()) {
     GameObject* child = c.Get();
     if (!child) continue;
     const std::string& n = child->Name();
     std::string text;
-    if (n == "t_weapName") text = weapon.weaponName;
+    if (n == "t_weapName") text = name;
     else if (n == "t_weaponLevel") text = field[2];
     else if (n == "t_dmg") text = FormatReal(weapon.damage + static_cast<float>(r.damage));
     else if (n == "t_crit") text = FormatReal(weapon.chanceCrit + static_cast<float>(r.crit)) + "%";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/scene/Component.h"
 
@@ -11,7 +12,10 @@ namespace tf {
 
 class itemSelected : public Component {
  public:
-  TF_COMPONENT(itemSelected)
+  // The weapons' names for a Russian player, by template index (scene data); a template
+  // without one shows its own name.
+  std::vector<std::string> weaponNamesRu;
+  TF_COMPONENT(itemSelected, weaponNamesRu)
   static void Messages(auto& type) { type.Message("SetSelected", &itemSelected::SetSelected); }
 
   // Fills the panel for item `ss`, or clears it when `ss` is "".
