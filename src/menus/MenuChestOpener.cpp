@@ -18,7 +18,7 @@ void MenuChestOpener::OpenChest(const std::string& typeAndAmount) {
   ObjectRef chest = w.Instantiate(ChestOpen, camera->Position(), ChestOpen->Rotation());
   auto& anim = World::RequireOn<ChestAnimOpen>(*chest);
   anim.chestType = type;
-  anim.chestAmount = amount;
+  if (sep != std::string::npos) anim.chestAmount = amount;  // "type" alone keeps the window's own amount
   waiting_.value.push_back(chest);
 }
 
