@@ -57,14 +57,15 @@ TEST(ItemsFormat, TheItemList) {
 // --- the menu -------------------------------------------------------------------------
 
 constexpr const char* kMenuScene = R"({"objects": [
-  {"name": "Menu", "components": [{"type": "Menu", "pickItem": "pickItem"}]},
+  {"name": "Menu", "components": [{"type": "Menu", "pickItem": "pickItem", "itemTemplate": "template:menu/itemCell"}]},
   {"name": "redMarkerItems", "position": [50, 50]},
   {"name": "itemsCharacteristics"},
+  {"name": "itemsView", "position": [0, -20]},
+  {"template": "weapons/catalogue"},
   {"name": "pickItem", "position": [1, 2]},
   {"name": "b_equip", "position": [3, 3]},
   {"name": "t_gold", "components": [{"type": "TextMesh"}]},
-  {"name": "t_gem", "components": [{"type": "TextMesh"}]},
-  {"name": "1"}, {"name": "2"}, {"name": "3"}]})";
+  {"name": "t_gem", "components": [{"type": "TextMesh"}]}]})";
 
 class ItemsMenu : public ::testing::Test {
  protected:

@@ -84,7 +84,7 @@ TEST_F(MenuPagesRestart, WhatThePagesSoldIsStillThereOnTheNextRun) {
 
   std::ofstream(dir / "in.txt") << "10 tapobj b_items\n"
                                    "20 tapobj b_skin\n"
-                                   "30 tapobj 3\n"
+                                   "30 tapobj skinGrid/3\n"
                                    "40 tapobj b_buySkin\n"
                                    "50 tapobj b_character\n"
                                    "60 tapobj b_skillLevelUp\n"
@@ -110,14 +110,14 @@ TEST_F(MenuPagesRestart, WhatThePagesSoldIsStillThereOnTheNextRun) {
   const nlohmann::json dump = nlohmann::json::parse(std::ifstream(dir / "d.json"));
   EXPECT_EQ(Key("gem"), gems);
   EXPECT_EQ(Text(Object(dump, "Menu/t_gem")), gems);
-  const std::string page = "itemsScreen/ItemMenus/page1/characterPage/100.Character/";
+  const std::string page = "itemsScreen/ItemMenus/page_character/characterPage/100.Character/";
   EXPECT_EQ(Text(Object(dump, page + "t_charLevel")), "2");
   EXPECT_EQ(Text(Object(dump, page + "t_costGemUpgrade")), "34");
-  const nlohmann::json* knight = Object(dump, "itemsScreen/ItemMenus/page3/skinPage/skinGrid/3");
-  const nlohmann::json* worn = Object(dump, "itemsScreen/ItemMenus/page3/skinPage/currentSkin");
+  const nlohmann::json* knight = Object(dump, "itemsScreen/ItemMenus/page_skin/skinPage/skinGrid/3");
+  const nlohmann::json* worn = Object(dump, "itemsScreen/ItemMenus/page_skin/skinPage/currentSkin");
   ASSERT_TRUE(knight && worn);
   EXPECT_EQ((*knight)["position"], (*worn)["position"]) << "the knight is worn";
-  EXPECT_FALSE(Object(dump, "itemsScreen/ItemMenus/page3/skinPage/skinGrid/3/cost")) << "and owned";
+  EXPECT_FALSE(Object(dump, "itemsScreen/ItemMenus/page_skin/skinPage/skinGrid/3/cost")) << "and owned";
 }
 
 }  // namespace

@@ -132,9 +132,9 @@ skills_pages() {
 20 tapobj b_character
 30 tapobj b_skillLevelUp
 50 tapobj b_skin
-60 tapobj 2
-80 tapobj 12
-100 tapobj 4
+60 tapobj skinGrid/2
+80 tapobj skinGrid/12
+100 tapobj skinGrid/4
 110 tapobj b_buySkin
 130 tapobj b_shop
 150 tapobj b_story
@@ -152,6 +152,43 @@ PAGES
     --screenshot "90:$out/3-$size-hero-skin$suffix.png" >/dev/null
 }
 
+# The items screens on a player with 22 weapons of every tier (item 4 crafted, the 21st and
+# 22nd parked below the grid), runes and resources: the weapons page with an item's details,
+# crafting's first and third pages, the upgrade panel with a rune chosen.
+items_pages() {
+  local w=$1 h=$2 size="$1x$2" dir="$tmp/items" i list=1 rec
+  rm -rf "$dir" && mkdir -p "$dir"
+  "$exe" --headless --scene MainMenu --frames 3 --seed $seed --clock $clock \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" >/dev/null
+  for i in $(seq 2 22); do
+    list="$list;$i"
+    rec="$(( (i * 5) % 32 ));0;$(( i % 5 ));$(( i % 7 ));0;0;0;0;0"
+    [ "$i" = 4 ] && rec="22;crafted;5;12;3;40;2;0;4"
+    "$exe" profile --profile "$dir/profile.db" set "$i" "$rec" --string >/dev/null
+  done
+  "$exe" profile --profile "$dir/profile.db" set items "$list" --string >/dev/null
+  for kv in lastItem:22 gold:60000 gem:120 wood:80 iron:45 rock:200 powder:12 lava:60 diamond:9 \
+      starRune:14 waterRune:3 fireRune:9 scrollUpgrade:1; do
+    "$exe" profile --profile "$dir/profile.db" set "${kv%%:*}" "${kv#*:}" --int >/dev/null
+  done
+  cat >"$dir/items.txt" <<'ITEMS'
+10 tapobj b_items
+20 tapobj itemsView/4
+40 tapobj b_craft
+60 tapobj b_craftListL
+62 tapobj recipe_scrollUpgrade
+80 tapobj b_weapons
+90 tapobj b_upgrade
+100 tapobj rune_star
+ITEMS
+  local shots=() page
+  for page in 30:items-weapons 50:items-craft 70:items-craft-runes 110:items-upgrade; do
+    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}$suffix.png")
+  done
+  "$exe" --headless --scene MainMenu --frames 112 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/items.txt" "${shots[@]}" >/dev/null
+}
+
 for scene in "${scenes[@]}"; do
   if [ "$scene" = Loading ]; then
     first_minutes
@@ -165,7 +202,10 @@ for scene in "${scenes[@]}"; do
     skills_pages 1280 720
     skills_pages 800 480
     echo "MainMenu: character, skins, shop weapons, achievements; the hero in a bought skin"
+    items_pages 1280 720
+    items_pages 800 480
     echo "MainMenu: home (a new player's and later), survival, training, ladder, shop, items, info, wheel, achievements"
+    echo "MainMenu: the items screens (weapons, crafting's first and third pages, the upgrade panel)"
     continue
   fi
   profile "$tmp/strong" 30 50 50 20

@@ -158,7 +158,7 @@ void InputScript::Apply(World& world, int64_t frame) {
         press(s.point);
         break;
       case ScriptLine::Kind::TapObject: {
-        ObjectRef o = world.Find(s.name);
+        ObjectRef o = world.FindPath(s.name);
         if (!o) {
           LogLine(fmt::format("{}: tapobj: no shown object named \"{}\" at frame {}", where, s.name, frame));
           break;

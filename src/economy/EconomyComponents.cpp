@@ -5,6 +5,8 @@
 #include "economy/GetResources.h"
 #include "economy/buttonAchivements.h"
 #include "economy/characterUpgrade.h"
+#include "economy/Crafting.h"
+#include "economy/weaponUpgradePanel.h"
 
 namespace tf {
 
@@ -14,6 +16,9 @@ void RegisterEconomyComponents(ComponentRegistry& r) {
   r.Register<ChestAnimScrollInGame>();
   r.Register<characterUpgrade>();
   r.Register<buttonAchivements>();
+  r.Register<craftItem>();
+  r.Register<mainCraftSystem>();
+  r.Register<weaponUpgradePanel>();
 }
 
 }  // namespace tf

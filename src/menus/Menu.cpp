@@ -22,6 +22,7 @@ constexpr Vec3 kNewItemsMarkerPosition{2.71f, 2.16f, 0};
 constexpr Vec3 kMarkerHidden{-9999, 9999, 0};
 constexpr float kSelectionFrameLift = 9999;
 constexpr Vec3 kEquipButtonParked{-10000, -3, 0};
+constexpr Vec3 kEquipButtonShown{5.93f, -0.85f, 0};  // local, beside the item details
 constexpr Vec3 kEquipButtonAway{-10000, 0, 0};
 constexpr Vec3 kShopResourcesPage{0, 200, 0};
 constexpr int kSpinPrice = 12;  // gems
@@ -261,14 +262,15 @@ void Menu::HitButton(ObjectRef hitRef) {
   }
   if (name == "b_equip" && !selectedItem.empty()) {
     keys::weapon.Set(p, selectedItem);
-    weapon = selectedItem;
+    weapon = keys::weapon.Get(p);
+    UpdateItemsView();
     hit.SetPosition(kEquipButtonParked);
   }
   if (name == "b_upgrade" && !selectedItem.empty()) {
-    if (upgradeWeaponPanel) {
-      ObjectRef panel = w.Instantiate(upgradeWeaponPanel);
-      w.SendMessage(panel, "SetUpgradePanel", selectedItem);
-    }
+    ObjectRef panel = w.Instantiate(upgradeWeaponPanel, Object().Position(), upgradeWeaponPanel->Rotation(),
+                                    w.Require("0.weapon"));
+    panel->SetLocalPosition({0, 0, 0});
+    w.SendMessage(panel, "SetUpgradePanel", selectedItem);
     Report("b_upgrade");
   }
   for (auto& t : kItemPages)
@@ -322,8 +324,11 @@ void Menu::Report(std::string name) {
 
 void Menu::SelectCell(GameObject& cell) {
   World& w = GetWorld();
-  selectedItem = cell.Name();
   if (pickItem) pickItem->SetPosition(cell.Position());
+  selectedItem = cell.Name();
+  ObjectRef equip = w.Require("b_equip");
+  if (selectedItem == weapon) equip->SetPosition(kEquipButtonParked);
+  else equip->SetLocalPosition(kEquipButtonShown);
   w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
   PlayClick();
 }
@@ -387,10 +392,6 @@ void Menu::ShowGoldGem() {
   const ProfileStore& p = w.profile();
   SetLabelText(*w.Require("t_gold"), std::to_string(keys::gold.Get(p)));
   SetLabelText(*w.Require("t_gem"), std::to_string(keys::gem.Get(p)));
-}
-
-void Menu::UpdateItemsView() {
-  // The inventory grid is built by the inventory screen; without one there is nothing to show.
 }
 
 }  // namespace tf

@@ -3,6 +3,8 @@
 #include "menus/BackBtn.h"
 #include "menus/Loading.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuChestOpener.h"
+#include "menus/itemSelected.h"
 #include "menus/Menu.h"
 #include "menus/ScreenBits.h"
 #include "menus/SelectSkin.h"
@@ -28,6 +30,8 @@ void RegisterMenusComponents(ComponentRegistry& r) {
   r.Register<applySkinView>();
   r.Register<ShopMainMenu>();
   r.Register<itemShopWeapon>();
+  r.Register<itemSelected>();
+  r.Register<MenuChestOpener>();
 }
 
 }  // namespace tf

@@ -67,9 +67,10 @@ class GameWorld {
   void Frames(int n, float dt = kFrame) {
     for (int i = 0; i < n; ++i) world->Frame(dt);
   }
-  ObjectRef Find(std::string_view name) const { return world->Find(name); }
+  // A name, or a path "grid/cell" (World::FindPath).
+  ObjectRef Find(std::string_view name) const { return world->FindPath(name); }
   GameObject& Get(std::string_view name) const {
-    ObjectRef o = world->Find(name);
+    ObjectRef o = world->FindPath(name);
     if (!o) throw std::runtime_error("fixture: no object named " + std::string(name));
     return *o.Get();
   }

@@ -115,6 +115,18 @@ void World::OnTagChanged(GameObject& o, const std::string& oldTag) {
 
 ObjectRef World::Find(std::string_view name) const { return FirstActive(byName_, name); }
 
+ObjectRef World::FindPath(std::string_view path) const {
+  size_t slash = path.find('/');
+  ObjectRef o = Find(path.substr(0, slash));
+  while (o && slash != std::string_view::npos) {
+    path = path.substr(slash + 1);
+    slash = path.find('/');
+    o = o->FindChild(path.substr(0, slash));
+    if (o && !o->ActiveInHierarchy()) return {};
+  }
+  return o;
+}
+
 std::vector<ObjectRef> World::FindWithTag(std::string_view tag) const {
   std::vector<ObjectRef> out;
   auto it = byTag_.find(tag);

@@ -108,6 +108,9 @@ class World {
 
   // First shown object with this name, in creation order; none when absent.
   ObjectRef Find(std::string_view name) const;
+  // "a/b/c": the first shown object named "a", then its shown children by name ("a" alone is
+  // Find). Cells named by number live in several grids, so callers name the grid.
+  ObjectRef FindPath(std::string_view path) const;
   // All shown objects with this tag, in creation order.
   std::vector<ObjectRef> FindWithTag(std::string_view tag) const;
   // Like Find, but stops the running operation when the object is missing.
