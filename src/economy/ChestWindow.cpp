@@ -1,0 +1,23 @@
+#include "economy/ChestWindow.h"
+
+#include "platform/base/Errors.h"
+#include "platform/scene/FieldByName.h"
+#include "platform/scene/World.h"
+
+namespace tf {
+
+ObjectRef OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std::optional<int> chestAmount) {
+  ObjectRef camera = w.MainCamera();
+  if (!camera) Stop("there is no main camera to open the chest in front of");
+  ObjectRef chest = w.Instantiate(chestTemplate, camera->Position(), chestTemplate->Rotation());
+  Component* anim = chest->GetComponentByTypeName("ChestAnimOpen");
+  if (!anim) Stop(chest->Path() + " has no ChestAnimOpen");
+  int* type = FieldByName<int>(*anim, "chestType");
+  int* amount = FieldByName<int>(*anim, "chestAmount");
+  if (!type || !amount) Stop(anim->Describe() + " has no chestType or chestAmount");
+  *type = chestType;
+  if (chestAmount) *amount = *chestAmount;
+  return chest;
+}
+
+}  // namespace tf
