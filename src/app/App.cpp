@@ -8,12 +8,14 @@
 #include <iostream>
 
 #include "app/Components.h"
+#include "app/NotificationsCommand.h"
 #include "app/ProfileCommand.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/DataPaths.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
 #include "platform/services/Ads.h"
+#include "platform/services/Notifications.h"
 #include "profile/FirstStart.h"
 #include "services/ads_go.h"
 
@@ -187,6 +189,11 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     services_.input.viewSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
   }
   services_.ads = ads_.get();
+  // Reminders show on the desktop where it offers notifications; a headless run, or a desktop
+  // without them, shows them as a banner in the game.
+  notifications_ = std::make_unique<LocalNotifications>(*profile_, options.headless ? DesktopNotifier{}
+                                                                                    : MakeDesktopNotifier());
+  services_.notifications = notifications_.get();
   world_ = std::make_unique<World>(registry_, services_);
   // The ads dispatcher exists once per run, before the first scene, and is kept across loads;
   // made first, it hears each frame's press before the scene does (an ad on screen takes it).
@@ -214,6 +221,7 @@ int Game::RunHeadless() {
   int status = 0;
   for (frame_ = 1; frame_ <= options_.frames; ++frame_) {
     if (script_) script_->Apply(*world_, frame_);
+    PumpNotifications(dt);
     world_->Frame(dt);
     if (app_->QuitRequested()) break;
     for (auto& [f, path] : options_.screenshots) {
@@ -237,6 +245,10 @@ int Game::RunHeadless() {
   return status;
 }
 
+void Game::PumpNotifications(float unscaledDeltaTime) {
+  if (notifications_) notifications_->Pump(*world_, services_.clock.Now(), unscaledDeltaTime);
+}
+
 int Game::RunWindowed() {
   if (!sdl::HasDisplay()) {
     std::cerr << "tetherfight: no display found. Run from a desktop session, or headless: "
@@ -257,6 +269,7 @@ int Game::RunWindowed() {
   int rc = sdl::RunWindow(*world_, w, [&](World& world) {
     ++frame;
     if (script_) script_->Apply(world, frame);
+    PumpNotifications(world.time().unscaledDeltaTime);
   });
   Shutdown();
   return rc;
@@ -266,6 +279,8 @@ int RunMain(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "profile")
     return RunProfileCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+  if (!args.empty() && args[0] == "notifications")
+    return RunNotificationsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
   std::string message;
   bool help = false;
   auto options = ParseOptions(args, message, help);

@@ -19,6 +19,7 @@ namespace tf {
 
 class AppServices;
 class AdsService;
+class LocalNotifications;
 
 struct AppOptions {
   std::string scene;  // empty: the first scene of the list
@@ -65,6 +66,9 @@ class Game {
   // Runs N frames headless with the input script; writes screenshots and the dump.
   int RunHeadless();
   int RunWindowed();
+  // Once a frame, before it: shows the reminders that have fallen due (also those found due at
+  // the start).
+  void PumpNotifications(float unscaledDeltaTime);
   void Shutdown();  // commits the profile and sends the analytics buffer
 
  private:
@@ -76,6 +80,7 @@ class Game {
   std::string profileNotice_;
   std::unique_ptr<AppServices> app_;
   std::unique_ptr<AdsService> ads_;
+  std::unique_ptr<LocalNotifications> notifications_;
   std::unique_ptr<AudioOutput> silentAudio_;
   std::unique_ptr<World> world_;
   std::optional<InputScript> script_;

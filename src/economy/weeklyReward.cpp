@@ -23,6 +23,9 @@ void Paint(World& w, int cell, Color c) {
 void weeklyReward::Start() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
+  // The first start removes the calendar while the menu is created; removal waits for the end
+  // of the frame, so its first frame still comes. It neither advances nor shows then.
+  if (Object().BeingRemoved()) return;
   day = keys::dayNum2.Get(p);
   const int today = w.clock().DayOfMonth();
   if (today == keys::weekDay4.Get(p)) {

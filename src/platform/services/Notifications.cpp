@@ -157,9 +157,6 @@ void LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
 
 int LocalNotifications::Send(const Notification& n, const std::string& channel) {
   State s = Load();
-  if (std::none_of(s.channels.begin(), s.channels.end(), [&](auto& c) { return c.id == channel; }))
-    LogLine(fmt::format("notifications: \"{}\" is sent on channel \"{}\", which was never registered", n.title,
-                        channel));
   Notification copy = n;
   // Identifiers are never 0 (0 means "none" to the game) and never given out twice.
   copy.id = s.lastId >= 1 ? s.lastId + 1 : 1;
