@@ -28,6 +28,8 @@ menu_pages() {
   "$exe" --headless --scene MainMenu --frames 12 --seed 1 --clock 2026-02-03T09:07:30 --width "$w" --height "$h" \
     --profile "$tmp/profile.db" --analytics "$tmp/analytics.jsonl" --screenshot "10:$out/MainMenu-$size-home-new-player.png"
   "$exe" profile --profile "$tmp/profile.db" set StoryLevel 12 --string >/dev/null
+  # Today's reward calendar taken, so the pages show unobstructed (the daily screens: daily_pages).
+  "$exe" profile --profile "$tmp/profile.db" set weekDay4 3 --int >/dev/null
   cat >"$tmp/pages.txt" <<'PAGES'
 20 tapobj b_arrowRight
 40 tapobj b_arrowRight
