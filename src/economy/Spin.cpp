@@ -31,7 +31,9 @@ void Spin::Start() {
   World& w = GetWorld();
   spinCircle = w.Require("spinCircle");
   if (keys::spine.Get(w.profile()).empty()) keys::spine.Set(w.profile(), w.clock().Now().Format14());
-  if (w.clock().Now() > FreeSpinFrom(w)) {
+  // Due from the stored second on (the clock counts whole seconds, so a fresh profile, written
+  // this very second, has its free spin at once).
+  if (w.clock().Now() >= FreeSpinFrom(w)) {
     ObjectRef plane = w.Require("spinCostPlane");
     plane->Translate({kAsideForFreeSpin, 0, 0}, Space::Self);  // uncovers "b_freeSpin"
   } else {
@@ -50,11 +52,15 @@ void Spin::DoSpin() {
 void Spin::Update() {
   World& w = GetWorld();
   const float dt = w.time().deltaTime;
+  // A timer that lands on 0 exactly has run out too: the spin would otherwise stop without a
+  // prize, and the cost panel would stay away.
+  bool spinOver = false;
   if (timer < 0) {
     timer += dt;
     spinCircle->Rotate({0, 0, 1}, kDegreesPerSecond * dt, Space::Self);
+    spinOver = timer >= 0;
   }
-  if (timer > 0) {
+  if (spinOver || timer > 0) {
     timer = 0;
     timer2 = -kCostPlaneHeldSeconds;
     if (EffectSpin) {
@@ -66,7 +72,7 @@ void Spin::Update() {
   }
   if (timer2 < 0) {
     timer2 += dt;
-    if (timer2 > 0) {
+    if (timer2 >= 0) {
       timer2 = 0;
       w.Require("spinCostPlane")->Translate({-kAsideForSpin, 0, 0}, Space::Self);
     }
