@@ -54,10 +54,40 @@ PAGES
   echo "MainMenu $size: its pages"
 }
 
+# The day's screens of the menu, with the clock fixed: a new player's daily reward, the next
+# day's calendar and its prize, the wheel free, turning and stopped, the shop's chest offers and
+# a chest, and two days later the reminders that fell due, shown as a banner.
+daily_pages() {
+  local w=$1 h=$2 size="$1x$2"
+  local run=(--headless --scene MainMenu --seed 1 --width "$w" --height "$h" --profile "$tmp/daily.db"
+    --analytics "$tmp/analytics.jsonl")
+  rm -f "$tmp"/daily.db*
+  "$exe" "${run[@]}" --frames 12 --clock 2026-02-03T09:07:30 --screenshot "10:$out/MainMenu-$size-daily-reward.png"
+  cat >"$tmp/daily.txt" <<'DAILY'
+15 tapobj b_destroyParent2
+30 tapobj b_getRewards
+45 tapobj b_destroyParent2
+55 tapobj b_spinMenu
+70 tapobj b_freeSpin
+240 tapobj b_shop
+260 tapobj b_shopItem
+DAILY
+  local shots=() page
+  for page in 25:calendar 40:calendar-prize 65:wheel-free 95:wheel-turning 230:wheel-prize 255:shop-offers \
+      300:shop-chest; do
+    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}.png")
+  done
+  "$exe" "${run[@]}" --frames 305 --clock 2026-02-04T08:00:00 --input "$tmp/daily.txt" "${shots[@]}"
+  "$exe" "${run[@]}" --frames 32 --clock 2026-02-06T10:00:00 --screenshot "30:$out/MainMenu-$size-reminder-banner.png"
+  echo "MainMenu $size: the day's screens"
+}
+
 for scene in "${scenes[@]}"; do
   if [ "$scene" = MainMenu ]; then
     menu_pages 1280 720
     menu_pages 800 480
+    daily_pages 1280 720
+    daily_pages 800 480
     continue
   fi
   for size in 1280x720 800x480; do
