@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/App.h"
 #include "app/InputScript.h"
@@ -109,7 +111,8 @@ TEST_F(AppHeadless, ABrokenInputScriptNamesFileAndLine) {
                  Case{"# fine\nx tap 1 2\n", ":2: expected a frame number"},
                  Case{"3 axis 2 0\n", ":1: axis values lie in [-1, 1]"},
                  Case{"3 key space\n", ":1: unknown key \"space\""},
-                 Case{"3 tap 1\n", ":1: tap takes two numbers"}}) {
+                 Case{"3 tap 1\n", ":1: tap takes two numbers"},
+                 Case{"3 seek now\n", ":1: seek takes nothing"}}) {
     std::string error;
     auto s = InputScript::Parse(c.script, "in.txt", error);
     EXPECT_FALSE(s) << c.script;
@@ -164,6 +167,37 @@ TEST_F(AppHeadless, ABattleRunWritesTheProfileTheAnalyticsAndTheDump) {
   ExeResult weapon = Exe("profile get weapon --profile " + (dir / "p.db").string());
   EXPECT_EQ(weapon.output, "1\n") << "a fresh profile got its first weapon";
   EXPECT_NE(Slurp(dir / "d.json").find("\"path\": \"HERO/_BodyMain\""), std::string::npos);
+}
+
+// A hero with a strong weapon item who seeks out the bot: the run reports the fight's start,
+// crits and the victory at their frames, in order, and the same run reports the same frames.
+TEST_F(AppHeadless, ASeekingHeroRunReportsTheBattlesMomentsAtTheirFrames) {
+  std::string files = " --profile " + (dir / "p.db").string() + " --analytics " + (dir / "a.jsonl").string();
+  std::string fixed = " --scene 1multiplayer1v1 --seed 3 --clock 2026-02-03T09:07:30";
+  ASSERT_EQ(Exe("--headless --frames 1" + fixed + files).status, 0);
+  ASSERT_EQ(Exe("profile set 1 \"1;0;0;30;50;0;50;0;0\" --string --profile " + (dir / "p.db").string()).status, 0);
+  fs::copy_file(dir / "p.db", dir / "start.db");
+  std::ofstream(dir / "in.txt") << "1 seek\n";
+  auto run = [&](const std::string& name) {
+    fs::copy_file(dir / "start.db", dir / "p.db", fs::copy_options::overwrite_existing);
+    ExeResult r = Exe("--headless --frames 3000" + fixed + files + " --input " + (dir / "in.txt").string() +
+                      " --moments " + (dir / name).string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    return Slurp(dir / name);
+  };
+  std::string moments = run("m1.txt");
+  EXPECT_EQ(moments, run("m2.txt"));
+  std::istringstream lines(moments);
+  std::vector<std::pair<int64_t, std::string>> seen;
+  int64_t frame;
+  std::string kind;
+  while (lines >> frame >> kind) seen.push_back({frame, kind});
+  ASSERT_GE(seen.size(), 3u) << moments;
+  EXPECT_EQ(seen.front().second, "fight") << moments;
+  EXPECT_EQ(seen.back().second, "victory") << moments;
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](auto& m) { return m.second == "crit"; })) << moments;
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.first < b.first; })) << moments;
+  EXPECT_GT(seen.front().first, 60) << "the countdown comes before the fight";
 }
 
 // The command line, the scene and the script are checked before the profile is touched.

@@ -20,7 +20,7 @@
 namespace tf {
 namespace {
 
-constexpr uint64_t kGoldenDigest = 0xaac742c0a5973a4a;
+constexpr uint64_t kGoldenDigest = 0x95c3c847bd7f28d1;
 constexpr uint64_t kSeed = 12;  // a battle the hero wins, every bot struck down
 constexpr int kMaxFrames = 60 * 60 * 8;  // eight minutes of play
 

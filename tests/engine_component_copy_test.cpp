@@ -135,7 +135,8 @@ class InsideCheck final : public ReferenceVisitor {
 // The dumped objects of one tree, with the tree's top name written as "Root".
 json DumpedTree(const std::string& dumpText, const std::string& top) {
   json out = json::array();
-  for (auto& o : json::parse(dumpText)["objects"]) {
+  const json dump = json::parse(dumpText);  // held here: the loop would outlive a temporary
+  for (const auto& o : dump["objects"]) {
     std::string path = o["path"];
     if (path != top && path.rfind(top + "/", 0) != 0) continue;
     std::string text = o.dump();

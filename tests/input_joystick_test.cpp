@@ -95,6 +95,24 @@ TEST(InputJoystick, ReleasingReturnsToExactlyZeroAndHidesIt) {
   EXPECT_FLOAT_EQ(base.y, 360 + 200);
 }
 
+// A joystick with a fixed base stays in its corner while dragged: the knob moves from the base
+// by the drag from wherever the press began, and the axes are the same as a floating one's.
+TEST(InputJoystick, AFixedBaseStaysAtItsPlaceWhileTheKnobFollowsTheDrag) {
+  Stick s;
+  s.joy().fixedBase = true;
+  s.joy().hideOnRelease = false;
+  s.Press({500, 300});
+  s.Drag({545, 300});
+  Vec2 base = s.joy().BaseScreen({1280, 720});
+  EXPECT_FLOAT_EQ(base.x, 640 - 450) << "the base does not jump to the press";
+  EXPECT_FLOAT_EQ(base.y, 360 + 200);
+  EXPECT_FLOAT_EQ(s.joy().KnobScreen({1280, 720}).x, 640 - 450 + 45);
+  EXPECT_NEAR(s.Axes().x, (0.5f - 0.12f) / 0.88f, 1e-4f);
+  s.Release();
+  EXPECT_EQ(s.Axes().x, 0.0f);
+  EXPECT_FLOAT_EQ(s.joy().KnobScreen({1280, 720}).x, 640 - 450) << "the knob rests on the base";
+}
+
 TEST(InputJoystick, PressesOutsideItsAreaOrOnAButtonAreNotItsOwn) {
   Stick s;
   s.Press({900, 400});  // right half

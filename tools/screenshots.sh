@@ -1,36 +1,78 @@
 #!/usr/bin/env bash
-# Headless screenshots of scenes into docs/screenshots/, at 1280x720 and 800x480.
+# Headless screenshots of each arena into docs/screenshots/, at 1280x720 and 800x480: the
+# countdown, mid-fight, a critical hit, a disarm, and the victory and defeat screens; and of
+# each page of the main menu.
 #   tools/screenshots.sh                 every scene of the list
 #   tools/screenshots.sh 3 1Survival     the scenes named
-# Frames to shoot: TF_SHOT_FRAMES (default "90 400"); each run uses a fresh profile in a
-# temporary folder, seed 1 and a fixed clock, so the pictures reproduce.
+#   TF_SHOT_LANG=ru tools/screenshots.sh the Russian texts (pictures named ...-ru.png)
+# The moments are not guessed frame numbers: a seeded run of each arena first reports the
+# frames at which the fight starts, the first crit and disarm in view, and the end happen
+# (--moments), and the same run is then played again to shoot those frames. Two runs per
+# arena: a strong hero who seeks out the enemies (crit, disarm, victory) and a frail one who
+# falls (defeat). A moment a run never reaches (no victory in survival, no defeat where the
+# bots fight unarmed) is said and skipped. Each run uses a fresh profile in a temporary
+# folder, a fixed seed and clock, so the pictures reproduce.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./setup.sh >/dev/null
 exe="${TF_BUILD_DIR:-build}/tetherfight"
 out=docs/screenshots
+lang=${TF_SHOT_LANG:-en}
+suffix=""
+[ "$lang" != en ] && suffix="-$lang"
 mkdir -p "$out"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 scenes=("$@")
 if [ ${#scenes[@]} -eq 0 ]; then
   mapfile -t scenes < <("$exe" --list-scenes | cut -f2)
 fi
-frames=(${TF_SHOT_FRAMES:-90 400})
-last=0
-for f in "${frames[@]}"; do [ "$f" -gt "$last" ] && last=$f; done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+seed=3
+clock=2026-02-03T09:07:30
+scan_frames=12000
+echo "1 seek" >"$tmp/seek.txt"
+# Frames after a moment at which to shoot it: the countdown is shot this long before the
+# fight starts, mid-fight this long after; a hit's number or a flying weapon a little after
+# the hit; an end screen once its reward panel has slid in.
+before_fight=100 midfight=240 after_hit=4 after_disarm=8 after_end=330
+
+# A fresh profile whose equipped weapon item has the bonuses given and whose hp skill stands
+# at the level given ("damage crit disarm hp-level").
+profile() {
+  local dir=$1 damage=$2 crit=$3 disarm=$4 hp=$5
+  rm -rf "$dir" && mkdir -p "$dir"
+  "$exe" --headless --scene "$scene" --frames 1 --seed $seed --clock $clock \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" >/dev/null
+  local item
+  item=$("$exe" profile get weapon --profile "$dir/profile.db")
+  "$exe" profile set "$item" "1;0;0;$damage;$crit;0;$disarm;0;0" --string --profile "$dir/profile.db" >/dev/null
+  "$exe" profile set maxHp "$hp" --int --profile "$dir/profile.db" >/dev/null
+}
+
+# Plays a run on a copy of the profile; extra arguments go to the game.
+play() {
+  local dir=$1 frames=$2
+  shift 2
+  rm -rf "$dir/run" && mkdir -p "$dir/run" && cp "$dir"/profile.db* "$dir/run/"
+  "$exe" --headless --scene "$scene" --frames "$frames" --seed $seed --clock $clock --lang "$lang" \
+    --profile "$dir/run/profile.db" --analytics "$dir/run/analytics.jsonl" --input "$tmp/seek.txt" "$@" >/dev/null
+}
+
+first() { awk -v k="$2" '$2 == k { print $1; exit }' "$1"; }
+
 # The menu's pages, each through the menu's own buttons: a new player's home first, then
 # (the story past level 10, so the ladder is open) the chooser's entries and every screen.
 menu_pages() {
-  local w=$1 h=$2 size="$1x$2"
-  rm -f "$tmp"/profile.db*
-  "$exe" --headless --scene MainMenu --frames 12 --seed 1 --clock 2026-02-03T09:07:30 --width "$w" --height "$h" \
-    --profile "$tmp/profile.db" --analytics "$tmp/analytics.jsonl" --screenshot "10:$out/MainMenu-$size-home-new-player.png"
-  "$exe" profile --profile "$tmp/profile.db" set StoryLevel 12 --string >/dev/null
-  # Today's reward calendar taken, so the pages show unobstructed (the daily screens: daily_pages).
-  "$exe" profile --profile "$tmp/profile.db" set weekDay4 3 --int >/dev/null
-  cat >"$tmp/pages.txt" <<'PAGES'
+  local w=$1 h=$2 size="$1x$2" dir="$tmp/menu"
+  rm -rf "$dir" && mkdir -p "$dir"
+  "$exe" --headless --scene MainMenu --frames 12 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" \
+    --screenshot "10:$out/MainMenu-$size-home-new-player$suffix.png" >/dev/null
+  "$exe" profile --profile "$dir/profile.db" set StoryLevel 12 --string >/dev/null
+  # Today's reward calendar taken, so the pages show unobstructed (the day's screens: daily_pages).
+  "$exe" profile --profile "$dir/profile.db" set weekDay4 3 --int >/dev/null
+  cat >"$dir/pages.txt" <<'PAGES'
 20 tapobj b_arrowRight
 40 tapobj b_arrowRight
 60 tapobj b_arrowRight
@@ -47,23 +89,23 @@ PAGES
   local shots=() page
   for page in 10:home 30:survival 50:training 80:ladder 100:ladder-five 120:shop 145:items-hero 160:info 180:wheel \
       210:achievements; do
-    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}.png")
+    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}$suffix.png")
   done
-  "$exe" --headless --scene MainMenu --frames 215 --seed 1 --clock 2026-02-03T09:07:30 --width "$w" --height "$h" \
-    --profile "$tmp/profile.db" --analytics "$tmp/analytics.jsonl" --input "$tmp/pages.txt" "${shots[@]}"
-  echo "MainMenu $size: its pages"
+  "$exe" --headless --scene MainMenu --frames 215 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/pages.txt" "${shots[@]}" >/dev/null
 }
 
 # The day's screens of the menu, with the clock fixed: a new player's daily reward, the next
 # day's calendar and its prize, the wheel free, turning and stopped, the shop's chest offers and
 # a chest, and two days later the reminders that fell due, shown as a banner.
 daily_pages() {
-  local w=$1 h=$2 size="$1x$2"
-  local run=(--headless --scene MainMenu --seed 1 --width "$w" --height "$h" --profile "$tmp/daily.db"
-    --analytics "$tmp/analytics.jsonl")
-  rm -f "$tmp"/daily.db*
-  "$exe" "${run[@]}" --frames 12 --clock 2026-02-03T09:07:30 --screenshot "10:$out/MainMenu-$size-daily-reward.png"
-  cat >"$tmp/daily.txt" <<'DAILY'
+  local w=$1 h=$2 size="$1x$2" dir="$tmp/daily"
+  rm -rf "$dir" && mkdir -p "$dir"
+  local run=(--headless --scene MainMenu --seed $seed --lang "$lang" --width "$w" --height "$h"
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl")
+  "$exe" "${run[@]}" --frames 12 --clock $clock --screenshot "10:$out/MainMenu-$size-daily-reward$suffix.png" \
+    >/dev/null 2>&1
+  cat >"$dir/daily.txt" <<'DAILY'
 15 tapobj b_destroyParent2
 30 tapobj b_getRewards
 45 tapobj b_destroyParent2
@@ -75,28 +117,58 @@ DAILY
   local shots=() page
   for page in 25:calendar 40:calendar-prize 65:wheel-free 95:wheel-turning 230:wheel-prize 255:shop-offers \
       300:shop-chest; do
-    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}.png")
+    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}$suffix.png")
   done
-  "$exe" "${run[@]}" --frames 305 --clock 2026-02-04T08:00:00 --input "$tmp/daily.txt" "${shots[@]}"
-  "$exe" "${run[@]}" --frames 32 --clock 2026-02-06T10:00:00 --screenshot "30:$out/MainMenu-$size-reminder-banner.png"
-  echo "MainMenu $size: the day's screens"
+  # The next day, before the first reminder falls due.
+  "$exe" "${run[@]}" --frames 305 --clock 2026-02-04T08:00:00 --input "$dir/daily.txt" "${shots[@]}" >/dev/null 2>&1
+  "$exe" "${run[@]}" --frames 32 --clock 2026-02-06T10:00:00 \
+    --screenshot "30:$out/MainMenu-$size-reminder-banner$suffix.png" >/dev/null 2>&1
 }
 
 for scene in "${scenes[@]}"; do
   if [ "$scene" = MainMenu ]; then
     menu_pages 1280 720
     menu_pages 800 480
+    echo "MainMenu: home (a new player's and later), survival, training, ladder, shop, items, info, wheel, achievements"
     daily_pages 1280 720
     daily_pages 800 480
+    echo "MainMenu: the daily reward, the calendar and its prize, the wheel free, turning and stopped, the shop's offers and a chest, a reminder's banner"
     continue
   fi
+  profile "$tmp/strong" 30 50 50 20
+  profile "$tmp/frail" -9 0 0 -9
+  play "$tmp/strong" $scan_frames --moments "$tmp/strong.moments"
+  play "$tmp/frail" $scan_frames --moments "$tmp/frail.moments"
+  fight=$(first "$tmp/strong.moments" fight)
+  declare -A at=()
+  if [ -n "$fight" ]; then
+    [ "$fight" -gt $before_fight ] && at[countdown]=$((fight - before_fight))
+    at[midfight]=$((fight + midfight))
+  fi
+  c=$(first "$tmp/strong.moments" crit) && [ -n "$c" ] && at[crit]=$((c + after_hit))
+  # A disarm apart from the first crit when there is one, so the two pictures differ.
+  d=$(awk -v c="${c:-0}" '$2 == "disarm" { if (!f) f = $1; if ($1 > c + 60) { print $1; n = 1; exit } }
+    END { if (!n && f) print f }' "$tmp/strong.moments")
+  [ -n "$d" ] && at[disarm]=$((d + after_disarm))
+  v=$(first "$tmp/strong.moments" victory) && [ -n "$v" ] && at[victory]=$((v + after_end))
+  l=$(first "$tmp/frail.moments" defeat)
+  missing=()
+  for name in countdown midfight crit disarm victory; do [ -n "${at[$name]:-}" ] || missing+=("$name"); done
+  [ -n "$l" ] || missing+=(defeat)
   for size in 1280x720 800x480; do
     w=${size%x*} h=${size#*x}
-    shots=()
-    for f in "${frames[@]}"; do shots+=(--screenshot "$f:$out/$scene-$size-f$f.png"); done
-    rm -f "$tmp"/profile.db*
-    "$exe" --headless --scene "$scene" --frames "$last" --seed 1 --clock 2026-02-03T09:07:30 \
-      --width "$w" --height "$h" --profile "$tmp/profile.db" --analytics "$tmp/analytics.jsonl" "${shots[@]}"
-    echo "$scene $size: ${frames[*]}"
+    for name in countdown midfight crit disarm victory defeat; do rm -f "$out/$scene-$size-$name$suffix.png"; done
+    shots=() last=1
+    for name in "${!at[@]}"; do
+      shots+=(--screenshot "${at[$name]}:$out/$scene-$size-$name$suffix.png")
+      [ "${at[$name]}" -gt $last ] && last=${at[$name]}
+    done
+    [ ${#shots[@]} -gt 0 ] && play "$tmp/strong" "$last" --width "$w" --height "$h" "${shots[@]}"
+    if [ -n "$l" ]; then
+      play "$tmp/frail" $((l + after_end)) --width "$w" --height "$h" \
+        --screenshot "$((l + after_end)):$out/$scene-$size-defeat$suffix.png"
+    fi
   done
+  echo "$scene: ${!at[*]}${l:+ defeat}${missing[*]:+ (not reached: ${missing[*]})}"
+  unset at
 done

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/Components.h"
+#include "app/Moments.h"
 #include "app/NotificationsCommand.h"
 #include "app/ProfileCommand.h"
 #include "platform/services/AppServices.h"
@@ -62,6 +63,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   cli.add_option("--profile", o.profile, "Profile database (default: the user's data folder)");
   cli.add_option("--analytics", o.analytics, "Analytics output, JSON lines (default: the user's data folder)");
   cli.add_option("--dump", o.dump, "Headless: write the final scene as JSON here");
+  cli.add_option("--moments", o.moments,
+                 "Headless: write the frames of the battle's moments here (fight, crit, disarm, victory, defeat)");
   cli.add_option("--input", o.input, "Input script of frame-numbered lines")->check(CLI::ExistingFile);
   cli.add_option("--data", o.dataDir, "Folder of scene data")->check(CLI::ExistingDirectory);
   cli.add_option("--ads", o.ads, "Ads settings: fill rate, load delay, video lengths, ids (default: data/ads.json)")
@@ -108,6 +111,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   if (o.headless && o.frames < 0 && !o.listScenes && !o.checkData)
     return usage("--headless needs --frames N");
   if (!o.headless && !o.dump.empty()) return usage("--dump works with --headless only");
+  if (!o.headless && !o.moments.empty()) return usage("--moments works with --headless only");
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   return o;
 }
@@ -219,11 +223,26 @@ void Game::Shutdown() {
 int Game::RunHeadless() {
   const float dt = options_.dt;
   int status = 0;
+  std::ofstream moments;
+  if (!options_.moments.empty()) {
+    moments.open(options_.moments, std::ios::binary);
+    if (!moments) {
+      LogLine("cannot write the moments to " + options_.moments.string());
+      return 1;
+    }
+  }
+  MomentWatch watch;
+  std::vector<Moment> seen;
   for (frame_ = 1; frame_ <= options_.frames; ++frame_) {
     if (script_) script_->Apply(*world_, frame_);
     PumpNotifications(dt);
     world_->Frame(dt);
     if (app_->QuitRequested()) break;
+    if (moments.is_open()) {
+      seen.clear();
+      watch.Look(*world_, frame_, seen);
+      for (const Moment& m : seen) moments << m.frame << ' ' << m.kind << '\n';
+    }
     for (auto& [f, path] : options_.screenshots) {
       if (f != frame_) continue;
       std::string error;

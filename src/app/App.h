@@ -36,6 +36,7 @@ struct AppOptions {
   std::filesystem::path profile;
   std::filesystem::path analytics;
   std::filesystem::path dump;
+  std::filesystem::path moments;  // headless: the battle's moments, a "FRAME KIND" line each
   std::filesystem::path input;
   std::filesystem::path dataDir;
   std::filesystem::path ads;  // the ads settings (default: data/ads.json)

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "battle/MainConfig.h"
+#include "battle/Stats.h"
 #include "platform/scene/FieldByName.h"
 #include "platform/base/Log.h"
 #include "platform/physics/Physics.h"
@@ -67,6 +70,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
       s.kind = verb == "tap" ? ScriptLine::Kind::Tap : ScriptLine::Kind::Axis;
       if (verb == "axis" && (std::abs(a) > 1 || std::abs(b) > 1)) return fail("axis values lie in [-1, 1]");
       s.point = {a, b};
+    } else if (verb == "seek") {
+      if (!args.empty()) return fail("seek takes nothing");
+      s.kind = ScriptLine::Kind::Seek;
     } else if (verb == "tapobj") {
       if (args.size() != 1) return fail("tapobj takes one object name");
       s.kind = ScriptLine::Kind::TapObject;
@@ -86,7 +92,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
       rest.erase(0, rest.find_first_not_of(" \t"));
       s.text = rest;
     } else {
-      return fail("unknown command \"" + verb + "\" (tap, tapobj, axis, key, text)");
+      return fail("unknown command \"" + verb + "\" (tap, tapobj, axis, seek, key, text)");
     }
     script.lines_.push_back(std::move(s));
   }
@@ -94,6 +100,39 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
                    [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
   return script;
 }
+
+namespace {
+
+// Closer than this the hero circles its target instead of flying straight at it.
+constexpr float kCircleWithin = 4;
+// The hero turns the other way round its target after this many frames.
+constexpr int64_t kCircleTurnFrames = 300;
+
+// The hero flies at the weakest living enemy (the nearest of equals), then circles it so the
+// weapon on its rope whips round into it.
+Vec2 SeekAxes(World& world, int64_t frame) {
+  ObjectRef manager = world.Find("_MainConfig");
+  const MainConfig* config = manager ? manager->GetComponent<MainConfig>() : nullptr;
+  if (!config || config->players.empty() || !config->players.front()) return {0, 0};
+  Vec2 me = config->players.front()->Position().xy();
+  float bestScore = std::numeric_limits<float>::max(), best = 0;
+  Vec2 aim;
+  for (const ObjectRef& p : config->players) {
+    if (!p || p == config->players.front() || !p->ParentPtr()) continue;
+    const Stats* stats = p->ParentPtr()->GetComponent<Stats>();
+    if (!stats || stats->hp <= 0) continue;
+    float d = Distance(p->Position().xy(), me);
+    float score = stats->hp * 100 + d;
+    if (score < bestScore) bestScore = score, best = d, aim = p->Position().xy();
+  }
+  if (bestScore == std::numeric_limits<float>::max()) return {0, 0};
+  Vec2 to = (aim - me) / std::max(best, 0.001f);
+  Vec2 side = (frame / kCircleTurnFrames) % 2 ? Vec2{to.y, -to.x} : Vec2{-to.y, to.x};
+  Vec2 dir = best > kCircleWithin ? to : side * 0.9f + to * 0.3f;
+  return {std::clamp(dir.x, -1.0f, 1.0f), std::clamp(dir.y, -1.0f, 1.0f)};
+}
+
+}  // namespace
 
 void InputScript::Apply(World& world, int64_t frame) {
   Input& in = world.mutableInput();
@@ -142,7 +181,11 @@ void InputScript::Apply(World& world, int64_t frame) {
       }
       case ScriptLine::Kind::Axis:
         haveAxes_ = true;
+        seeking_ = false;
         axes_ = s.point;
+        break;
+      case ScriptLine::Kind::Seek:
+        seeking_ = true;
         break;
       case ScriptLine::Kind::Escape:
         in.backPressed = true;
@@ -164,6 +207,10 @@ void InputScript::Apply(World& world, int64_t frame) {
         break;
       }
     }
+  }
+  if (seeking_) {
+    haveAxes_ = true;
+    axes_ = SeekAxes(world, frame);
   }
   if (haveAxes_) {
     in.horizontal = axes_.x;

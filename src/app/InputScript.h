@@ -2,6 +2,8 @@
 //   F tap X Y            a press begins at frame F at world point (X, Y)
 //   F tapobj NAME        a press at the named object's collider centre (its position without one)
 //   F axis H V           joystick axes from frame F on
+//   F seek               from frame F on (until the next axis line) the hero flies at the
+//                        weakest enemy and circles it, whipping the weapon round into it
 //   F key escape         the back key
 //   F key mouse2down     the secondary mouse button goes down (mouse2up: up)
 //   F text NAME TEXT...  the text of the named input field becomes TEXT
@@ -20,7 +22,7 @@ namespace tf {
 class World;
 
 struct ScriptLine {
-  enum class Kind { Tap, TapObject, Axis, Escape, Mouse2Down, Mouse2Up, Text };
+  enum class Kind { Tap, TapObject, Axis, Seek, Escape, Mouse2Down, Mouse2Up, Text };
   int64_t frame = 0;
   Kind kind = Kind::Tap;
   Vec2 point;
@@ -45,6 +47,7 @@ class InputScript {
   size_t next_ = 0;
   bool releaseNext_ = false;
   bool haveAxes_ = false;
+  bool seeking_ = false;
   Vec2 axes_;
 };
 

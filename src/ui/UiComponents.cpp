@@ -1,13 +1,13 @@
 #include "ui/UiComponents.h"
 
 #include "ui/ButtonClickEffect.h"
-#include "ui/TextRu.h"
+#include "ui/translateLanguages.h"
 
 namespace tf {
 
 void RegisterUiComponents(ComponentRegistry& r) {
   r.Register<ButtonClickEffect>();
-  r.Register<TextRu>();
+  r.Register<translateLanguages>();
 }
 
 }  // namespace tf

@@ -75,13 +75,26 @@ class Builder {
       return a.serial < b.serial;
     });
     for (auto& e : entries) {
-      GameObject& o = e.c->Object();
-      Pose pose{o.Position(), o.Rotation(), o.LossyScale()};
-      if (auto* s = As<SpriteRenderer>(*e.c)) AddSprite(*s, pose);
-      else if (auto* t = As<TextMesh>(*e.c)) AddText(*t, pose);
-      else if (auto* l = As<LineRenderer>(*e.c)) AddLine(*l, pose);
-      else if (auto* p = As<ParticleSystem>(*e.c)) AddParticles(*p, pose);
+      if (e.order >= kPopupSortingOrder) {
+        popups_.push_back(e.c);
+        continue;
+      }
+      Draw(*e.c);
     }
+  }
+
+  // The pop-up layer, in the world's order, above the overlay.
+  void BuildPopups() {
+    for (Component* c : popups_) Draw(*c);
+  }
+
+  void Draw(Component& c) {
+    GameObject& o = c.Object();
+    Pose pose{o.Position(), o.Rotation(), o.LossyScale()};
+    if (auto* s = As<SpriteRenderer>(c)) AddSprite(*s, pose);
+    else if (auto* t = As<TextMesh>(c)) AddText(*t, pose);
+    else if (auto* l = As<LineRenderer>(c)) AddLine(*l, pose);
+    else if (auto* p = As<ParticleSystem>(c)) AddParticles(*p, pose);
   }
 
   void BuildOverlay() {
@@ -237,6 +250,7 @@ class Builder {
   DrawList& out_;
   const Camera* cam_ = nullptr;
   float ppu_ = 1;
+  std::vector<Component*> popups_;
 };
 
 }  // namespace
@@ -246,6 +260,7 @@ DrawList BuildDrawList(World& world, Vec2 viewSize, const SpriteCatalog& catalog
   Builder b(world, viewSize, catalog, out);
   b.BuildWorld();
   b.BuildOverlay();
+  b.BuildPopups();
   return out;
 }
 

@@ -3,7 +3,10 @@
 // paints this list, so the drawing rules live here and are tested without a display.
 //
 // World order: larger z (farther from the camera) first, then sortingOrder, then creation
-// order. The overlay follows: canvases by sorting order, each tree parents first.
+// order. The overlay follows: canvases by sorting order, each tree parents first. Last comes
+// the pop-up layer: world drawables with a sorting order of `kPopupSortingOrder` or more (the
+// pause menu, offers and end screens), in the world's order, so a pop-up's backdrop dims the
+// overlay's controls too and nothing is drawn over a pop-up.
 #pragma once
 
 #include <array>
@@ -17,6 +20,8 @@ namespace tf {
 
 class World;
 class SpriteCatalog;
+
+inline constexpr int kPopupSortingOrder = 50;
 
 struct DrawItem {
   enum class Kind { Quad, Text };
@@ -39,6 +44,12 @@ struct DrawItem {
   bool caret = false;   // a text field's caret after the text
   bool overlay = false;  // drawn above the world, not clipped to the camera's picture
 };
+
+// `fontPixels` is a text's line height; its capital letters and digits stand this share of it
+// in the game's font (DejaVu Sans: caps 0.729 em on a line of 1.164 em).
+inline constexpr float kCapHeightPerLine = 0.729f / 1.164f;
+// How tall a text's capital letters and digits stand on screen, in pixels.
+inline float TextHeightPixels(const DrawItem& text) { return text.fontPixels * kCapHeightPerLine; }
 
 struct DrawList {
   Vec2 viewSize;

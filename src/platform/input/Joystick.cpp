@@ -19,7 +19,7 @@ Vec2 Joystick::AxesFor(Vec2 offset) const {
 }
 
 Vec2 Joystick::BaseScreen(Vec2 viewSize) const {
-  if (state_.value.dragging) return state_.value.origin;
+  if (state_.value.dragging && !fixedBase) return state_.value.origin;
   Canvas* c = OwnerCanvas();
   return c ? c->ToScreen(CanvasPosition(), viewSize) : Vec2{};
 }

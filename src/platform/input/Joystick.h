@@ -1,6 +1,6 @@
-// The on-screen joystick: it appears where a press begins inside its area of the overlay and
-// turns the drag into the axes "Horizontal" and "Vertical", each in [-1, 1] and exactly 0 at
-// rest. The keyboard (WASD, arrows) and a gamepad's left stick, which the window puts into
+// The on-screen joystick: it appears where a press begins inside its area of the overlay (or,
+// with `fixedBase`, stays at its own place in a corner) and turns the drag into the axes
+// "Horizontal" and "Vertical", each in [-1, 1] and exactly 0 at rest. The keyboard (WASD, arrows) and a gamepad's left stick, which the window puts into
 // Input::keyHorizontal/keyVertical, feed the same axes, so game code reads one joystick.
 //
 // Whose axes: the joystick writes Input::horizontal/vertical only while it is in use (a drag,
@@ -25,10 +25,14 @@ class Joystick : public UiElement {
   float radius = 90;      // canvas pixels of knob travel for a full deflection
   float deadZone = 0.12f;  // fraction of `radius` that still reads as rest
   bool hideOnRelease = true;  // false: shown at its own position while not pressed
+  // true: the base never leaves its own position; a press anywhere in the area drags the knob
+  // from there, so the joystick keeps to its corner and off the fight.
+  bool fixedBase = false;
   Sprite baseSprite{"joystick_base"};
   Sprite knobSprite{"joystick_knob"};
   Color color{1, 1, 1, 0.85f};
-  TF_COMPONENT_OF(Joystick, UiElement, areaMin, areaMax, radius, deadZone, hideOnRelease, baseSprite, knobSprite, color)
+  TF_COMPONENT_OF(Joystick, UiElement, areaMin, areaMax, radius, deadZone, hideOnRelease, fixedBase, baseSprite,
+                  knobSprite, color)
 
   Joystick() {
     size = {200, 200};

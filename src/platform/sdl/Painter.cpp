@@ -177,6 +177,9 @@ TTF_Font* Painter::Font(int pixels, bool bold) {
   int points = std::max(1, static_cast<int>(std::lround(pixels / 1.164)));
   TTF_Font* f = TTF_OpenFont(bold ? kFontBold : kFontRegular, points);
   if (!f && bold) f = TTF_OpenFont(kFontRegular, points);
+  // Full hinting squares small bold letters off into slabs; light hinting keeps them round,
+  // and its subpixel form keeps the last letter of a line inside the line's measured width.
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
   if (!f && !fontMissing_) {
     fontMissing_ = true;
     LogLine(fmt::format("text cannot be drawn: {} ({}); install fonts-dejavu-core", kFontRegular, TTF_GetError()));

@@ -127,7 +127,7 @@ namespace {
 
 // The overlay in canvas pixels (1280 x 720, from the centre).
 constexpr float kCanvasW = 1280, kCanvasH = 720;
-constexpr float kBannerHeight = 40;
+constexpr float kBannerHeight = 44;
 constexpr Vec2 kClosePosition{kCanvasW / 2 - 56, kCanvasH / 2 - 56};
 constexpr Vec2 kCloseSize{80, 80};
 constexpr Vec2 kAdBodySize{760, 260};
@@ -357,7 +357,7 @@ void LocalAds::Draw(World& w) {
     bannerStrip_ = Element(w, "adBanner", overlay_, {0, -kCanvasH / 2 + kBannerHeight / 2});
     AddImage(*bannerStrip_, {kCanvasW, kBannerHeight}, {0.93f, 0.91f, 0.75f, 1});
     ObjectRef bannerText = Element(w, "adBannerText", bannerStrip_, {0, 0});
-    AddText(*bannerText, {kCanvasW, kBannerHeight}, 22, true).color = {0.2f, 0.2f, 0.25f, 1};
+    AddText(*bannerText, {kCanvasW, kBannerHeight}, 28, true).color = {0.2f, 0.2f, 0.25f, 1};
 
     video_ = Element(w, "adVideo", overlay_, {0, 0});
     AddImage(*video_, {kCanvasW, kCanvasH}, {0.05f, 0.06f, 0.1f, 1});
