@@ -12,6 +12,8 @@
 #include "platform/draw/DrawList.h"
 #include "platform/draw/SpriteCatalog.h"
 #include "platform/services/AppServices.h"
+#include "platform/services/Notifications.h"
+#include "services/NotyManager.h"
 
 namespace tf::test {
 namespace {
@@ -82,6 +84,43 @@ TEST(DayScreens, EveryTextIsTallEnoughAndRussianAtBothSizes) {
       check("the shop's chest offers");
     }
   }
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// A reminder that falls due while the daily reward window is up speaks over it.
+TEST(DayScreens, AReminderBannerDrawsAboveTheDayWindows) {
+  MenuWorld f;
+  LocalNotifications service(*f.profile);
+  f.services.notifications = &service;
+  f.dayTaken = false;
+  f.ArmProfile("3");
+  f.profile->SetInt("firstStart", 1);
+  f.OpenMenu();
+  f.Frames(2);
+  ASSERT_TRUE(f.Find("DailyReward"));
+  Notification n;
+  n.title = "FREE CHEST!";
+  n.text = "The reward is waiting for you. Take quick!";
+  n.fireTime = f.services.clock.Now();
+  service.Send(n, NotyManager::kChannelId);
+  service.Pump(*f.world, f.services.clock.Now(), kFrame);
+  const Vec2 view{1280, 720};
+  auto indexOf = [&](const std::string& text) {
+    auto items = BuildDrawList(*f.world, view, Catalog()).items;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].kind == DrawItem::Kind::Text && items[i].text == text) return static_cast<int>(i);
+    return -1;
+  };
+  const int window = indexOf("DAILY REWARD");
+  const int banner = indexOf("FREE CHEST!");
+  ASSERT_GE(window, 0);
+  ASSERT_GE(banner, 0);
+  EXPECT_GT(banner, window);
 }
 
 }  // namespace
