@@ -263,3 +263,59 @@ TEST(DesktopNotifier, FindsOnlyExecutablesOnThePath) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// A stand-in notify-send on the PATH records the arguments it was started with.
+TEST(DesktopNotifier, StartsNotifySendWithTheTextsAsTheirOwnArgumentsNeverThroughAShell) {
+  fs::path dir = fs::temp_directory_path() / ("tf-notify-send-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path record = dir / "args.txt";
+  {
+    std::ofstream script(dir / "notify-send");
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string() << "'\n";
+  }
+  fs::permissions(dir / "notify-send", fs::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const char* oldDisplay = std::getenv("DISPLAY");
+  const std::string keptDisplay = oldDisplay ? oldDisplay : "";
+  setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+  setenv("DISPLAY", ":0", 1);
+  DesktopNotifier notifier = MakeDesktopNotifier();
+  setenv("PATH", oldPath.c_str(), 1);
+  if (oldDisplay) setenv("DISPLAY", keptDisplay.c_str(), 1);
+  else unsetenv("DISPLAY");
+  ASSERT_TRUE(notifier);
+  Notification n;
+  n.title = "FREE CHEST!";
+  n.text = "$(touch pwned); `id` 'quoted' \"and\" ; | &";
+  n.largeIcon = "icon_1";
+  ASSERT_TRUE(notifier(n));
+  // The game does not wait for it; the test does, up to two seconds.
+  std::vector<std::string> args;
+  for (int i = 0; i < 200 && args.size() < 5; ++i) {
+    usleep(10000);
+    args.clear();
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);) args.push_back(line);
+  }
+  EXPECT_EQ(args, (std::vector<std::string>{"--app-name=Tetherfight", "--icon=icon_1", "--", n.title, n.text}));
+  EXPECT_FALSE(fs::exists(dir / "pwned"));
+  EXPECT_FALSE(fs::exists("pwned"));
+  fs::remove_all(dir);
+}
+
+TEST(DesktopNotifier, NoDesktopSessionMeansNoNotifier) {
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const char* v : names)
+    if (const char* s = std::getenv(v)) kept.push_back({v, s});
+  for (const char* v : names) unsetenv(v);
+  EXPECT_FALSE(MakeDesktopNotifier());
+  for (auto& [k, v] : kept) setenv(k.c_str(), v.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace tf::test

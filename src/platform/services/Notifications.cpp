@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -279,7 +280,11 @@ DesktopNotifier MakeDesktopNotifier() {
   if (!has("DISPLAY") && !has("WAYLAND_DISPLAY") && !has("DBUS_SESSION_BUS_ADDRESS")) return {};
   std::string program = FindOnPath("notify-send");
   if (program.empty()) return {};
-  return [program](const Notification& n) {
+  auto children = std::make_shared<std::vector<pid_t>>();
+  return [program, children](const Notification& n) {
+    // notify-send is started and left to itself: the game never waits on the desktop. Ended
+    // ones are reaped here, without blocking.
+    std::erase_if(*children, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
     // Started directly with its argument vector: a title or text is never read by a shell.
     std::vector<std::string> args{program, "--app-name=Tetherfight", "--icon=" + n.largeIcon, "--", n.title, n.text};
     std::vector<char*> argv;
@@ -287,10 +292,8 @@ DesktopNotifier MakeDesktopNotifier() {
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-    // notify-send returns at once; waiting for it keeps no child behind.
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    children->push_back(pid);
+    return true;
   };
 }
 
