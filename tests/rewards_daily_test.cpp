@@ -10,6 +10,7 @@
 #include "economy/weeklyReward.h"
 #include "platform/draw/Render.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/FieldByName.h"
 
 namespace tf::test {
 namespace {
@@ -59,14 +60,15 @@ class DailyMenu : public ::testing::Test {
     ObjectRef button = f.Get(holder).FindChild("b_shopItem");
     f.TapAt(World::RequireOn<BoxCollider2D>(*button).WorldCenter());
   }
-  // Chest windows opened so far, with their type and amount.
+  // Chest windows opened so far, with their type and amount: copies that carry a chest
+  // component, whoever made them (the menu's chest screen, or the feature itself without one).
   std::vector<std::pair<int, int>> Chests() {
     std::vector<std::pair<int, int>> out;
-    for (GameObject* o : f.world->AllObjects())
-      if (o->Name() == "testChest(Clone)" && !o->BeingRemoved()) {
-        auto& c = World::RequireOn<ChestAnimOpen>(*o);
-        out.push_back({c.chestType, c.chestAmount});
-      }
+    for (GameObject* o : f.world->AllObjects()) {
+      Component* c = o->GetComponentByTypeName("ChestAnimOpen");
+      if (!c || o->BeingRemoved() || !o->Name().ends_with("(Clone)")) continue;
+      out.push_back({*FieldByName<int>(*c, "chestType"), *FieldByName<int>(*c, "chestAmount")});
+    }
     return out;
   }
   Color CellColour(int day) { return f.Get<SpriteRenderer>("d" + std::to_string(day)).color; }
@@ -190,6 +192,37 @@ TEST_F(DailyMenu, APricedOfferPaysWithExactlyItsPriceAndNotWithLess) {
   EXPECT_TRUE(OfferShown("offerResources"));
 }
 
+// Where the menu has its chest screen, an offer's chest goes there by message.
+class ChestMessages : public Component {
+ public:
+  TF_COMPONENT(ChestMessages)
+  static void Messages(auto& type) { type.Message("OpenChest", &ChestMessages::OpenChest); }
+  void OpenChest(const std::string& typeAndAmount) { heard.push_back(typeAndAmount); }
+  static inline std::vector<std::string> heard;
+};
+
+TEST(DailyOffers, WhereTheMenuHasItsChestScreenTheChestGoesThereByMessage) {
+  MenuWorld f;
+  f.registry.Register<ChestMessages>();
+  ChestMessages::heard.clear();
+  f.profile->SetInt("gem", 50);
+  f.Load(R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+    {"name": "Menu"},
+    {"name": "_MenuChests", "components": [{"type": "ChestMessages"}]},
+    {"name": "window"},
+    {"name": "offer", "children": [{"name": "b_shopItem", "components": [{"type": "dailyRewardOnButton",
+      "prefsName": "shopBuyRunes", "ChestOpen": "window", "chestType": 2, "chestAmount": 15, "priceGems": 30}],
+      "children": [{"name": "t_priceWeap", "components": [{"type": "TextMesh"}]}]}]},
+    {"name": "WeekReward", "position": [0, -3000, 0], "components": [{"type": "weeklyReward", "ChestOpen": "window",
+      "dailyReward": "window", "day": 10}]}]})");
+  // Before the first frames: the calendar's own would look for its day cells.
+  f.world->SendMessage(f.Get("offer").FindChild("b_shopItem"), "ButtonPress");
+  f.Get<weeklyReward>("WeekReward").GetRewards();
+  EXPECT_EQ(ChestMessages::heard, (std::vector<std::string>{"2;15", "-110"}));
+  EXPECT_EQ(f.profile->GetInt("gem"), 20);
+}
+
 // --- the reward calendar ----------------------------------------------------------------
 
 TEST_F(DailyMenu, TheCalendarStepsElevenDaysThenStartsAgainWithChestsOnDaysFiveAndTen) {
@@ -211,7 +244,11 @@ TEST_F(DailyMenu, TheCalendarStepsElevenDaysThenStartsAgainWithChestsOnDaysFiveA
     f.Tap("b_getRewards");
     EXPECT_FALSE(f.Find("WeekReward")) << "collected: the calendar closes";
     if (day == 5 || day == 10) {
-      EXPECT_EQ(Chests(), (std::vector<std::pair<int, int>>{{-100 - day, 77}})) << "the template's amount stays";
+      auto chests = Chests();
+      ASSERT_EQ(chests.size(), 1u);
+      EXPECT_EQ(chests[0].first, -100 - day);
+      // The calendar leaves the amount as the chest window has it.
+      if (!f.Find("_MenuChests")) EXPECT_EQ(chests[0].second, 77);
       EXPECT_EQ(f.profile->GetInt("gem"), gems);
     } else {
       EXPECT_TRUE(Chests().empty());

@@ -80,7 +80,7 @@ TEST(DayScreens, EveryTextIsTallEnoughAndRussianAtBothSizes) {
       f.Tap("b_spin");
       check("the prize wheel turning");
       f.Tap("b_shop");
-      f.Tap("b_offerDay");
+      f.Tap("b_chests");
       check("the shop's chest offers");
     }
   }

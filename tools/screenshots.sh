@@ -112,6 +112,7 @@ daily_pages() {
 55 tapobj b_spinMenu
 70 tapobj b_freeSpin
 240 tapobj b_shop
+245 tapobj b_chests
 260 tapobj b_shopItem
 DAILY
   local shots=() page

@@ -6,7 +6,13 @@
 
 namespace tf {
 
-ObjectRef OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std::optional<int> chestAmount) {
+void OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std::optional<int> chestAmount) {
+  if (ObjectRef chests = w.Find(kMenuChestsObject)) {
+    std::string arg = std::to_string(chestType);
+    if (chestAmount) arg += ";" + std::to_string(*chestAmount);
+    w.SendMessage(chests, kOpenChestMessage, arg);
+    return;
+  }
   ObjectRef camera = w.MainCamera();
   if (!camera) Stop("there is no main camera to open the chest in front of");
   ObjectRef chest = w.Instantiate(chestTemplate, camera->Position(), chestTemplate->Rotation());
@@ -17,7 +23,6 @@ ObjectRef OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std:
   if (!type || !amount) Stop(anim->Describe() + " has no chestType or chestAmount");
   *type = chestType;
   if (chestAmount) *amount = *chestAmount;
-  return chest;
 }
 
 }  // namespace tf

@@ -1,7 +1,10 @@
-// Opening a chest window from the menu's daily features: a copy of the chest template at the
-// main camera's position with the template's rotation, whose chest component (ChestAnimOpen,
-// reached by its type name: chests belong to their own screen) gets the chest's type and,
-// when given, its amount in the frame of creation, before the chest's first frame.
+// Opening a chest from the menu's day features (the shop's offers, the reward calendar). The
+// menu's chest screen opens its chests itself: where the scene has "_MenuChests", the chest goes
+// there by the message "OpenChest" with "type;amount" (or "type" alone, to keep the chest
+// window's own amount). Without it, a copy of the feature's chest template is made at the main
+// camera's position with the template's rotation, and its chest component (ChestAnimOpen,
+// reached by its type name) gets the type and, when given, the amount in the frame of creation,
+// before the chest's first frame.
 #pragma once
 
 #include <optional>
@@ -12,7 +15,10 @@ namespace tf {
 
 class World;
 
-// The new window. Stops, after making the copy, when the copy has no chest component.
-ObjectRef OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std::optional<int> chestAmount);
+inline constexpr const char* kMenuChestsObject = "_MenuChests";
+inline constexpr const char* kOpenChestMessage = "OpenChest";
+
+// Stops, after making the copy, when a copied window has no chest component.
+void OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std::optional<int> chestAmount);
 
 }  // namespace tf
