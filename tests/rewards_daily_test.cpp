@@ -192,6 +192,26 @@ TEST_F(DailyMenu, APricedOfferPaysWithExactlyItsPriceAndNotWithLess) {
   EXPECT_TRUE(OfferShown("offerResources"));
 }
 
+// The shop's chests page holds one container "shop_offers", and in it the chest offers alone.
+TEST_F(DailyMenu, TheChestOffersFillTheShopsChestsPage) {
+  f.TakeTodaysRewards();
+  Open(Day(2026, 2, 3));
+  int containers = 0;
+  for (GameObject* o : f.world->AllObjects()) containers += o->Name() == "shop_offers";
+  EXPECT_EQ(containers, 1);
+  GameObject& offers = f.Get("shopOffers");
+  ASSERT_NE(offers.ParentPtr(), nullptr);
+  EXPECT_EQ(offers.ParentPtr()->Name(), "shop_offers");
+  GameObject* page = offers.ParentPtr()->ParentPtr();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Children().size(), 1u) << "the page's title and its later-version note are gone";
+  f.Tap("b_shop");
+  f.Tap("b_chests");
+  EXPECT_EQ(f.Get("ShopMenu").LocalPosition(), (Vec3{0, 100, 0}));
+  for (const char* free : {"dailyWeaponChest", "dailyResourceChest", "dailyRunesChest", "dailyGemChest"})
+    EXPECT_EQ(Offer(free).startedPosLocal.x, 0) << free << ": the offer's signal needs x = 0 at rest";
+}
+
 // Where the menu has its chest screen, an offer's chest goes there by message.
 class ChestMessages : public Component {
  public:
