@@ -1,9 +1,8 @@
 // The days of the main menu, played in the game's menu scene with a fixed clock: the daily
 // reward window, the shop's free and priced chest offers, and the reward calendar over twelve
 // days with its chests on days 5 and 10.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "MenuFixture.h"
 #include "economy/dailyRewardOnButton.h"

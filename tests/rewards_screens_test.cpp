@@ -2,9 +2,8 @@
 // daily reward window, the reward calendar and its prize panel, the prize wheel (at rest and
 // turning) and the shop's chest offers. Every text stands 16 pixels in capitals at 720 lines
 // (proportionally at 480), and in Russian no worded text stays English.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // The prize wheel in the game's menu scene: its draws against their chances over a seeded
 // sweep, sectors drawn where their angles put them, the free spin's hour kept in "spine", the
 // paid spin, and a whole spin as the player watches it.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fmt/format.h>
 
 #include "MenuFixture.h"
 #include "economy/Spin.h"

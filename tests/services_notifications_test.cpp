@@ -56,7 +56,8 @@ TEST(LocalNotifications, IdsAreNeverZeroNorGivenTwiceAndCancellingTakesOneOut) {
   EXPECT_EQ(pending[0].largeIcon, "icon_1");
   EXPECT_EQ(pending[0].channel, "channel_id");
   EXPECT_EQ(pending[1].id, c);
-  EXPECT_EQ(again.Channels(), (std::vector<NotificationChannel>{{"channel_id", "Default Channel", "Generic notifications", 4}}));
+  EXPECT_EQ(again.Channels(),
+            (std::vector<NotificationChannel>{{"channel_id", "Default Channel", "Generic notifications", 4}}));
   EXPECT_GT(again.Send(Reminder("D", "2026-02-07T09:00:00"), "channel_id"), c);
 }
 
@@ -150,7 +151,8 @@ TEST_F(Reminders, TwoStartsAMinuteApartLeaveFourRemindersCountedFromTheLatest) {
     EXPECT_EQ(pending[i].channel, "channel_id");
     EXPECT_EQ(f.profile->GetInt(expected[i].key), pending[i].id) << "the key holds the pending reminder";
   }
-  EXPECT_EQ(service.Channels(), (std::vector<NotificationChannel>{{"channel_id", "Default Channel", "Generic notifications", 4}}));
+  EXPECT_EQ(service.Channels(),
+            (std::vector<NotificationChannel>{{"channel_id", "Default Channel", "Generic notifications", 4}}));
 }
 
 TEST_F(Reminders, TheTextsFollowThePlayersLanguageAndTheWeaponReminderCarriesTheMenusCode) {
@@ -230,8 +232,8 @@ TEST(NotificationsCommand, ListsWhatTheMenuScheduledAndAReminderDueAtTheNextStar
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string profile = " --profile " + (dir / "p.db").string();
-  const std::string run = "--headless --scene MainMenu --frames 5 --seed 1 --analytics " + (dir / "a.jsonl").string() +
-                          profile;
+  const std::string run =
+      "--headless --scene MainMenu --frames 5 --seed 1 --analytics " + (dir / "a.jsonl").string() + profile;
   ExeResult none = Exe("notifications" + profile, dir);
   EXPECT_EQ(none.status, 1) << none.out;
   EXPECT_NE(none.out.find("there is no profile"), std::string::npos) << none.out;
@@ -285,8 +287,10 @@ TEST(DesktopNotifier, StartsNotifySendWithTheTextsAsTheirOwnArgumentsNeverThroug
   setenv("DISPLAY", ":0", 1);
   DesktopNotifier notifier = MakeDesktopNotifier();
   setenv("PATH", oldPath.c_str(), 1);
-  if (oldDisplay) setenv("DISPLAY", keptDisplay.c_str(), 1);
-  else unsetenv("DISPLAY");
+  if (oldDisplay)
+    setenv("DISPLAY", keptDisplay.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
   ASSERT_TRUE(notifier);
   Notification n;
   n.title = "FREE CHEST!";

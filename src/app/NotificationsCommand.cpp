@@ -1,9 +1,9 @@
 #include "app/NotificationsCommand.h"
 
-#include <filesystem>
+#include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
-#include <fmt/format.h>
+#include <filesystem>
 
 #include "platform/services/DataPaths.h"
 #include "platform/services/Notifications.h"

@@ -15,8 +15,8 @@ constexpr float kAsideForSpin = 999, kAsideForFreeSpin = 9999;
 constexpr float kEffectLifetime = 2;  // seconds before the stop effect's copy is removed
 
 // The resource of each prize 1 to 6.
-constexpr const keys::IntKey* kResourcePrizes[] = {&keys::wood, &keys::iron, &keys::lava,
-                                                    &keys::rock, &keys::diamond, &keys::powder};
+constexpr const keys::IntKey* kResourcePrizes[] = {&keys::wood, &keys::iron,    &keys::lava,
+                                                   &keys::rock, &keys::diamond, &keys::powder};
 constexpr int kScrollPrize = 0, kGoldPrizeNumber = 7;
 
 LocalDateTime FreeSpinFrom(World& w) {

@@ -17,10 +17,10 @@ class dailyRewardOnButton : public Component {
   ObjectRef ChestOpen;    // the chest window to open
   int chestType = 0;      // 0: no chest
   int chestAmount = 0;
-  int priceGems = 0;      // 0 or less: a free offer
-  ObjectRef textPrice;    // "t_priceWeap", found on the first frame of a priced offer
-  int curDay = 0;         // today's day of the month (a free offer), taken on the first frame
-  Vec3 startedPosLocal;   // the resting local position, taken when created
+  int priceGems = 0;     // 0 or less: a free offer
+  ObjectRef textPrice;   // "t_priceWeap", found on the first frame of a priced offer
+  int curDay = 0;        // today's day of the month (a free offer), taken on the first frame
+  Vec3 startedPosLocal;  // the resting local position, taken when created
   TF_COMPONENT(dailyRewardOnButton, prefsName, ChestOpen, chestType, chestAmount, priceGems, textPrice, curDay,
                startedPosLocal)
   static void Messages(auto& type) { type.Message("ButtonPress", &dailyRewardOnButton::ButtonPress); }

@@ -12,8 +12,8 @@
 namespace tf {
 
 namespace {
-constexpr Color kPastDay{1, 1, 0, 1};   // yellow
-constexpr Color kToday{0, 1, 0, 1};     // green
+constexpr Color kPastDay{1, 1, 0, 1};  // yellow
+constexpr Color kToday{0, 1, 0, 1};    // green
 
 void Paint(World& w, int cell, Color c) {
   World::RequireOn<SpriteRenderer>(*w.Require("d" + std::to_string(cell))).color = c;

@@ -21,14 +21,32 @@ struct Reminder {
 };
 
 // The promo code in the weapon reminder is the one the menu's code field accepts.
-constexpr Reminder kChest{&keys::Notify, 24, "icon_1", "FREE CHEST!", "БЕСПЛАТНЫЙ СУНДУК!",
-                          "The reward is waiting for you. Take quick!", "Награда ждет тебя. Забирай скорей!"};
-constexpr Reminder kWeapon{&keys::Notify4, 100, "icon_1", "FREE EPIC WEAPON!", "БЕСПЛАТНОЕ СУПЕР ОРУЖИЕ!",
+constexpr Reminder kChest{&keys::Notify,
+                          24,
+                          "icon_1",
+                          "FREE CHEST!",
+                          "БЕСПЛАТНЫЙ СУНДУК!",
+                          "The reward is waiting for you. Take quick!",
+                          "Награда ждет тебя. Забирай скорей!"};
+constexpr Reminder kWeapon{&keys::Notify4,
+                           100,
+                           "icon_1",
+                           "FREE EPIC WEAPON!",
+                           "БЕСПЛАТНОЕ СУПЕР ОРУЖИЕ!",
                            "Take it quick! Use promo code: quokkabonus42",
                            "Забери скорей! Используй промо-код: quokkabonus42"};
-constexpr Reminder kCrafted{&keys::Notify2, 48, "icon_2", "Someone crafted epic weapon!", "Кто-то скрафтил эпик оружие!",
-                            "Hurry, challenge this impudent man!", "Скорей, брось вызов этому наглецу!"};
-constexpr Reminder kChallenge{&keys::Notify6, 140, "icon_3", "YOU ARE CALLED TO FIGHT!", "ТЕБЕ БРОСИЛИ ВЫЗОВ!",
+constexpr Reminder kCrafted{&keys::Notify2,
+                            48,
+                            "icon_2",
+                            "Someone crafted epic weapon!",
+                            "Кто-то скрафтил эпик оружие!",
+                            "Hurry, challenge this impudent man!",
+                            "Скорей, брось вызов этому наглецу!"};
+constexpr Reminder kChallenge{&keys::Notify6,
+                              140,
+                              "icon_3",
+                              "YOU ARE CALLED TO FIGHT!",
+                              "ТЕБЕ БРОСИЛИ ВЫЗОВ!",
                               "Punish this loser! He thinks he is stronger than you!",
                               "Накажи этого неудачника! Он не на того напал!"};
 

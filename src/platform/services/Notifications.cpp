@@ -1,14 +1,14 @@
 #include "platform/services/Notifications.h"
 
+#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <cstdlib>
-#include <fmt/format.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
@@ -113,9 +113,10 @@ LocalNotifications::State LocalNotifications::Load() const {
   std::string error;
   if (!ParseState(text, s.lastId, s.channels, s.pending, error)) {
     // Kept aside (once) by the next save, so nothing the player had is overwritten unseen.
-    LogLine(fmt::format("notifications: the profile key \"{}\" is faulty ({}); its reminders are dropped and the "
-                        "text is kept under \"{}{}\"",
-                        kNotificationsKey, error, kNotificationsKey, kDamagedSuffix));
+    LogLine(
+        fmt::format("notifications: the profile key \"{}\" is faulty ({}); its reminders are dropped and the "
+                    "text is kept under \"{}{}\"",
+                    kNotificationsKey, error, kNotificationsKey, kDamagedSuffix));
     return State{};
   }
   return s;
@@ -209,7 +210,8 @@ void LocalNotifications::Pump(World& world, LocalDateTime now, float unscaledDel
         const bool desktop = desktop_ && desktop_(n);
         shown_.push_back({n, desktop});
         if (!desktop) banner_.push_back(n);
-        LogLine(fmt::format("notification {} \"{}\" shown {}", n.id, n.title, desktop ? "on the desktop" : "in the game"));
+        LogLine(
+            fmt::format("notification {} \"{}\" shown {}", n.id, n.title, desktop ? "on the desktop" : "in the game"));
       }
     }
   }
