@@ -110,6 +110,18 @@ TEST(LocalNotifications, AFaultyStoredListIsReportedAndKeptAsideNotLost) {
   EXPECT_EQ(service.Pending().size(), 1u);
 }
 
+TEST(LocalNotifications, AFaultyListIsToldOnceNotEveryFrame) {
+  Fixture f;
+  f.profile->SetString(kNotificationsKey, "not a list");
+  LocalNotifications service(*f.profile);
+  ClearRecentLog();
+  for (int i = 0; i < 120; ++i) service.Pump(*f.world, At("2026-02-03T10:00:00"), kFrame);
+  int told = 0;
+  for (const std::string& line : RecentLog()) told += line.find(kNotificationsKey) != std::string::npos;
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(f.profile->GetString(kNotificationsKey), "not a list") << "reading changes nothing";
+}
+
 // --- the game's reminders ---------------------------------------------------------------
 
 class Reminders : public ::testing::Test {

@@ -107,18 +107,21 @@ LocalNotifications::LocalNotifications(ProfileStore& store, DesktopNotifier desk
     : store_(store), desktop_(std::move(desktop)) {}
 
 LocalNotifications::State LocalNotifications::Load() const {
-  State s;
   const std::string& text = store_.GetString(kNotificationsKey);
-  if (text.empty()) return s;
+  if (cacheValid_ && text == cachedText_) return cached_;
+  State s;
   std::string error;
-  if (!ParseState(text, s.lastId, s.channels, s.pending, error)) {
+  if (!text.empty() && !ParseState(text, s.lastId, s.channels, s.pending, error)) {
     // Kept aside (once) by the next save, so nothing the player had is overwritten unseen.
     LogLine(
         fmt::format("notifications: the profile key \"{}\" is faulty ({}); its reminders are dropped and the "
                     "text is kept under \"{}{}\"",
                     kNotificationsKey, error, kNotificationsKey, kDamagedSuffix));
-    return State{};
+    s = State{};
   }
+  cachedText_ = text;
+  cached_ = s;
+  cacheValid_ = true;
   return s;
 }
 

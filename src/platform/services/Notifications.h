@@ -94,6 +94,11 @@ class LocalNotifications final : public NotificationService {
   void DrawBanner(World& world);
 
   ProfileStore& store_;
+  // The last stored text read and what it held: the list is read every frame, parsed (and a
+  // fault logged) only when it changed.
+  mutable std::string cachedText_;
+  mutable State cached_;
+  mutable bool cacheValid_ = false;
   DesktopNotifier desktop_;
   std::vector<Shown> shown_;
   std::deque<Notification> banner_;  // front: on screen now
