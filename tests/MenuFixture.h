@@ -12,6 +12,7 @@
 #include "platform/controls/Ui.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/Ads.h"
+#include "profile/Keys.h"
 #include "services/ads_go.h"
 
 namespace tf::test {
@@ -39,11 +40,20 @@ class MenuWorld : public Fixture {
 
   // The dispatcher, made as the app makes it: once, before the first scene.
   void MakeAds() { CreateAdsDispatcher(*world, adsSettings); }
-  // The menu scene as the game loads it (with the dispatcher first when `withAds`).
+  // The menu scene as the game loads it (with the dispatcher first when `withAds`). Unless
+  // `dayTaken` is cleared, today's daily reward and calendar are already taken, as on a later
+  // visit that day: their windows would otherwise cover the screen and pay on the first frame.
   void OpenMenu(bool withAds = true) {
     if (withAds && !Find("ADS")) MakeAds();
+    if (dayTaken) TakeTodaysRewards();
     LoadScene("MainMenu");
   }
+  void TakeTodaysRewards() {
+    const int today = services.clock.DayOfMonth();
+    keys::dailyRew5.Set(*profile, today);
+    keys::weekDay4.Set(*profile, today);
+  }
+  bool dayTaken = true;
   Menu& menu() { return Get<Menu>("Menu"); }
 
   // A press at the named object's collider (or position), then one frame.

@@ -292,16 +292,19 @@ TEST_F(Dispatcher, TheDoubledDailyRewardPaysOnceMoreClosesItsWindowAndTheMenuSho
   f.profile->SetInt("gold", 1000);
   f.MakeAds();
   f.LoadScene("MainMenu");
-  f.Load(R"({"objects": [{"name": "DailyReward", "components": [{"type": "GetResources", "goldGet": 250,
-                                                                 "gemGet": 3}]}]})");
-  f.Frames(1);
+  f.Frames(1);  // the day's first visit: the window has granted the bundle once
+  const int once = f.profile->GetInt("gold") - 1000;
+  ASSERT_GE(once, 4000);
+  ASSERT_LE(once, 8000);
+  ASSERT_EQ(f.profile->GetInt("gem"), 25);
+  ASSERT_TRUE(f.Find("DailyReward"));
   f.world->SendMessage(f.Find("ADS"), "ShowRewarded", std::string("DailyReward"));
   f.Frames(2);
-  EXPECT_EQ(f.profile->GetInt("gold"), 1250);
-  EXPECT_EQ(f.profile->GetInt("gem"), 3);
+  EXPECT_EQ(f.profile->GetInt("gold"), 1000 + 2 * once);
+  EXPECT_EQ(f.profile->GetInt("gem"), 50);
   EXPECT_FALSE(f.Find("DailyReward"));
-  EXPECT_EQ(f.Label("t_gold"), "1250");
-  EXPECT_EQ(f.Label("t_gem"), "3");
+  EXPECT_EQ(f.Label("t_gold"), std::to_string(1000 + 2 * once));
+  EXPECT_EQ(f.Label("t_gem"), "50");
   EXPECT_EQ(f.Count("Reward x2 DailyReward"), 1);
 }
 

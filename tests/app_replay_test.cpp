@@ -81,6 +81,8 @@ TEST_F(Replays, ABattleEnteredFromTheMainMenuReplaysToTheSameDump) {
   // The menu leaves its traces in the engine (the physics world, the ads dispatcher kept across
   // scenes); the recording of the battle after it must not depend on them.
   std::ofstream(dir / "menu.txt") << "30 tapobj b_play\n60 seek\n";
+  for (const char* key : {"dailyRew5", "weekDay4"})  // today's daily window already seen
+    ASSERT_EQ(Exe(std::string("profile set ") + key + " 3 --int --profile " + (dir / "menu.db").string()).status, 0);
   ExeRun played = Exe("--headless --scene MainMenu --frames 1500 --seed 4 --clock 2026-02-03T09:07:30 --data " + kData +
                       " --input " + (dir / "menu.txt").string() + " --profile " + (dir / "menu.db").string() +
                       " --analytics " + (dir / "menu.jsonl").string() + " --record " +

@@ -28,6 +28,8 @@ TEST(MenuFirstStart, TheFirstCreationWritesExactlyTheFirstStartTableAndALaterOne
   std::map<std::string, Entry> keys = Snapshot(*f.profile);
   std::set<std::string> names;
   for (auto& [k, e] : keys) names.insert(k);
+  names.erase("dailyRew5");  // the fixture's: today's daily windows are taken
+  names.erase("weekDay4");
   EXPECT_EQ(names, (std::set<std::string>{"noads", "DoWeapRew", "MultiplayerMode", "Name", "gold", "gem", "charLevel",
                                           "s0", "1", "items", "lastItem", "weapon", "StoryLevel", "firstStart", "rank",
                                           // the weapon shop's first offers, drawn as it is created

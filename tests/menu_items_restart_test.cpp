@@ -41,6 +41,7 @@ class ItemsRestart : public ::testing::Test {
     o.profile = dir_ / "p.db";
     o.analytics = dir_ / "analytics.jsonl";
     o.input = script;
+    o.profileInts = {{"dailyRew5", 3}, {"weekDay4", 3}};  // today's daily window already seen
     o.dataDir = TF_DATA_DIR;
     game_ = std::make_unique<Game>();
     std::string error;

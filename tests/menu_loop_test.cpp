@@ -142,18 +142,24 @@ TEST_F(MenuLoop, ANewPlayerWinsAStoryLevelTakesTheTripleRewardPlaysTheNextAndCom
   Start();
   ASSERT_EQ(w().ActiveSceneName(), "MainMenu");
   Frames(3);
-  EXPECT_EQ(Text("t_gold"), "2000");
+  // The first visit of the day: the daily reward window has paid and covers the screen.
+  const int goldBefore = p().GetInt("gold");
+  EXPECT_GT(goldBefore, 2000);
+  EXPECT_EQ(Text("t_gold"), std::to_string(goldBefore));
+  Tap("b_destroyParent2");
+  Frames(1);
+  ASSERT_FALSE(w().Find("DailyReward"));
   Tap("b_play");
   ASSERT_EQ(w().ActiveSceneName(), "1");
   ASSERT_TRUE(w().Find("ADS")) << "the dispatcher came along";
   WinBattle();
   Frames(60 * 7);  // the end screen's timeline: the reward is paid and its controls show
   const int goldAfterBattle = p().GetInt("gold");
-  const int battleGold = goldAfterBattle - 2000;
+  const int battleGold = goldAfterBattle - goldBefore;
   EXPECT_GT(battleGold, 0);
   Tap("b_receive2");  // "x3 REWARD"
   Frames(2);
-  EXPECT_EQ(p().GetInt("gold"), 2000 + 3 * battleGold) << "three times the battle's gold";
+  EXPECT_EQ(p().GetInt("gold"), goldBefore + 3 * battleGold) << "three times the battle's gold";
   EXPECT_FALSE(w().Find("b_receive2"));
   EXPECT_EQ(p().GetString("StoryLevel"), "2");
 

@@ -81,6 +81,9 @@ TEST_F(MenuPagesRestart, WhatThePagesSoldIsStillThereOnTheNextRun) {
   ASSERT_EQ(Menu(2, "").status, 0);  // the next opening reaches the five-kill achievement
   ASSERT_EQ(Key("ach7"), "1");
   const std::string items = Key("items");
+  Set("dailyRew5", 3);  // today's daily reward and calendar taken, so their window stays shut
+  Set("weekDay4", 3);
+  const int goldBefore = std::stoi(Key("gold"));  // a new player's and the first days' gold
 
   std::ofstream(dir / "in.txt") << "10 tapobj b_items\n"
                                    "20 tapobj b_skin\n"
@@ -97,7 +100,7 @@ TEST_F(MenuPagesRestart, WhatThePagesSoldIsStillThereOnTheNextRun) {
   ASSERT_EQ(played.status, 0) << played.output;
   EXPECT_EQ(Key("s3"), "1");
   EXPECT_EQ(Key("curSkin"), "3");
-  EXPECT_EQ(Key("gold"), std::to_string(2000 - 800 + 3000)) << "the knight, then the achievement's gold";
+  EXPECT_EQ(Key("gold"), std::to_string(goldBefore - 800 + 3000)) << "the knight, then the achievement's gold";
   EXPECT_EQ(Key("charLevel"), "2");
   EXPECT_EQ(Key("ach7"), "2");
   EXPECT_NE(Key("items"), items) << "a weapon bought in the shop";

@@ -142,13 +142,13 @@ TEST(WeaponShop, ExactlyThePriceBuysTheWeaponAndOneGemShortLeadsToTheResources) 
   }
 }
 
-TEST(WeaponShop, TheShopsChestsPageHasAnEmptyShelfForTheDailyOffers) {
+TEST(WeaponShop, TheShopsChestsPageHoldsTheDailyOffersOnItsShelf) {
   MenuWorld f;
   f.OpenMenu();
   f.Frames(1);
   GameObject& shelf = f.Get("shop_offers");
   EXPECT_EQ(shelf.ParentPtr()->LocalPosition(), (Vec3{0, -100, 0})) << "on the page of \"b_chests\"";
-  EXPECT_TRUE(shelf.Children().empty());
+  EXPECT_FALSE(shelf.Children().empty());
 }
 
 // --- achievements ---

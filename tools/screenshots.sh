@@ -70,6 +70,8 @@ menu_pages() {
     --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" \
     --screenshot "10:$out/MainMenu-$size-home-new-player$suffix.png" >/dev/null
   "$exe" profile --profile "$dir/profile.db" set StoryLevel 12 --string >/dev/null
+  # Today's reward calendar taken, so the pages show unobstructed (the day's screens: daily_pages).
+  "$exe" profile --profile "$dir/profile.db" set weekDay4 3 --int >/dev/null
   cat >"$dir/pages.txt" <<'PAGES'
 20 tapobj b_arrowRight
 40 tapobj b_arrowRight
@@ -189,6 +191,37 @@ ITEMS
     --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/items.txt" "${shots[@]}" >/dev/null
 }
 
+# The day's screens of the menu, with the clock fixed: a new player's daily reward, the next
+# day's calendar and its prize, the wheel free, turning and stopped, the shop's chest offers and
+# a chest, and two days later the reminders that fell due, shown as a banner.
+daily_pages() {
+  local w=$1 h=$2 size="$1x$2" dir="$tmp/daily"
+  rm -rf "$dir" && mkdir -p "$dir"
+  local run=(--headless --scene MainMenu --seed $seed --lang "$lang" --width "$w" --height "$h"
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl")
+  "$exe" "${run[@]}" --frames 12 --clock $clock --screenshot "10:$out/MainMenu-$size-daily-reward$suffix.png" \
+    >/dev/null 2>&1
+  cat >"$dir/daily.txt" <<'DAILY'
+15 tapobj b_destroyParent2
+30 tapobj b_getRewards
+45 tapobj b_destroyParent2
+55 tapobj b_spinMenu
+70 tapobj b_freeSpin
+240 tapobj b_shop
+245 tapobj b_chests
+260 tapobj b_shopItem
+DAILY
+  local shots=() page
+  for page in 25:calendar 40:calendar-prize 65:wheel-free 95:wheel-turning 230:wheel-prize 255:shop-offers \
+      300:shop-chest; do
+    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}$suffix.png")
+  done
+  # The next day, before the first reminder falls due.
+  "$exe" "${run[@]}" --frames 305 --clock 2026-02-04T08:00:00 --input "$dir/daily.txt" "${shots[@]}" >/dev/null 2>&1
+  "$exe" "${run[@]}" --frames 32 --clock 2026-02-06T10:00:00 \
+    --screenshot "30:$out/MainMenu-$size-reminder-banner$suffix.png" >/dev/null 2>&1
+}
+
 for scene in "${scenes[@]}"; do
   if [ "$scene" = Loading ]; then
     first_minutes
@@ -206,6 +239,9 @@ for scene in "${scenes[@]}"; do
     items_pages 800 480
     echo "MainMenu: home (a new player's and later), survival, training, ladder, shop, items, info, wheel, achievements"
     echo "MainMenu: the items screens (weapons, crafting's first and third pages, the upgrade panel)"
+    daily_pages 1280 720
+    daily_pages 800 480
+    echo "MainMenu: the daily reward, the calendar and its prize, the wheel free, turning and stopped, the shop's offers and a chest, a reminder's banner"
     continue
   fi
   profile "$tmp/strong" 30 50 50 20

@@ -10,6 +10,7 @@
 #include "app/Balance.h"
 #include "app/Components.h"
 #include "app/Moments.h"
+#include "app/NotificationsCommand.h"
 #include "app/ProfileCommand.h"
 #include "app/Replay.h"
 #include "app/ReplayWindow.h"
@@ -19,6 +20,7 @@
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
 #include "platform/services/Ads.h"
+#include "platform/services/Notifications.h"
 #include "profile/FirstStart.h"
 #include "services/ads_go.h"
 
@@ -241,6 +243,11 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     services_.input.viewSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
   }
   services_.ads = ads_.get();
+  // Reminders show on the desktop where it offers notifications; a headless run, or a desktop
+  // without them, shows them as a banner in the game.
+  notifications_ = std::make_unique<LocalNotifications>(*profile_, options.headless ? DesktopNotifier{}
+                                                                                    : MakeDesktopNotifier());
+  services_.notifications = notifications_.get();
   world_ = std::make_unique<World>(registry_, services_);
   // A window keeps up with real time and drops physics time after a stall; a window run at a
   // fixed frame time has no real time to keep up with and runs every step, as headless does.
@@ -309,6 +316,7 @@ int Game::RunHeadless() {
       player_->Step(*world_);
     } else {
       if (script_) script_->Apply(*world_, frame_);
+      PumpNotifications(dt);
       if (recorder_) recorder_->Frame(*world_, dt);
       world_->Frame(dt);
       if (recorder_) recorder_->AfterFrame(*world_);
@@ -348,6 +356,10 @@ int Game::RunHeadless() {
   return status;
 }
 
+void Game::PumpNotifications(float unscaledDeltaTime) {
+  if (notifications_) notifications_->Pump(*world_, services_.clock.Now(), unscaledDeltaTime);
+}
+
 int Game::RunWindowed() {
   if (!sdl::HasDisplay()) {
     std::cerr << "tetherfight: no display found. Run from a desktop session, or headless: "
@@ -378,6 +390,7 @@ int Game::RunWindowed() {
   int rc = sdl::RunWindow(*world_, w, [&](World& world) {
     ++frame;
     if (script_) script_->Apply(world, frame);
+    PumpNotifications(world.time().unscaledDeltaTime);
   });
   if (playback) playback->Report();
   Shutdown();
@@ -390,6 +403,8 @@ int RunMain(int argc, char** argv) {
     return RunProfileCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
   if (!args.empty() && args[0] == "balance")
     return RunBalanceCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+  if (!args.empty() && args[0] == "notifications")
+    return RunNotificationsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
   std::string message;
   bool help = false;
   auto options = ParseOptions(args, message, help);

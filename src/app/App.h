@@ -21,6 +21,7 @@ class AppServices;
 class AdsService;
 class BattleRecorder;
 class ReplayPlayer;
+class LocalNotifications;
 
 struct AppOptions {
   std::string scene;  // empty: the first scene of the list
@@ -74,6 +75,9 @@ class Game {
   // Runs N frames headless with the input script; writes screenshots and the dump.
   int RunHeadless();
   int RunWindowed();
+  // Once a frame, before it: shows the reminders that have fallen due (also those found due at
+  // the start).
+  void PumpNotifications(float unscaledDeltaTime);
   void Shutdown();  // commits the profile and sends the analytics buffer
 
  private:
@@ -85,6 +89,7 @@ class Game {
   std::string profileNotice_;
   std::unique_ptr<AppServices> app_;
   std::unique_ptr<AdsService> ads_;
+  std::unique_ptr<LocalNotifications> notifications_;
   std::unique_ptr<AudioOutput> silentAudio_;
   std::unique_ptr<World> world_;
   std::optional<InputScript> script_;

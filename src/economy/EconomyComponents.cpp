@@ -7,6 +7,10 @@
 #include "economy/characterUpgrade.h"
 #include "economy/Crafting.h"
 #include "economy/weaponUpgradePanel.h"
+#include "economy/Spin.h"
+#include "economy/dailyReward.h"
+#include "economy/dailyRewardOnButton.h"
+#include "economy/weeklyReward.h"
 
 namespace tf {
 
@@ -19,6 +23,10 @@ void RegisterEconomyComponents(ComponentRegistry& r) {
   r.Register<craftItem>();
   r.Register<mainCraftSystem>();
   r.Register<weaponUpgradePanel>();
+  r.Register<dailyReward>();
+  r.Register<dailyRewardOnButton>();
+  r.Register<weeklyReward>();
+  r.Register<Spin>();
 }
 
 }  // namespace tf

@@ -14,6 +14,10 @@ BasicIntKey<std::string> FireUpgrades(std::string_view number) {
 BasicIntKey<std::string> AchievementState(std::string_view pref) { return BasicIntKey<std::string>(std::string(pref)); }
 BasicIntKey<std::string> SkinOwned(int skin) { return BasicIntKey<std::string>("s" + std::to_string(skin)); }
 
+BasicIntKey<std::string> DailyOffer(std::string_view prefsName) {
+  return BasicIntKey<std::string>(std::string(prefsName));
+}
+
 int StoryLevelNumber(const ProfileStore& store) { return ParseInt(StoryLevel.Get(store), StoryLevel.Name()); }
 
 }  // namespace tf::keys

@@ -109,6 +109,16 @@ inline constexpr IntKey DoWeapRew{"DoWeapRew"};
 inline constexpr IntKey RateIts{"RateIts"};
 inline constexpr IntKey instag{"instag"};
 
+// --- daily rewards, the reward calendar, the prize wheel and the reminders ---
+// (dailyRew5, dayNum2, weekDay4 and spine are with the time-based offers above.)
+// The identifier of the reminder scheduled last under each name; 0 = none.
+inline constexpr IntKey Notify{"Notify"};
+inline constexpr IntKey Notify2{"Notify2"};
+inline constexpr IntKey Notify4{"Notify4"};
+inline constexpr IntKey Notify6{"Notify6"};
+// A daily shop offer's key, named by its prefsName: the day of the month it was last taken.
+BasicIntKey<std::string> DailyOffer(std::string_view prefsName);
+
 // --- one-time menu codes (1 once used) ---
 inline constexpr IntKey quokkabonus42{"quokkabonus42"};
 inline constexpr IntKey favorq314{"favorq314"};

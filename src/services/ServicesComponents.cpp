@@ -3,6 +3,7 @@
 #include "services/rewardRevive.h"
 #include "services/ads_go.h"
 #include "services/rewardWeaponInGame.h"
+#include "services/NotyManager.h"
 
 namespace tf {
 
@@ -10,6 +11,7 @@ void RegisterServicesComponents(ComponentRegistry& r) {
   r.Register<ads_go>();
   r.Register<rewardRevive>();
   r.Register<rewardWeaponInGame>();
+  r.Register<NotyManager>();
 }
 
 }  // namespace tf

@@ -97,11 +97,13 @@ class Builder {
     else if (auto* p = As<ParticleSystem>(c)) AddParticles(*p, pose);
   }
 
-  void BuildOverlay() {
+  // The game's canvases, or (`services`) those of the services above the pop-up layer.
+  void BuildOverlay(bool services) {
     for (UiElement* e : CollectUi(world_)) {
       Canvas* canvas = e->OwnerCanvas();
       auto rect = e->ScreenRect(view_);
       if (!canvas || !rect) continue;
+      if ((canvas->sortingOrder >= kServiceCanvasOrder) != services) continue;
       float k = canvas->Scale(view_);
       Vec2 scale;
       e->CanvasPosition(&scale);
@@ -259,8 +261,9 @@ DrawList BuildDrawList(World& world, Vec2 viewSize, const SpriteCatalog& catalog
   DrawList out;
   Builder b(world, viewSize, catalog, out);
   b.BuildWorld();
-  b.BuildOverlay();
+  b.BuildOverlay(false);
   b.BuildPopups();
+  b.BuildOverlay(true);
   return out;
 }
 

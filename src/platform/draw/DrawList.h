@@ -6,7 +6,9 @@
 // order. The overlay follows: canvases by sorting order, each tree parents first. Last comes
 // the pop-up layer: world drawables with a sorting order of `kPopupSortingOrder` or more (the
 // pause menu, offers and end screens), in the world's order, so a pop-up's backdrop dims the
-// overlay's controls too and nothing is drawn over a pop-up.
+// overlay's controls too and nothing of the game is drawn over a pop-up. Above it all come the
+// canvases of the services that speak over the game (an ad, a reminder's banner): a sorting
+// order of `kServiceCanvasOrder` or more.
 #pragma once
 
 #include <array>
@@ -22,6 +24,7 @@ class World;
 class SpriteCatalog;
 
 inline constexpr int kPopupSortingOrder = 50;
+inline constexpr int kServiceCanvasOrder = 900;
 
 struct DrawItem {
   enum class Kind { Quad, Text };

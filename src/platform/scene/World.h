@@ -33,6 +33,7 @@ class SceneLibrary;
 class AudioOutput;
 class AppServices;
 class AdsService;
+class NotificationService;
 struct SceneBuild;
 
 struct Time {
@@ -64,6 +65,7 @@ struct Services {
   AudioOutput* audio = nullptr;  // none when headless
   AppServices* app = nullptr;    // quit, language, web addresses
   AdsService* ads = nullptr;     // banner, interstitial, rewarded video; none: no ad ever loads
+  NotificationService* notifications = nullptr;  // local reminders; none: nothing is scheduled
 };
 
 // Ends a frame's reporting: commits the profile, then writes the analytics events released so

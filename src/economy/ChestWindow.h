@@ -1,0 +1,24 @@
+// Opening a chest from the menu's day features (the shop's offers, the reward calendar). The
+// menu's chest screen opens its chests itself: where the scene has "_MenuChests", the chest goes
+// there by the message "OpenChest" with "type;amount" (or "type" alone, to keep the chest
+// window's own amount). Without it, a copy of the feature's chest template is made at the main
+// camera's position with the template's rotation, and its chest component (ChestAnimOpen,
+// reached by its type name) gets the type and, when given, the amount in the frame of creation,
+// before the chest's first frame.
+#pragma once
+
+#include <optional>
+
+#include "platform/scene/Ref.h"
+
+namespace tf {
+
+class World;
+
+inline constexpr const char* kMenuChestsObject = "_MenuChests";
+inline constexpr const char* kOpenChestMessage = "OpenChest";
+
+// Stops, after making the copy, when a copied window has no chest component.
+void OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std::optional<int> chestAmount);
+
+}  // namespace tf

@@ -1,0 +1,49 @@
+// The prize wheel on "400.Ruletka": eight sectors (an upgrade scroll, 50 of each crafting
+// resource, 4000 gold). DoSpin turns the disc "spinCircle" for 2.5 seconds of game time at a
+// constant 1500 degrees per second; then the disc jumps to a random angle inside the winning
+// sector and the prize is granted at once. The cost panel "spinCostPlane" is held away during
+// the spin and 2.5 seconds after it. The menu decides whether a spin is allowed (free once an
+// hour, else 12 gems).
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace tf {
+
+class Spin : public Component {
+ public:
+  float timer = 0;       // seconds; below 0 while the wheel turns
+  float timer2 = 0;      // seconds; below 0 while the cost panel is held away after a spin
+  ObjectRef EffectSpin;  // shown when the wheel stops
+  ObjectRef spinCircle;  // the disc, found on the first frame; carries the wheel's sound
+  TF_COMPONENT(Spin, timer, timer2, EffectSpin, spinCircle)
+  static void Messages(auto& type) { type.Message("DoSpin", &Spin::DoSpin); }
+
+  void Start() override;
+  void Update() override;
+
+  void DoSpin();
+  // Draws, shows and grants the prize.
+  void SelectPrize();
+
+  // The prize k a draw lands on (the scroll is rare: 1 in 192) and the disc's angle for it.
+  static int DrawPrize(World& w);
+  static float DrawAngle(World& w, int prize);
+  // Adds prize k to the profile (gold through the menu's display as well).
+  static void GrantPrize(World& w, int prize);
+
+  static constexpr int kPrizes = 8;
+  static constexpr float kSpinSeconds = 2.5f;
+  static constexpr float kDegreesPerSecond = 1500;
+  static constexpr float kCostPlaneHeldSeconds = 2.5f;
+  static constexpr float kEffectScale = 2.5f;
+  static constexpr int kResourcePrize = 50, kGoldPrize = 4000;
+  // The sector of each prize: the disc's angle is drawn as rand(lo, hi) degrees.
+  struct Sector {
+    int lo, hi;
+  };
+  static constexpr Sector kSectors[kPrizes] = {{5, 40},    {50, 85},   {95, 130},  {138, 175},
+                                               {185, 220}, {225, 265}, {275, 310}, {320, 355}};
+};
+
+}  // namespace tf
