@@ -14,9 +14,9 @@
 #include "battle/MainConfig.h"
 #include "platform/base/Log.h"
 #include "platform/physics/Physics.h"
-#include "platform/store/ProfileStore.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/WeaponItems.h"
 #include "support/GameWorld.h"
 

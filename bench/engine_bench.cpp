@@ -4,9 +4,9 @@
 #include "app/App.h"
 #include "app/Components.h"
 #include "platform/base/Log.h"
-#include "platform/store/ProfileStore.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
+#include "platform/store/ProfileStore.h"
 
 namespace tf {
 namespace {

@@ -1,12 +1,10 @@
 #include <benchmark/benchmark.h>
-
+#include <fmt/format.h>
 #include <stdlib.h>
 
 #include <array>
 #include <filesystem>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "platform/base/Log.h"
 #include "platform/store/ProfileStore.h"

@@ -2,20 +2,19 @@
 // systems, plus a small overlay) at 1280 x 720 in memory, the way headless screenshots draw.
 // Target: 2 ms a frame.
 #include <benchmark/benchmark.h>
-
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "platform/demo/DemoComponents.h"
-#include "platform/scene/PlatformComponents.h"
-#include "platform/draw/DrawList.h"
 #include "platform/base/Log.h"
-#include "platform/store/ProfileStore.h"
-#include "platform/scene/SceneLibrary.h"
+#include "platform/demo/DemoComponents.h"
+#include "platform/draw/DrawList.h"
 #include "platform/draw/SpriteCatalog.h"
+#include "platform/scene/PlatformComponents.h"
+#include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
 #include "platform/sdl/PaintTargets.h"
 #include "platform/sdl/Painter.h"
+#include "platform/store/ProfileStore.h"
 
 namespace tf {
 namespace {

@@ -15,16 +15,16 @@
 #include "Fixture.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
-#include "platform/physics/Physics.h"
 #include "platform/controls/Ui.h"
+#include "platform/physics/Physics.h"
 
 namespace tf::test {
 
 struct ArenaSetup {
-  std::string mode;      // "StoryMode", "multiplayerMode", "survival" or "" for none
-  int enemies = 1;       // fighters besides the hero
+  std::string mode;  // "StoryMode", "multiplayerMode", "survival" or "" for none
+  int enemies = 1;   // fighters besides the hero
   int deathForWin = 0;
-  bool ads = true;       // a stand-in object "ADS" (no dispatcher: messages to it do nothing)
+  bool ads = true;  // a stand-in object "ADS" (no dispatcher: messages to it do nothing)
   float heroHp = 100;
   float enemyHp = 100;
   std::string victory = "VictoryT";  // the victory template's scene path
@@ -62,7 +62,8 @@ inline std::string ScreenJson(const std::string& name, bool defeat) {
          {{"name": "t_gold", "components": [{{"type": "TextMesh"}}]}}, {{"name": "b_ok"}},
          {2}, {3}, {4}, {5}]}}]}}]}})",
                      name, defeat ? "true" : "false", ButtonJson("b_receive2", {0, -1}),
-                     ButtonJson("b_nextLevel", {3, -3}), ButtonJson("b_restart", {0, -3}), ButtonJson("b_exit", {-3, -3}));
+                     ButtonJson("b_nextLevel", {3, -3}), ButtonJson("b_restart", {0, -3}),
+                     ButtonJson("b_exit", {-3, -3}));
 }
 
 inline std::string ArenaJson(const ArenaSetup& s) {
@@ -90,9 +91,10 @@ inline std::string ArenaJson(const ArenaSetup& s) {
       "deathForWin": {dfw}, "victoryMainScreen": "{victoryRef}", "defeatMainScreen": "DefeatT"}}]}}]}})",
                      fmt::arg("pause", ButtonJson("b_play", {0, 1}) + "," + ButtonJson("b_exit", {0, -1})),
                      fmt::arg("ads", s.ads ? R"({"name": "ADS"},)" : ""), fmt::arg("fighters", fighters),
-                     fmt::arg("victory", ScreenJson("VictoryT", false)), fmt::arg("defeat", ScreenJson("DefeatT", true)),
-                     fmt::arg("extra", s.extraObjects), fmt::arg("flag", flag), fmt::arg("players", players),
-                     fmt::arg("dfw", s.deathForWin), fmt::arg("victoryRef", s.victory));
+                     fmt::arg("victory", ScreenJson("VictoryT", false)),
+                     fmt::arg("defeat", ScreenJson("DefeatT", true)), fmt::arg("extra", s.extraObjects),
+                     fmt::arg("flag", flag), fmt::arg("players", players), fmt::arg("dfw", s.deathForWin),
+                     fmt::arg("victoryRef", s.victory));
 }
 
 class Arena : public ::testing::Test {
@@ -106,8 +108,7 @@ class Arena : public ::testing::Test {
  protected:
   Arena() {
     static std::atomic<int> counter{0};
-    dataDir_ = std::filesystem::temp_directory_path() /
-               fmt::format("tf-arena-{}-{}", ::getpid(), counter.fetch_add(1));
+    dataDir_ = std::filesystem::temp_directory_path() / fmt::format("tf-arena-{}-{}", ::getpid(), counter.fetch_add(1));
     std::filesystem::create_directories(dataDir_ / "scenes");
     std::string list = "\"MainMenu\"";
     for (int i = 1; i <= 22; ++i) list += fmt::format(", \"{}\"", i);

@@ -23,13 +23,14 @@ namespace tf::test {
 
 class BattleArena {
  public:
-  Vec2 gravity{0, 0};     // none by default, so that nothing drifts unless a test wants it
-  bool floor = false;     // a wide floor collider at y = -6
+  Vec2 gravity{0, 0};  // none by default, so that nothing drifts unless a test wants it
+  bool floor = false;  // a wide floor collider at y = -6
   bool storyMode = false;
   bool startFight = true;  // the fighters' Controll.startFight
 
   // Places a fighter template; its body joins MainConfig.players in the order placed.
-  BattleArena& Fighter(const std::string& name, const std::string& templ, Vec2 at, nlohmann::json set = nlohmann::json::object()) {
+  BattleArena& Fighter(const std::string& name, const std::string& templ, Vec2 at,
+                       nlohmann::json set = nlohmann::json::object()) {
     nlohmann::json node = {{"template", templ}, {"name", name}, {"position", {at.x, at.y, 0}}};
     if (startFight) set["_BodyMain:Controll.startFight"] = true;
     if (!set.empty()) node["set"] = set;
@@ -38,7 +39,8 @@ class BattleArena {
     return *this;
   }
   // Places a weapon template as a free weapon.
-  BattleArena& Weapon(const std::string& name, const std::string& templ, Vec2 at, nlohmann::json set = nlohmann::json::object()) {
+  BattleArena& Weapon(const std::string& name, const std::string& templ, Vec2 at,
+                      nlohmann::json set = nlohmann::json::object()) {
     nlohmann::json node = {{"template", templ}, {"name", name}, {"position", {at.x, at.y, 0}}};
     if (!set.empty()) node["set"] = set;
     objects_.push_back(node);
@@ -52,18 +54,23 @@ class BattleArena {
 
   std::string Json() const {
     nlohmann::json objs = nlohmann::json::array();
-    objs.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 0, -10}},
+    objs.push_back({{"name", "Main Camera"},
+                    {"tag", "MainCamera"},
+                    {"position", {0, 0, -10}},
                     {"components", {{{"type", "Camera"}}, {{"type", "CameraShake"}}}}});
-    objs.push_back({{"name", "_MainConfig"},
-                    {"components", {{{"type", "MainConfig"}, {"players", players_}, {"StoryMode", storyMode},
-                                     {"deathForWin", 9999}}}}});
+    objs.push_back(
+        {{"name", "_MainConfig"},
+         {"components",
+          {{{"type", "MainConfig"}, {"players", players_}, {"StoryMode", storyMode}, {"deathForWin", 9999}}}}});
     objs.push_back({{"template", "weapons/catalogue"}});
     objs.push_back({{"template", "fighters/skinCollector"}});
     objs.push_back({{"template", "battle/effects"}});
     objs.push_back({{"name", "ButtonReleaseWeap"}});
     objs.push_back({{"name", "Joystick"}});
     if (floor)
-      objs.push_back({{"name", "Floor"}, {"tag", "Ground"}, {"position", {0, -6, 0}},
+      objs.push_back({{"name", "Floor"},
+                      {"tag", "Ground"},
+                      {"position", {0, -6, 0}},
                       {"components", {{{"type", "BoxCollider2D"}, {"size", {200, 1}}}}}});
     for (auto& o : objects_) objs.push_back(o);
     return nlohmann::json{{"gravity", {gravity.x, gravity.y}}, {"objects", objs}}.dump();

@@ -11,11 +11,11 @@
 
 #include "app/Components.h"
 #include "platform/base/Log.h"
-#include "platform/physics/Physics.h"
-#include "platform/store/ProfileStore.h"
 #include "platform/draw/Render.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
+#include "platform/store/ProfileStore.h"
 #include "support/GameWorld.h"
 
 namespace tf::test {

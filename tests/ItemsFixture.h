@@ -36,9 +36,7 @@ class ItemsWorld : public MenuWorld {
     Frames(2);
     Tap("b_items");
   }
-  GameObject& WeaponTemplate(int index) {
-    return *Get<WeaponCollector>("_WeaponCollector").TemplateAt(index);
-  }
+  GameObject& WeaponTemplate(int index) { return *Get<WeaponCollector>("_WeaponCollector").TemplateAt(index); }
   // The grid's cells in their order.
   std::vector<GameObject*> Cells() {
     std::vector<GameObject*> out;

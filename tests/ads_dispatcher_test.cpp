@@ -30,22 +30,23 @@ TEST(AdsSettings, TheGamesFileLoadsAndFaultsNameTheFileAndTheField) {
     std::string text;
     std::string field;
   };
-  for (const Case& c : {Case{"[1]", ""}, Case{"{" + ok + R"(, "fillRate": 1.5})", "\"fillRate\""},
-                        Case{"{" + ok + R"(, "videoLength": "long"})", "\"videoLength\""},
-                        Case{"{" + ok + R"(, "loadDelay": -1})", "\"loadDelay\""},
-                        Case{"{" + ok + R"(, "autoClose": 1})", "\"autoClose\""},
-                        Case{"{" + ok + R"(, "fillrate": 1})", "\"fillrate\": unknown field"},
-                        Case{R"({"units": {"banner": "b", "interstitial": "i", "rewarded": "r"}})", "\"appId\": missing"},
-                        Case{R"({"appId": "a", "units": {"banner": "b", "interstitial": ""}})", "\"units.interstitial\""},
-                        Case{R"({"appId": "a", "units": {"banner": "b", "interstitial": "i"}})", "\"units.rewarded\""}}) {
+  for (const Case& c :
+       {Case{"[1]", ""}, Case{"{" + ok + R"(, "fillRate": 1.5})", "\"fillRate\""},
+        Case{"{" + ok + R"(, "videoLength": "long"})", "\"videoLength\""},
+        Case{"{" + ok + R"(, "loadDelay": -1})", "\"loadDelay\""},
+        Case{"{" + ok + R"(, "autoClose": 1})", "\"autoClose\""},
+        Case{"{" + ok + R"(, "fillrate": 1})", "\"fillrate\": unknown field"},
+        Case{R"({"units": {"banner": "b", "interstitial": "i", "rewarded": "r"}})", "\"appId\": missing"},
+        Case{R"({"appId": "a", "units": {"banner": "b", "interstitial": ""}})", "\"units.interstitial\""},
+        Case{R"({"appId": "a", "units": {"banner": "b", "interstitial": "i"}})", "\"units.rewarded\""}}) {
     SCOPED_TRACE(c.text);
     error.clear();
     EXPECT_FALSE(AdsSettings::Parse(c.text, "my-ads.json", error));
     EXPECT_NE(error.find("my-ads.json"), std::string::npos) << error;
     EXPECT_NE(error.find(c.field), std::string::npos) << error;
   }
-  auto parsed = AdsSettings::Parse("{" + ok + R"(, "fillRate": 0, "videoLength": 4, "autoClose": false, "seed": 3})",
-                                   "x", error);
+  auto parsed =
+      AdsSettings::Parse("{" + ok + R"(, "fillRate": 0, "videoLength": 4, "autoClose": false, "seed": 3})", "x", error);
   ASSERT_TRUE(parsed) << error;
   EXPECT_EQ(parsed->fillRate, 0);
   EXPECT_EQ(parsed->videoLength, 4);
@@ -55,12 +56,12 @@ TEST(AdsSettings, TheGamesFileLoadsAndFaultsNameTheFileAndTheField) {
 
 TEST(AdsSettings, TheAppRefusesAFaultySettingsFileByName) {
   const auto path = std::filesystem::temp_directory_path() / ("tf-ads-bad-" + std::to_string(::getpid()) + ".json");
-  std::ofstream(path) << R"({"appId": "a", "units": {"banner": "b", "interstitial": "i", "rewarded": "r"}, "fillRate": 2})";
+  std::ofstream(path)
+      << R"({"appId": "a", "units": {"banner": "b", "interstitial": "i", "rewarded": "r"}, "fillRate": 2})";
   std::string message;
   bool help = false;
-  auto options = ParseOptions({"--headless", "--frames", "1", "--ads", path.string(), "--profile",
-                               (path.string() + ".db")},
-                              message, help);
+  auto options = ParseOptions(
+      {"--headless", "--frames", "1", "--ads", path.string(), "--profile", (path.string() + ".db")}, message, help);
   ASSERT_TRUE(options) << message;
   Game game;
   std::string error;
@@ -74,8 +75,10 @@ TEST(AdsSettings, TheAppRefusesAFaultySettingsFileByName) {
 
 class LocalService : public ::testing::Test {
  protected:
-  LocalService() { f.Load(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-                                         "components": [{"type": "Camera", "orthographicSize": 5}]}]})"); }
+  LocalService() {
+    f.Load(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+                                         "components": [{"type": "Camera", "orthographicSize": 5}]}]})");
+  }
   void Make(AdsSettings s) {
     ads = std::make_unique<LocalAds>(s);
     ads->Initialize(s.appId);

@@ -19,9 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using support::Slurp;
 using ExeRun = support::ExeResult;
-support::ExeResult Exe(const std::string& args, const std::string& prefix = "") { return support::RunExe(args, prefix); }
-
-
+support::ExeResult Exe(const std::string& args, const std::string& prefix = "") {
+  return support::RunExe(args, prefix);
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/App.h"
-#include "support/RunExe.h"
 #include "app/InputScript.h"
+#include "support/RunExe.h"
 
 namespace tf {
 namespace {
@@ -21,15 +21,15 @@ namespace {
 namespace fs = std::filesystem;
 using support::Slurp;
 using ExeResult = support::ExeResult;
-support::ExeResult Exe(const std::string& args, const std::string& prefix = "") { return support::RunExe(args, prefix); }
-
-
+support::ExeResult Exe(const std::string& args, const std::string& prefix = "") {
+  return support::RunExe(args, prefix);
+}
 
 class AppHeadless : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("tf-app-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("tf-app-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -88,12 +88,11 @@ TEST_F(AppHeadless, ABrokenInputScriptNamesFileAndLine) {
     const char* script;
     const char* message;
   };
-  for (auto c : {Case{"1 tap 1 2\n2 jump\n", ":2: unknown command \"jump\""},
-                 Case{"# fine\nx tap 1 2\n", ":2: expected a frame number"},
-                 Case{"3 axis 2 0\n", ":1: axis values lie in [-1, 1]"},
-                 Case{"3 key space\n", ":1: unknown key \"space\""},
-                 Case{"3 tap 1\n", ":1: tap takes two numbers"},
-                 Case{"3 seek now\n", ":1: seek takes nothing"}}) {
+  for (auto c :
+       {Case{"1 tap 1 2\n2 jump\n", ":2: unknown command \"jump\""},
+        Case{"# fine\nx tap 1 2\n", ":2: expected a frame number"},
+        Case{"3 axis 2 0\n", ":1: axis values lie in [-1, 1]"}, Case{"3 key space\n", ":1: unknown key \"space\""},
+        Case{"3 tap 1\n", ":1: tap takes two numbers"}, Case{"3 seek now\n", ":1: seek takes nothing"}}) {
     std::string error;
     auto s = InputScript::Parse(c.script, "in.txt", error);
     EXPECT_FALSE(s) << c.script;
@@ -108,8 +107,9 @@ TEST_F(AppHeadless, ABrokenInputScriptNamesFileAndLine) {
 TEST_F(AppHeadless, TheSameRunWithTheSameSeedGivesAByteIdenticalDump) {
   std::ofstream(dir / "in.txt") << "5 tapobj Target\n10 axis 0.5 -1\n20 key mouse2down\n";
   auto run = [&](const std::string& dump, int seed) {
-    return Exe("--headless --frames 240 --scene Drop --seed " + std::to_string(seed) + " --clock 2026-02-03T09:07:30 --input " +
-               (dir / "in.txt").string() + " --dump " + (dir / dump).string() + " " + Common());
+    return Exe("--headless --frames 240 --scene Drop --seed " + std::to_string(seed) +
+               " --clock 2026-02-03T09:07:30 --input " + (dir / "in.txt").string() + " --dump " +
+               (dir / dump).string() + " " + Common());
   };
   ASSERT_EQ(run("a.json", 3).status, 0);
   ASSERT_EQ(run("b.json", 3).status, 0);
@@ -121,14 +121,14 @@ TEST_F(AppHeadless, TheSameRunWithTheSameSeedGivesAByteIdenticalDump) {
   EXPECT_TRUE(fs::exists(dir / "p.db")) << "the profile lives where --profile says";
 }
 
-
 TEST_F(AppHeadless, ScriptedTapsReachOverlayControlsOnScreen) {
   std::ofstream(dir / "in.txt") << "200 tapobj ButtonPause\n";
   ExeResult r = Exe("--headless --frames 210 --scene 1multiplayer1v1 --seed 1 --input " + (dir / "in.txt").string() +
-                    " --dump " + (dir / "d.json").string() + " --profile " + (dir / "p.db").string() +
-                    " --analytics " + (dir / "a.jsonl").string());
+                    " --dump " + (dir / "d.json").string() + " --profile " + (dir / "p.db").string() + " --analytics " +
+                    (dir / "a.jsonl").string());
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(Slurp(dir / "d.json").find("\"timeScale\": 0.0"), std::string::npos) << "the pause control paused the battle";
+  EXPECT_NE(Slurp(dir / "d.json").find("\"timeScale\": 0.0"), std::string::npos)
+      << "the pause control paused the battle";
 }
 
 TEST_F(AppHeadless, ABattleRunWritesTheProfileTheAnalyticsAndTheDump) {
@@ -184,7 +184,8 @@ TEST_F(AppHeadless, ASeekingHeroRunReportsTheBattlesMomentsAtTheirFrames) {
 // The command line, the scene and the script are checked before the profile is touched.
 TEST_F(AppHeadless, ARunThatCannotStartLeavesNoProfile) {
   std::ofstream(dir / "bad.txt") << "1 wiggle\n";
-  for (const std::string& args : std::vector<std::string>{"--scene Bogus", "--scene Broken", "--scene Drop --input " + (dir / "bad.txt").string()}) {
+  for (const std::string& args : std::vector<std::string>{"--scene Bogus", "--scene Broken",
+                                                          "--scene Drop --input " + (dir / "bad.txt").string()}) {
     ExeResult r = Exe("--headless --frames 1 " + args + " " + Common());
     EXPECT_EQ(r.status, 1) << args << "\n" << r.output;
     EXPECT_FALSE(fs::exists(dir / "p.db")) << args;

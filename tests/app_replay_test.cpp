@@ -14,9 +14,9 @@
 #include <tuple>
 
 #include "Fixture.h"
-#include "support/RunExe.h"
 #include "app/Replay.h"
 #include "app/ReplayWindow.h"
+#include "support/RunExe.h"
 
 namespace tf {
 namespace {
@@ -24,9 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using support::Slurp;
 using ExeRun = support::ExeResult;
-support::ExeResult Exe(const std::string& args, const std::string& prefix = "") { return support::RunExe(args, prefix); }
-
-
+support::ExeResult Exe(const std::string& args, const std::string& prefix = "") {
+  return support::RunExe(args, prefix);
+}
 
 const std::string kData = std::string(TF_TEST_DIR) + "/../data";
 
@@ -234,8 +234,8 @@ TEST(RecordingFile, EveryKindOfInputComesBackBitForBit) {
     }
     if (want.changed & F::kPointerScreen) {
       ASSERT_EQ(std::pair(bits(a.pointerScreen.x), bits(a.pointerScreen.y)),
-      std::pair(bits(b.pointerScreen.x), bits(b.pointerScreen.y)))
-      << i;
+                std::pair(bits(b.pointerScreen.x), bits(b.pointerScreen.y)))
+          << i;
     }
     if (want.changed & F::kKeyAxes) {
       ASSERT_EQ(a.keyHorizontal, b.keyHorizontal) << i;
@@ -245,9 +245,9 @@ TEST(RecordingFile, EveryKindOfInputComesBackBitForBit) {
     }
     if (want.changed & F::kButtons) {
       ASSERT_EQ(
-      std::tuple(a.pressBegan, a.pressHeld, a.pressEnded, a.pointerWorldValid, a.secondaryHeld, a.backPressed),
-      std::tuple(b.pressBegan, b.pressHeld, b.pressEnded, b.pointerWorldValid, b.secondaryHeld, b.backPressed))
-      << i;
+          std::tuple(a.pressBegan, a.pressHeld, a.pressEnded, a.pointerWorldValid, a.secondaryHeld, a.backPressed),
+          std::tuple(b.pressBegan, b.pressHeld, b.pressEnded, b.pointerWorldValid, b.secondaryHeld, b.backPressed))
+          << i;
     }
     if (want.changed & F::kText) {
       ASSERT_EQ(a.typedText, b.typedText) << i;

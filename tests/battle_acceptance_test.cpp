@@ -2,9 +2,8 @@
 // runs it: the hero (a joystick script) against the arena's bots to the end screen. The
 // analytics file holds "level_start" then "level_finish" with the battle's result, and the
 // profile's outcome keys and currencies change as the mode says.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -32,7 +31,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr float kDt = 1.0f / 60;
-constexpr int kKatana = 12;     // places in the weapon catalogue
+constexpr int kKatana = 12;  // places in the weapon catalogue
 constexpr int kStrongest = 30;
 
 // How the hero's joystick moves, frame by frame.
@@ -163,7 +162,7 @@ class Acceptance : public ::testing::Test {
         drive(w, f);
         if (w.time().timeScale == 0)
           if (ObjectRef no = w.Find("b_notNeedRevive"); no && no->Parent() && no->ParentPtr()->ParentPtr() &&
-                                                       no->ParentPtr()->ParentPtr()->Parent() == w.MainCamera()) {
+                                                        no->ParentPtr()->ParentPtr()->Parent() == w.MainCamera()) {
             Input& in = w.mutableInput();
             in.pressBegan = true;
             in.pointerWorld = no->GetComponent<Collider2D>()->WorldCenter();
@@ -356,12 +355,48 @@ TEST_F(Acceptance, AStoryLevelOfSeveralEnemiesIsWonOnlyWhenTheLastFalls) {
 // Every arena of the list plays headless to an end: the scripted hero (or, in the showcase,
 // the bots alone) until the end screen, or the showcase starts its battle again.
 TEST_F(Acceptance, EveryArenaPlaysToAnEnd) {
-  for (const char* scene : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17",
-                            "18", "19", "20", "21", "22", "1Survival", "2Survival", "3Survival", "4Survival", "5Survival",
-                            "1multiplayer1v1", "2multiplayer1v1", "3multiplayer1v1", "4multiplayer1v1",
-                            "5multiplayer1v1", "1multiplayer5", "2multiplayer5", "3multiplayer5", "4multiplayer5",
-                            "5multiplayer5", "1multiplayer5nw", "2multiplayer5nw", "3multiplayer5nw",
-                            "4multiplayer5nw", "5multiplayer5nw"}) {
+  for (const char* scene : {"1",
+                            "2",
+                            "3",
+                            "4",
+                            "5",
+                            "6",
+                            "7",
+                            "8",
+                            "9",
+                            "10",
+                            "11",
+                            "12",
+                            "13",
+                            "14",
+                            "15",
+                            "16",
+                            "17",
+                            "18",
+                            "19",
+                            "20",
+                            "21",
+                            "22",
+                            "1Survival",
+                            "2Survival",
+                            "3Survival",
+                            "4Survival",
+                            "5Survival",
+                            "1multiplayer1v1",
+                            "2multiplayer1v1",
+                            "3multiplayer1v1",
+                            "4multiplayer1v1",
+                            "5multiplayer1v1",
+                            "1multiplayer5",
+                            "2multiplayer5",
+                            "3multiplayer5",
+                            "4multiplayer5",
+                            "5multiplayer5",
+                            "1multiplayer5nw",
+                            "2multiplayer5nw",
+                            "3multiplayer5nw",
+                            "4multiplayer5nw",
+                            "5multiplayer5nw"}) {
     SCOPED_TRACE(scene);
     FreshProfile(std::isdigit(scene[0]) && std::string_view(scene).size() <= 2 ? scene : "5");
     Outcome o = Battle(scene, 2, ThroughTheTutorials(ChargeAnyBot), 60 * 60 * 12);

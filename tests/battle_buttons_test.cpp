@@ -4,8 +4,8 @@
 
 #include "ArenaFixture.h"
 #include "battle/Stats.h"
-#include "ui/ButtonClickEffect.h"
 #include "platform/store/ProfileStore.h"
+#include "ui/ButtonClickEffect.h"
 
 namespace tf {
 namespace {
@@ -258,7 +258,7 @@ TEST_F(Buttons, ATappedButtonPopsOnceAndSettlesBack) {
   f.Frames(1);
   Tap("b_play");  // the pause menu's, parked out of view
   GameObject& b = At("pauseMenu/b_play");
-  f.Frames(1);   // the pop's first frame shrinks the button
+  f.Frames(1);  // the pop's first frame shrinks the button
   EXPECT_NEAR(b.LocalScale().x, 0.8f + 1.5f / 60, 1e-5f);
   Tap("b_play");  // a second tap mid-pop starts no second pop
   float top = 0;

@@ -4,24 +4,24 @@
 //
 // When a change of behaviour is meant, run this test, check that the new behaviour is the one
 // wanted, put the digest it prints into kGoldenDigest and say in the commit why it changed.
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
 
 #include "Fixture.h"
-#include "support/HeroDriver.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
 #include "profile/WeaponItems.h"
+#include "support/HeroDriver.h"
 
 namespace tf {
 namespace {
 
 constexpr uint64_t kGoldenDigest = 0xf10e8197302b7ac3;
-constexpr uint64_t kSeed = 12;  // a battle the hero wins at frame 3860, every bot struck down
+constexpr uint64_t kSeed = 12;           // a battle the hero wins at frame 3860, every bot struck down
 constexpr int kMaxFrames = 60 * 60 * 8;  // eight minutes of play
 
 // 64-bit FNV-1a.
@@ -50,11 +50,11 @@ TEST(GoldenRun, FiveFighterArenaPlaysTheSameBattleToTheSameEnd) {
   const Stats* hero = f.Find("HERO") ? f.Get("HERO").GetComponent<Stats>() : nullptr;
   const std::string dump = f.world->DumpJson();
   const uint64_t digest = Fnv1a(dump);
-  EXPECT_EQ(digest, kGoldenDigest)
-      << fmt::format("the golden battle played differently: it ended at frame {} (the hero {}) with digest 0x{:016x}.\n"
-                     "If the change of behaviour is meant, set kGoldenDigest in {} to 0x{:016x} and say why "
-                     "in the commit.",
-                     frame, hero && hero->hp > 0 ? "standing" : "fallen", digest, __FILE__, digest);
+  EXPECT_EQ(digest, kGoldenDigest) << fmt::format(
+      "the golden battle played differently: it ended at frame {} (the hero {}) with digest 0x{:016x}.\n"
+      "If the change of behaviour is meant, set kGoldenDigest in {} to 0x{:016x} and say why "
+      "in the commit.",
+      frame, hero && hero->hp > 0 ? "standing" : "fallen", digest, __FILE__, digest);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include "ArenaFixture.h"
 #include "battle/Controll.h"
 #include "economy/GetResources.h"
+#include "platform/store/ProfileStore.h"
 #include "ui/ButtonClickEffect.h"
 #include "ui/TextLabel.h"
-#include "platform/store/ProfileStore.h"
 
 namespace tf {
 namespace {
@@ -104,8 +104,8 @@ TEST_F(Arena, NextLevelLoadsTheStoredLevelUpToSeventeenThenARandomLateScene) {
     const char* storyLevel;
     std::set<std::string> scenes;
   };
-  const Case cases[] = {{"6", {"6"}}, {"17", {"17"}}, {"18", {"18", "19", "20", "21", "22"}},
-                        {"40", {"18", "19", "20", "21", "22"}}};
+  const Case cases[] = {
+      {"6", {"6"}}, {"17", {"17"}}, {"18", {"18", "19", "20", "21", "22"}}, {"40", {"18", "19", "20", "21", "22"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.storyLevel);
     std::set<std::string> seen;
@@ -288,11 +288,11 @@ TEST_F(Arena, LeavingReportsLeaveWritesNoOutcomeAndGoesToTheMenu) {
 TEST_F(Arena, TheBattleIsReportedWithItsLevelAndCount) {
   struct Case {
     const char* mode;
-    int number;      // -1: not reported
+    int number;  // -1: not reported
     const char* name;
   };
-  const Case cases[] = {{"StoryMode", 12, "Story"}, {"multiplayerMode", 0, "Multiplayer"},
-                        {"survival", 0, "Survival"}, {"", -1, ""}};
+  const Case cases[] = {
+      {"StoryMode", 12, "Story"}, {"multiplayerMode", 0, "Multiplayer"}, {"survival", 0, "Survival"}, {"", -1, ""}};
   int count = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -383,8 +383,8 @@ TEST_F(Arena, StoryLevelThreeAndEarlySurvivalTurnAdsOn) {
     const char* storyLevel;
     int noads;
   };
-  const Case cases[] = {{"StoryMode", "3", 0}, {"StoryMode", "4", 1}, {"StoryMode", "03", 1}, {"survival", "2", 0},
-                        {"survival", "-5", 0},  {"survival", "3", 1},  {"multiplayerMode", "1", 1}};
+  const Case cases[] = {{"StoryMode", "3", 0}, {"StoryMode", "4", 1}, {"StoryMode", "03", 1},     {"survival", "2", 0},
+                        {"survival", "-5", 0}, {"survival", "3", 1},  {"multiplayerMode", "1", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.mode << " at " << c.storyLevel);
     f.world = std::make_unique<World>(f.registry, f.services);

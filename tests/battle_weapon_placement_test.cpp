@@ -1,8 +1,7 @@
 // The equipped weapon's placement: a copy of the equipped item's template with the item's
 // bonuses, lying free where the arena puts it; nothing when the record is faulty.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "Fixture.h"
 #include "battle/WeaponMain.h"
@@ -16,8 +15,8 @@ namespace {
 std::string PlacementScene(int placers) {
   std::string spots;
   for (int i = 0; i < placers; ++i)
-    spots += fmt::format(R"({{"name": "WeaponSpot", "position": [{}, 2, 0], "components": [{{"type": "weaponRespawn"}}]}},)",
-                         5 + 3 * i);
+    spots += fmt::format(
+        R"({{"name": "WeaponSpot", "position": [{}, 2, 0], "components": [{{"type": "weaponRespawn"}}]}},)", 5 + 3 * i);
   return fmt::format(R"({{"gravity": [0, 0], "objects": [
     {{"name": "_MainConfig", "components": [{{"type": "MainConfig", "players": ["Hero"]}}]}},
     {{"name": "Joystick"}},

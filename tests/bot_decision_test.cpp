@@ -1,8 +1,7 @@
 // The bot's decision loop: the difficulty table and the mix of decisions it gives, fetching
 // weapons when unarmed, the throw range, the choice of target, the stuck reversal.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <map>
 
@@ -40,7 +39,7 @@ std::string BotScene(const BotSetup& s) {
        {{"type": "DistanceJoint2D", "connectedBody": "BotBody"}},
        {{"type": "WeaponMain", "damage": 1}}]}},)",
                                              s.weaponVelocity.x, s.weaponVelocity.y)
-                                 : "";
+                               : "";
   return fmt::format(R"({{"gravity": [0, 0], "objects": [
     {{"name": "_MainConfig", "components": [{{"type": "MainConfig", "players": {players}}}]}},
     {{"name": "Joystick"}},
@@ -403,8 +402,8 @@ TEST_F(BotTest, AStuckWandererReversesEverySevenTenthsOfASecond) {
     float sign;
   };
   float t = 0;
-  for (Check c : {Check{0.67f, 1}, Check{0.72f, -1}, Check{1.38f, -1}, Check{1.43f, 1}, Check{2.1f, 1},
-                  Check{2.15f, -1}}) {
+  for (Check c :
+       {Check{0.67f, 1}, Check{0.72f, -1}, Check{1.38f, -1}, Check{1.43f, 1}, Check{2.1f, 1}, Check{2.15f, -1}}) {
     while (t + kDt / 2 < c.at) f.Frames(1, kDt), t += kDt;
     SCOPED_TRACE(c.at);
     EXPECT_FLOAT_EQ(bot.wayPos.x, 0.8f * c.sign);

@@ -95,8 +95,10 @@ TEST_F(PivotTest, SideZeroTurnsDownwardFirstAndSideOneUpward) {
     f.Frames(1, kDt);
     Vec3 fwd = PivotObject().Forward();
     EXPECT_NEAR(fwd.z, 0, 1e-4f) << "the sweep stays in the screen plane";
-    if (side == 0) EXPECT_LT(fwd.y, 0);
-    else EXPECT_GT(fwd.y, 0);
+    if (side == 0)
+      EXPECT_LT(fwd.y, 0);
+    else
+      EXPECT_GT(fwd.y, 0);
     float degrees = std::atan2(std::abs(fwd.y), fwd.x) * kRadToDeg;
     EXPECT_NEAR(degrees, speed * kDt, 0.05f);
     // Back to facing the target for the next side.

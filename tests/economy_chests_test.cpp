@@ -1,8 +1,7 @@
 // Chests that open: what each type grants and its default amount, the opening moment and the
 // slide, the scroll chest, and the story bonuses that put chests before the camera.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <set>
 
@@ -71,18 +70,18 @@ class Chests : public ::testing::Test {
 TEST_F(Chests, EachTypeGrantsItsOwnAndUsesItsDefaultAmount) {
   struct Case {
     int type, amount, amountAfter;
-    bool panel;             // the reward panel shows (else the weapon picture)
-    int scrolls, gems;      // granted exactly
+    bool panel;                                  // the reward panel shows (else the weapon picture)
+    int scrolls, gems;                           // granted exactly
     int resourceLo, resourceHi, runeLo, runeHi;  // each crafting resource and each rune
-    int itemTemplate;       // the item written to the profile, -1 for none
+    int itemTemplate;                            // the item written to the profile, -1 for none
   };
   const Case cases[] = {
-      {0, 0, 0, true, 0, 0, 0, 0, 0, 0, -1},      {1, 0, 85, true, 0, 0, 42, 85, 0, 0, -1},
-      {2, 0, 5, true, 0, 0, 0, 0, 2, 5, -1},      {3, 0, 40, true, 0, 40, 0, 0, 0, 0, -1},
-      {4, 3, 3, true, 1, 0, 0, 0, 0, 0, -1},      {4, 0, 1, true, 1, 0, 0, 0, 0, 0, -1},
-      {7, 0, 0, true, 0, 0, 0, 0, 0, 0, -1},      {-1, 0, 15, false, 0, 0, 0, 0, 0, 0, -1},
-      {-2, 0, 21, false, 0, 0, 0, 0, 0, 0, -1},   {-20, 9, 9, false, 0, 0, 0, 0, 0, 0, 3},
-      {-21, 0, 6, false, 0, 0, 0, 0, 0, 0, 6},    {-7, 0, 0, false, 0, 0, 0, 0, 0, 0, -1},
+      {0, 0, 0, true, 0, 0, 0, 0, 0, 0, -1},    {1, 0, 85, true, 0, 0, 42, 85, 0, 0, -1},
+      {2, 0, 5, true, 0, 0, 0, 0, 2, 5, -1},    {3, 0, 40, true, 0, 40, 0, 0, 0, 0, -1},
+      {4, 3, 3, true, 1, 0, 0, 0, 0, 0, -1},    {4, 0, 1, true, 1, 0, 0, 0, 0, 0, -1},
+      {7, 0, 0, true, 0, 0, 0, 0, 0, 0, -1},    {-1, 0, 15, false, 0, 0, 0, 0, 0, 0, -1},
+      {-2, 0, 21, false, 0, 0, 0, 0, 0, 0, -1}, {-20, 9, 9, false, 0, 0, 0, 0, 0, 0, 3},
+      {-21, 0, 6, false, 0, 0, 0, 0, 0, 0, 6},  {-7, 0, 0, false, 0, 0, 0, 0, 0, 0, -1},
   };
   const keys::IntKey resources[] = {keys::wood, keys::iron, keys::rock, keys::powder, keys::lava, keys::diamond};
   const keys::IntKey runes[] = {keys::fireRune, keys::starRune, keys::sunRune, keys::lightningRune, keys::waterRune};
@@ -127,7 +126,8 @@ TEST_F(Chests, RandomWeaponTypesDrawTheirTemplatesFromTheirRanges) {
   struct Case {
     int type, amount, lo, hi;
   };
-  for (Case c : {Case{-1, 21, 7, 20}, Case{-1, 1, 0, 0}, Case{-1, 0, 0, 14}, Case{-105, 0, 15, 20}, Case{-110, 0, 18, 24}}) {
+  for (Case c :
+       {Case{-1, 21, 7, 20}, Case{-1, 1, 0, 0}, Case{-1, 0, 0, 14}, Case{-105, 0, 15, 20}, Case{-110, 0, 18, 24}}) {
     SCOPED_TRACE(fmt::format("type {} amount {}", c.type, c.amount));
     std::set<int> seen;
     for (int i = 0; i < 200; ++i) {

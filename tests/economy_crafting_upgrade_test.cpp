@@ -38,7 +38,8 @@ class Crafting : public ::testing::Test {
 
 TEST_F(Crafting, ARecipeIsAffordableExactlyWhenEveryStockCoversItsCost) {
   craftItem& r = Recipe("recipe_3");
-  EXPECT_EQ(f.Get<mainCraftSystem>("200.Craft").selectedItemCraft, r.Object().Ref()) << "selected when the screen opens";
+  EXPECT_EQ(f.Get<mainCraftSystem>("200.Craft").selectedItemCraft, r.Object().Ref())
+      << "selected when the screen opens";
   const std::array<int, 8> cost{30, 20, 15, 7, 5, 3, 1500, 4};
   Cost(r, cost);
   const char* labels[] = {"t_wood", "t_iron", "t_rock", "t_powder", "t_lava", "t_diamond", "t_goldNeed", "t_gemNeed"};

@@ -1,15 +1,14 @@
 // The analytics reporter buffers events and appends them as JSON lines when asked to send.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <sqlite3.h>
-#include <unistd.h>
-
 #include "Fixture.h"
-#include "platform/services/Analytics.h"
 #include "platform/base/Log.h"
+#include "platform/services/Analytics.h"
 #include "platform/store/ProfileStore.h"
 
 namespace tf {
@@ -34,7 +33,8 @@ TEST(EngineAnalytics, SendingAppendsTheBufferAsJsonLinesInOrder) {
   std::string l1, l2, l3, rest;
   std::getline(in, l1), std::getline(in, l2), std::getline(in, l3);
   EXPECT_FALSE(std::getline(in, rest));
-  EXPECT_EQ(l1, R"({"time":"2026-02-03T09:07:30","name":"level_start","params":{"level_number":3,"level_name":"Story"}})");
+  EXPECT_EQ(l1,
+            R"({"time":"2026-02-03T09:07:30","name":"level_start","params":{"level_number":3,"level_name":"Story"}})");
   EXPECT_EQ(l2, R"({"time":"2026-02-03T09:07:30","name":"Reward RiviveHero","params":{}})");
   EXPECT_EQ(l3, R"({"time":"2026-02-03T09:07:30","name":"level_finish","params":{"result":"win"}})");
   EXPECT_TRUE(a.Pending().empty()) << "written events are not kept";
@@ -101,8 +101,7 @@ class EventsAndProfile : public ::testing::Test {
   // Another process holds the profile: commits fail until Release.
   void Lock() {
     ASSERT_EQ(sqlite3_open((dir_ / "profile.db").c_str(), &holder_), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder_, "BEGIN IMMEDIATE; UPDATE profile SET int_value = 0",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(holder_, "BEGIN IMMEDIATE; UPDATE profile SET int_value = 0", nullptr, nullptr, nullptr),
               SQLITE_OK);
   }
   void Release() {

@@ -21,8 +21,8 @@ class ContactProbe : public Component {
  public:
   TF_COMPONENT(ContactProbe)
   void OnCollisionEnter2D(const Collision2D& c) override {
-    gHits.push_back({Object().Name(), c.colliderObject->Name(), c.gameObject->Name(), false,
-                     GetWorld().time().inFixedStep});
+    gHits.push_back(
+        {Object().Name(), c.colliderObject->Name(), c.gameObject->Name(), false, GetWorld().time().inFixedStep});
     // Handlers may create and remove things.
     GetWorld().CreateObject("made in contact");
   }

@@ -2,9 +2,8 @@
 // that create objects which start routines, components that remove themselves and their object
 // from their own callbacks, and stopping routines. Nothing a walk reads may move or go while it
 // reads it; what is added joins the next pass in creation order.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "Fixture.h"
 #include "platform/physics/Physics.h"
@@ -193,11 +192,11 @@ TEST_F(EngineRoutines, ARoutineMayStartRoutinesWhichJoinTheNextPassInOrder) {
 TEST_F(EngineRoutines, AFirstFrameMayCreateAnObjectWhoseCreationStartsARoutine) {
   f.Load(R"({"objects": [{"name": "F", "components": [{"type": "Founder"}]}]})");
   Frames(4);
-  EXPECT_EQ(gLog, (std::vector<std::string>{"frame 1", "link 1 waits",              // created in a first frame
-                                            "frame 2", "link 1 first frame",         // the next frame
-                                            "link 2 waits", "link 1 done",           // made by the routine pass
-                                            "frame 3", "link 2 first frame", "link 3 waits", "link 2 done",
-                                            "frame 4", "link 3 first frame", "link 3 done"}));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"frame 1", "link 1 waits",        // created in a first frame
+                                            "frame 2", "link 1 first frame",  // the next frame
+                                            "link 2 waits", "link 1 done",    // made by the routine pass
+                                            "frame 3", "link 2 first frame", "link 3 waits", "link 2 done", "frame 4",
+                                            "link 3 first frame", "link 3 done"}));
   EXPECT_EQ(f.world->RoutineCount(), 0u);
 }
 
@@ -226,7 +225,9 @@ TEST_F(EngineRoutines, AComponentMayRemoveItselfAndItsObjectFromItsOwnCallback) 
     ASSERT_NE(quit, gLog.end());
     // The rest of that frame runs for everyone (the walk the quitter changed included).
     auto frameEnd = std::find(quit, gLog.end(), "frame");
-    const std::string next = when == "Update" ? "after Update" : when == "LateUpdate" ? "after LateUpdate" : "after tick";
+    const std::string next = when == "Update"       ? "after Update"
+                             : when == "LateUpdate" ? "after LateUpdate"
+                                                    : "after tick";
     if (when == "Update" || when == "LateUpdate" || when == "routine") {
       EXPECT_NE(std::find(quit, frameEnd, next), frameEnd);
     }
@@ -266,9 +267,9 @@ TEST_F(EngineRoutines, RoutinesCanBeStoppedFromAnywhere) {
                          {"name": "T", "components": [{"type": "Stopper"}]}]})");
   auto& s = f.Get<Stopper>("S");
   auto& t = f.Get<Stopper>("T");
-  s.Begin("a");                       // stops "b" in its first run, earlier in the same pass
+  s.Begin("a");  // stops "b" in its first run, earlier in the same pass
   s.victim = t.Begin("b");
-  s.Begin("self", true);              // stops every routine of S, itself among them
+  s.Begin("self", true);  // stops every routine of S, itself among them
   RoutineId d = t.Begin("d");
   EXPECT_TRUE(d);
   Frames(3);

@@ -1,8 +1,8 @@
 // Random draws, stored-number parsing, real formatting, and the local date and time.
 #include <gtest/gtest.h>
 
-#include "platform/services/Clock.h"
 #include "platform/base/Errors.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Random.h"
 
 namespace tf {
@@ -37,7 +37,8 @@ TEST(EngineRandom, RandfIncludesBothEndsAndWorksReversed) {
 TEST(EngineRandom, TheSameSeedGivesTheSameDraws) {
   Random a(99), b(99), c(100);
   std::vector<int> da, db, dc;
-  for (int i = 0; i < 50; ++i) da.push_back(a.rand(0, 1000)), db.push_back(b.rand(0, 1000)), dc.push_back(c.rand(0, 1000));
+  for (int i = 0; i < 50; ++i)
+    da.push_back(a.rand(0, 1000)), db.push_back(b.rand(0, 1000)), dc.push_back(c.rand(0, 1000));
   EXPECT_EQ(da, db);
   EXPECT_NE(da, dc);
 }
@@ -67,8 +68,8 @@ TEST(EngineParse, RealsShownToThePlayerUseTheShortestForm) {
     float v;
     const char* shown;
   };
-  for (auto c : {Case{14.0f, "14"}, Case{0.5f, "0.5"}, Case{-3.0f, "-3"}, Case{2.4f, "2.4"}, Case{1.0f / 3, "0.3333333"},
-                 Case{0.1f, "0.1"}, Case{123456.7f, "123456.7"}})
+  for (auto c : {Case{14.0f, "14"}, Case{0.5f, "0.5"}, Case{-3.0f, "-3"}, Case{2.4f, "2.4"},
+                 Case{1.0f / 3, "0.3333333"}, Case{0.1f, "0.1"}, Case{123456.7f, "123456.7"}})
     EXPECT_EQ(FormatReal(c.v), c.shown);
 }
 
@@ -78,8 +79,8 @@ TEST(EngineClock, TheStoredPatternWritesTheMinuteTwice) {
   auto back = LocalDateTime::Parse14("25020309073007");
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, t);
-  for (const char* bad : {"2502030907300", "250203090730071", "25020309073008", "25130309073007", "25023009073030",
-                          "2502030907300x", ""})
+  for (const char* bad :
+       {"2502030907300", "250203090730071", "25020309073008", "25130309073007", "25023009073030", "2502030907300x", ""})
     EXPECT_FALSE(LocalDateTime::Parse14(bad)) << bad;
 }
 

@@ -27,9 +27,8 @@ TEST(FighterControl, SpeedClampScalesTheWholeVectorTestByTest) {
       {{30, 10}, 20, {20, 6.6667f}},    // x too fast
       {{30, 40}, 20, {15, 20}},         // x, then y, each on the result of the one before
       {{-30, 10}, 20, {-20, 6.6667f}},  // x too fast the other way
-      {{10, -40}, 20, {5, -20}},
-      {{-50, -50}, 10, {-10, -10}},
-      {{5, -5}, 20, {5, -5}},  // within the limit: untouched
+      {{10, -40}, 20, {5, -20}},       {{-50, -50}, 10, {-10, -10}},
+      {{5, -5}, 20, {5, -5}},    // within the limit: untouched
       {{20, 20}, 20, {20, 20}},  // exactly at the limit counts as within
   };
   for (const Row& r : rows) {
@@ -64,7 +63,7 @@ TEST_F(FighterControlScene, PhysicsStepClampsTheBodyAndAnUnsetLimitMeans999) {
     Vec2 expected;
   };
   const Row rows[] = {
-      {"HERO", {60, 10}, {18, 3}},       // the template's limit of 18
+      {"HERO", {60, 10}, {18, 3}},        // the template's limit of 18
       {"Unset", {600, 100}, {600, 100}},  // 999: nothing a fighter reaches
       {"Unset", {2000, 0}, {999, 0}},
   };
@@ -161,7 +160,8 @@ TEST_F(FighterControlScene, TheJoysticksAxesOfAFrameSteerThatFramesPhysicsStep) 
   };
   const Row rows[] = {
       {"keys", [](Input& in) { in.keyHorizontal = 1; }},
-      {"a drag", [](Input& in) {
+      {"a drag",
+       [](Input& in) {
          in.pointerScreen = {200, 400};
          in.pointerScreenValid = true;
          in.pressBegan = in.pressHeld = true;
@@ -271,7 +271,8 @@ TEST_F(FighterControlScene, ASkinDressesEveryPartAndRaisesHpAndMaximumAlike) {
   EXPECT_FLOAT_EQ(stats.hp, before + static_cast<float>(skins.hpBonus[4]));
   EXPECT_FLOAT_EQ(stats.maxHp, stats.hp) << "starts the battle at full health";
   EXPECT_EQ(BodyOf(f, "Bot").GetComponent<SpriteRenderer>()->sprite, skins.body[4]);
-  const std::pair<const char*, Sprite> parts[] = {{"HEAD", skins.head[4]}, {"HAND", skins.hand[4]}, {"FOOT", skins.leg[4]}};
+  const std::pair<const char*, Sprite> parts[] = {
+      {"HEAD", skins.head[4]}, {"HAND", skins.hand[4]}, {"FOOT", skins.leg[4]}};
   int dressed = 0;
   for (const ObjectRef& c : f.Get("Bot").Children())
     for (auto& [name, sprite] : parts)
@@ -295,8 +296,8 @@ TEST_F(FighterControlScene, ASkinTheCatalogueDoesNotHoldStopsAndChangesNothing) 
 
 TEST(FighterControlHero, FirstFrameWearsTheChosenSkinAndAddsTheSkills) {
   Fixture f;
-  for (auto [key, value] : {std::pair{"curSkin", 2}, {"maxHp", 3}, {"stunLess", 5}, {"speed", 4},
-                            {"chanceRevive", 7}, {"regenHp", 6}})
+  for (auto [key, value] :
+       {std::pair{"curSkin", 2}, {"maxHp", 3}, {"stunLess", 5}, {"speed", 4}, {"chanceRevive", 7}, {"regenHp", 6}})
     f.profile->SetInt(key, value);
   BattleArena arena;
   arena.Fighter("HERO", "fighters/hero", {0, 0});
@@ -319,8 +320,9 @@ TEST(FighterControlHero, WithoutAReleaseControlTheHerosFirstFrameStopsAndNothing
   f.profile->SetInt("maxHp", 3);
   auto scene = nlohmann::json::parse(BattleArena().Fighter("HERO", "fighters/hero", {0, 0}).Json());
   auto& objs = scene["objects"];
-  objs.erase(std::remove_if(objs.begin(), objs.end(), [](auto& o) { return o.value("name", "") == "ButtonReleaseWeap"; }),
-             objs.end());
+  objs.erase(
+      std::remove_if(objs.begin(), objs.end(), [](auto& o) { return o.value("name", "") == "ButtonReleaseWeap"; }),
+      objs.end());
   ClearRecentLog();
   f.Load(scene.dump());
   f.Frames(3);

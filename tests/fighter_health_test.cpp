@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixtures.h"
-#include "modes/EffectHolder.h"
 #include "battle/MainConfig.h"
 #include "battle/MotionComponents.h"
 #include "battle/dmgTextEffect.h"
+#include "modes/EffectHolder.h"
 #include "platform/draw/Render.h"
 
 namespace tf {
@@ -50,7 +50,7 @@ TEST_F(FighterHealth, AHitStunsForTheCappedDamageTermTimesCoefficientAndResistan
     float stun, resistAfter;
   };
   const Row rows[] = {
-      {25, 1.2f, 0, 2.4f, 0},          // d / 10 is capped at 2
+      {25, 1.2f, 0, 2.4f, 0},           // d / 10 is capped at 2
       {25, 1.2f, -0.9f, 0.48f, -0.8f},  // resistance never below -0.8
       {5, 1, 0, 0.5f, 0},
       {10, 1, 0.5f, 1.5f, 0.5f},
@@ -179,10 +179,8 @@ TEST_F(FighterHealth, HealsAboveFourShowAFloatingNumber) {
     const char* number;  // nullptr: no number
   };
   const Row rows[] = {
-      {50, 4, 54, nullptr},
-      {50, 4.5f, 54.5f, "+4"},
-      {50, 100, 90, "+100"},  // never above the maximum
-      {90, 20, 90, nullptr},  // at full health
+      {50, 4, 54, nullptr},  {50, 4.5f, 54.5f, "+4"}, {50, 100, 90, "+100"},  // never above the maximum
+      {90, 20, 90, nullptr},                                                  // at full health
       {95, 20, 90, nullptr},  // over full health: clamped, the bar untouched
   };
   Stats& bot = Bot();

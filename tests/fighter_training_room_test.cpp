@@ -27,10 +27,10 @@ TEST(TrainingRoom, AScriptedHeroPicksUpTheSwordAndHurtsADummy) {
   fs::path dir = fs::temp_directory_path() / ("tf-training-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::string cmd = std::string(TF_EXE) + " --headless --scene TrainingRoom --frames 600 --seed 7" +
-                    " --profile " + (dir / "p.db").string() + " --analytics " + (dir / "a.jsonl").string() +
-                    " --input " + TF_TEST_DIR + "/scripts/training_room.txt --dump " + (dir / "dump.json").string() +
-                    " > " + (dir / "out.txt").string() + " 2>&1";
+  std::string cmd = std::string(TF_EXE) + " --headless --scene TrainingRoom --frames 600 --seed 7" + " --profile " +
+                    (dir / "p.db").string() + " --analytics " + (dir / "a.jsonl").string() + " --input " + TF_TEST_DIR +
+                    "/scripts/training_room.txt --dump " + (dir / "dump.json").string() + " > " +
+                    (dir / "out.txt").string() + " 2>&1";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
   std::ifstream in(dir / "dump.json");

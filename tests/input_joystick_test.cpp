@@ -49,11 +49,11 @@ struct DragCase {
 TEST(InputJoystick, DragsTurnIntoAxesWithADeadZone) {
   const DragCase cases[] = {
       {{0, 0}, {0, 0}},
-      {{5, 0}, {0, 0}},                  // inside the dead zone: exactly rest
+      {{5, 0}, {0, 0}},  // inside the dead zone: exactly rest
       {{0, -10}, {0, 0}},
-      {{90, 0}, {1, 0}},                 // full deflection at the radius
-      {{400, 0}, {1, 0}},                // and no further
-      {{0, -90}, {0, 1}},                // screen up is axis up
+      {{90, 0}, {1, 0}},   // full deflection at the radius
+      {{400, 0}, {1, 0}},  // and no further
+      {{0, -90}, {0, 1}},  // screen up is axis up
       {{0, 90}, {0, -1}},
       {{-45, 0}, {-(0.5f - 0.12f) / 0.88f, 0}},
       {{63.6396f, 63.6396f}, {0.70711f, -0.70711f}},

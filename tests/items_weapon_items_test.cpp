@@ -4,8 +4,8 @@
 
 #include "Fixture.h"
 #include "menus/Menu.h"
-#include "ui/TextLabel.h"
 #include "profile/WeaponItems.h"
+#include "ui/TextLabel.h"
 
 namespace tf {
 namespace {
@@ -22,8 +22,8 @@ TEST(ItemsFormat, RecordsReadAndWriteTheirNineFields) {
 }
 
 TEST(ItemsFormat, AFaultyRecordStopsItsReader) {
-  for (const char* bad : {"", "1;0;0", "1;0;0;0;0;0;0;0;0;0", "x;0;0;0;0;0;0;0;0", "1;0;0;0;0;0;0;0; 1",
-                          "1;0;0;0;0;0;0;0;1.5"}) {
+  for (const char* bad :
+       {"", "1;0;0", "1;0;0;0;0;0;0;0;0;0", "x;0;0;0;0;0;0;0;0", "1;0;0;0;0;0;0;0; 1", "1;0;0;0;0;0;0;0;1.5"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(items::ParseRecord(bad), OperationStopped);
   }

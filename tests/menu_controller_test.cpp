@@ -33,8 +33,7 @@ TEST(MenuFirstStart, TheFirstCreationWritesExactlyTheFirstStartTableAndALaterOne
   EXPECT_EQ(names, (std::set<std::string>{"noads", "DoWeapRew", "MultiplayerMode", "Name", "gold", "gem", "charLevel",
                                           "s0", "1", "items", "lastItem", "weapon", "StoryLevel", "firstStart", "rank",
                                           // the weapon shop's first offers, drawn as it is created
-                                          "weaponChange", "weaponShop1", "weaponShop2", "weaponShop3",
-                                          "weaponShop4"}));
+                                          "weaponChange", "weaponShop1", "weaponShop2", "weaponShop3", "weaponShop4"}));
   EXPECT_EQ(keys["noads"].intValue, 1);
   EXPECT_EQ(keys["DoWeapRew"].intValue, -2);
   EXPECT_EQ(keys["MultiplayerMode"].stringValue, "multiplayer1v1");
@@ -221,8 +220,8 @@ TEST(MenuLadder, TheKindIsStoredAndItsHighlightComesBackOnTheNextVisit) {
     const char* button;
     const char* mode;
   };
-  for (const Case& c : {Case{"b_5noweapon", "multiplayer5nw"}, Case{"b_5players", "multiplayer5"},
-                        Case{"b_1v1", "multiplayer1v1"}}) {
+  for (const Case& c :
+       {Case{"b_5noweapon", "multiplayer5nw"}, Case{"b_5players", "multiplayer5"}, Case{"b_1v1", "multiplayer1v1"}}) {
     SCOPED_TRACE(c.button);
     MenuWorld f;
     f.ArmProfile("12");
@@ -295,17 +294,17 @@ TEST(MenuScreens, MainButtonsAndTabsShowTheirScreensAndPages) {
     const char* highlight;
     float y;
   };
-  for (const Tab& t : {Tab{"b_character", "ItemMenus", "itemButtonSelect", 100},
-                       Tab{"b_skin", "ItemMenus", "itemButtonSelect", 300},
-                       Tab{"b_weapons", "ItemMenus", "itemButtonSelect", 0}}) {
+  for (const Tab& t :
+       {Tab{"b_character", "ItemMenus", "itemButtonSelect", 100}, Tab{"b_skin", "ItemMenus", "itemButtonSelect", 300},
+        Tab{"b_weapons", "ItemMenus", "itemButtonSelect", 0}}) {
     f.Tap(t.button);
     EXPECT_EQ(f.Get(t.container).LocalPosition(), (Vec3{0, t.y, 0})) << t.button;
     EXPECT_EQ(f.Get(t.highlight).Position(), f.Get(t.button).Position());
     EXPECT_FALSE(f.Get(t.button).GetComponent<ButtonClickEffect>()) << "tabs do not pop";
   }
   f.Tap("b_shop");
-  for (const Tab& t : {Tab{"b_chests", "ShopMenu", "shopButtonSelect", 100},
-                       Tab{"b_other", "ShopMenu", "shopButtonSelect", 300}}) {
+  for (const Tab& t :
+       {Tab{"b_chests", "ShopMenu", "shopButtonSelect", 100}, Tab{"b_other", "ShopMenu", "shopButtonSelect", 300}}) {
     f.Tap(t.button);
     EXPECT_EQ(f.Get(t.container).LocalPosition(), (Vec3{0, t.y, 0})) << t.button;
     EXPECT_EQ(f.Get(t.highlight).Position(), f.Get(t.button).Position());

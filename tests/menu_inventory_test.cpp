@@ -48,8 +48,14 @@ TEST(InventoryGrid, CellsAreTintedByTierAndCraftedItemsOrange) {
   };
   const Color blue{0, 0.5f, 1, 0.3f}, magenta{1, 0, 1, 0.3f}, red{1, 0, 0, 0.3f}, orange{1, 0.5f, 0, 0.3f};
   const std::vector<Row> rows = {
-      {Plain(0), {}},       {Plain(14), {}},    {Plain(15), blue},   {Plain(20), blue},
-      {Plain(21), magenta}, {Plain(24), magenta}, {Plain(25), red},  {Plain(31), red},
+      {Plain(0), {}},
+      {Plain(14), {}},
+      {Plain(15), blue},
+      {Plain(20), blue},
+      {Plain(21), magenta},
+      {Plain(24), magenta},
+      {Plain(25), red},
+      {Plain(31), red},
       {"22;crafted;5;1;1;10;1;0;0", orange},  // crafted wins over the tier
       {"3;crafted;2;0;0;10;0;0;0", orange},
   };
@@ -107,9 +113,9 @@ TEST(ItemDetails, LabelsShowTheTemplatesValuesWithTheItemsBonuses) {
   EXPECT_EQ(f.Label("t_crit"), "24%");
   EXPECT_EQ(f.Label("t_stun"), "x 1.35");
   EXPECT_EQ(f.Label("t_disarm"), "8%");
-  EXPECT_EQ(f.Label("t_fly"), "0.01");      // 0.03 - 20 thousandths
-  EXPECT_EQ(f.Label("t_weight"), "11.5");   // 10 x 0.65 + 5 tenths x 10
-  EXPECT_EQ(f.Label("t_fireDmg"), "17");    // 1.75 x 4 + 6 + 3 + 1
+  EXPECT_EQ(f.Label("t_fly"), "0.01");     // 0.03 - 20 thousandths
+  EXPECT_EQ(f.Label("t_weight"), "11.5");  // 10 x 0.65 + 5 tenths x 10
+  EXPECT_EQ(f.Label("t_fireDmg"), "17");   // 1.75 x 4 + 6 + 3 + 1
   EXPECT_EQ(f.Label("t_lifeSteal"), "2.5%");
   EXPECT_EQ(f.Get("itemsCharacteristics").LocalPosition(), (Vec3{0, 0, 0}));
   EXPECT_EQ(f.Get("helpLegend").Position(), (Vec3{999, 999, 999}));

@@ -1,9 +1,8 @@
 // The items screen through the executable's own run: an input script taps the screen's
 // controls (craft, equip, delete, craft runes, upgrade); a second run on the same profile file
 // finds every change and shows it.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>

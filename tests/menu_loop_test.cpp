@@ -2,9 +2,8 @@
 // a new player's menu, a story battle won, the tripled reward's video, the next level, the
 // way back to the menu with the gold shown as stored; and the input script that plays one
 // battle of each mode through the menu's own buttons.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -179,7 +178,8 @@ TEST_F(MenuLoop, ANewPlayerWinsAStoryLevelTakesTheTripleRewardPlaysTheNextAndCom
   for (auto& e : Events())
     if (e["name"] == "level_start" || e["name"] == "level_finish" || e["name"] == "f_first_start" ||
         std::string(e["name"]).starts_with("Reward"))
-      flow.push_back(std::string(e["name"]) + (e["params"].contains("result") ? " " + std::string(e["params"]["result"]) : ""));
+      flow.push_back(std::string(e["name"]) +
+                     (e["params"].contains("result") ? " " + std::string(e["params"]["result"]) : ""));
   EXPECT_EQ(flow, (std::vector<std::string>{"f_first_start", "level_start", "level_finish win",
                                             "Reward x3 GetResourcesPlayMode", "level_start", "level_finish leave"}));
 }

@@ -43,9 +43,7 @@ class MenuPagesRestart : public ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
-  std::string Files() {
-    return " --profile " + (dir / "p.db").string() + " --analytics " + (dir / "a.jsonl").string();
-  }
+  std::string Files() { return " --profile " + (dir / "p.db").string() + " --analytics " + (dir / "a.jsonl").string(); }
   ExeRun Menu(int frames, const std::string& extra) {
     return Exe("--headless --scene MainMenu --seed 2 --clock 2026-02-03T09:07:30 --frames " + std::to_string(frames) +
                Files() + " " + extra);
@@ -56,7 +54,9 @@ class MenuPagesRestart : public ::testing::Test {
     return v;
   }
   void Set(const std::string& key, int value) {
-    ASSERT_EQ(Exe("profile set " + key + " " + std::to_string(value) + " --int --profile " + (dir / "p.db").string()).status, 0);
+    ASSERT_EQ(
+        Exe("profile set " + key + " " + std::to_string(value) + " --int --profile " + (dir / "p.db").string()).status,
+        0);
   }
   // The dumped object at `path` (the last one of that path).
   static const nlohmann::json* Object(const nlohmann::json& dump, const std::string& path) {

@@ -1,8 +1,8 @@
 // The character, skins, shop and achievements pages read at both window sizes and in both
 // languages: every text they show stands 16 px or more at 720 lines (proportionally at other
 // heights), and a Russian player reads no English word on them.
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
@@ -78,7 +78,8 @@ TEST(MenuPagesText, EveryTextOfThePagesIsTallEnoughAndRussianForARussianPlayer) 
           const Vec2 at = it.corners[0];
           if (at.x < 0 || at.y < 0 || at.x > view.x || at.y > view.y) continue;
           ++shown;
-          EXPECT_GE(it.fontPixels * kCapShareOfLine, kLeastCapPixelsAt720 * view.y / 720 - 0.01f) << "\"" << it.text << "\"";
+          EXPECT_GE(it.fontPixels * kCapShareOfLine, kLeastCapPixelsAt720 * view.y / 720 - 0.01f)
+              << "\"" << it.text << "\"";
           if (lang == "ru") {
             EXPECT_FALSE(HasLatin(it.text)) << "\"" << it.text << "\" stays English";
           }

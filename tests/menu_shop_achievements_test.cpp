@@ -186,10 +186,11 @@ TEST(Achievements, EachIsReachedAtItsThresholdAndPaysItsGoldAndGemsOnce) {
     bool story;
     int threshold, gold, gems;
   };
-  const Case cases[] = {{"ach1", true, 21, 5000, 20},    {"ach2", true, 36, 10000, 30},  {"ach3", true, 51, 20000, 40},
-                        {"ach4", true, 66, 34000, 55},   {"ach5", true, 81, 50000, 75},  {"ach6", true, 101, 100000, 100},
-                        {"ach7", false, 5, 3000, 10},    {"ach8", false, 10, 6000, 15},  {"ach9", false, 15, 10000, 20},
-                        {"ach10", false, 20, 15000, 30}, {"ach11", false, 25, 30000, 50}, {"ach12", false, 35, 50000, 70}};
+  const Case cases[] = {
+      {"ach1", true, 21, 5000, 20},    {"ach2", true, 36, 10000, 30},   {"ach3", true, 51, 20000, 40},
+      {"ach4", true, 66, 34000, 55},   {"ach5", true, 81, 50000, 75},   {"ach6", true, 101, 100000, 100},
+      {"ach7", false, 5, 3000, 10},    {"ach8", false, 10, 6000, 15},   {"ach9", false, 15, 10000, 20},
+      {"ach10", false, 20, 15000, 30}, {"ach11", false, 25, 30000, 50}, {"ach12", false, 35, 50000, 70}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pref);
     const int before = c.threshold - 1;
@@ -272,7 +273,8 @@ TEST(Achievements, AStoryLevelThatIsNoNumberStopsOnlyTheTestOfTheStoryConditions
   EXPECT_EQ(f.profile->GetInt("ach1"), 0);
   EXPECT_NE(Achievement(f, "ach1").Tag(), "Button");
   EXPECT_EQ(Achievement(f, "ach2").Tag(), "Button") << "a reached one keeps its look";
-  EXPECT_EQ(Achievement(f, "ach3").FindChild("bg")->GetComponent<SpriteRenderer>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(Achievement(f, "ach3").FindChild("bg")->GetComponent<SpriteRenderer>()->color,
+            (Color{0.5f, 0.5f, 0.5f, 1}));
   EXPECT_EQ(f.profile->GetInt("ach12"), 1) << "the survival ones are set up";
 }
 

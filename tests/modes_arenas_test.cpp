@@ -1,9 +1,8 @@
 // The game's arenas as the modes need them: the scene list and its special places, each
 // arena kind's set-ups in place of weapons dropped on bots, the story's bonus chests wired to
 // the battle manager's buttons, and survival's leftovers kept from piling up.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <set>
 
@@ -116,8 +115,9 @@ TEST(Arenas, SurvivalKeepsSixFreeWeaponsAtMostAndClearsTheFallensRoots) {
   test::Fixture f;
   std::string weapons;
   for (int i = 0; i < 9; ++i)
-    weapons += fmt::format(R"({{"template": "weapons/short_sword", "name": "W{}", "position": [{}, 0], "set": {{":tag": "WeaponFree"}}}},)",
-                           i, 3 * i);
+    weapons += fmt::format(
+        R"({{"template": "weapons/short_sword", "name": "W{}", "position": [{}, 0], "set": {{":tag": "WeaponFree"}}}},)",
+        i, 3 * i);
   f.Load(fmt::format(R"J({{"gravity": [0, 0], "objects": [{}
     {{"template": "battle/effects"}}, {{"name": "Joystick"}},
     {{"name": "Bot(Clone)"}}, {{"name": "Bot(Clone)", "children": [{{"name": "piece"}}]}},

@@ -1,9 +1,8 @@
 // The bot set-ups of the ladder, the story and survival, drawn many times from the game's own
 // bot templates and catalogues: every row's difficulty, weapon and skin stay inside their
 // bounds and reach both ends, boosts come where the tables say and stay in their ranges.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -32,7 +31,7 @@ struct Drawn {
   int difficult = 0;
   int weapon = -1;  // the catalogue index of the dropped weapon, -1 for none
   int skin = 0;
-  int c = 0;        // the set-up's winCoef
+  int c = 0;  // the set-up's winCoef
   struct {
     float damage = 0, chanceDisarm = 0, chanceCrit = 0, critDamage = 0, stunCoeficient = 0, lifeSteal = 0,
           fireDamage = 0;
@@ -131,8 +130,8 @@ class Setups : public ::testing::Test {
     return s;
   }
   // Every value drawn lies in [lo, hi] and both ends come up.
-  static void ExpectSpan(const std::vector<Drawn>& all, const std::function<float(const Drawn&)>& of, float lo, float hi,
-                         const std::string& what) {
+  static void ExpectSpan(const std::vector<Drawn>& all, const std::function<float(const Drawn&)>& of, float lo,
+                         float hi, const std::string& what) {
     Span s = SpanOf(all, of);
     EXPECT_EQ(s.lo, lo) << what << " lowest";
     EXPECT_EQ(s.hi, hi) << what << " highest";
@@ -166,20 +165,24 @@ TEST_F(Setups, EveryLadderStepDrawsInsideItsRow) {
   Build("arena/ladderBot");
   const int w = W() - 1, s = S() - 1;
   const LadderRow rows[] = {
-      {0, 8, 8, 1, 1, 0, 0},   {1, 9, 9, 1, 3, 0, 0},    {2, 9, 9, 1, 3, 0, 1},   {3, 9, 9, 1, 3, 0, 2},
-      {4, 9, 9, 0, 14, 0, 2},  {5, 9, 9, 0, 14, 0, 3},   {6, 9, 9, 0, 14, 0, 4},  {7, 9, 9, 0, 18, 0, 4},
-      {8, 10, 10, 5, 18, 2, 6}, {9, 8, 10, 5, 21, 3, s}, {10, 9, 10, 10, w, 4, s}, {11, 9, 10, 11, w, 4, s},
+      {0, 8, 8, 1, 1, 0, 0},    {1, 9, 9, 1, 3, 0, 0},    {2, 9, 9, 1, 3, 0, 1},    {3, 9, 9, 1, 3, 0, 2},
+      {4, 9, 9, 0, 14, 0, 2},   {5, 9, 9, 0, 14, 0, 3},   {6, 9, 9, 0, 14, 0, 4},   {7, 9, 9, 0, 18, 0, 4},
+      {8, 10, 10, 5, 18, 2, 6}, {9, 8, 10, 5, 21, 3, s},  {10, 9, 10, 10, w, 4, s}, {11, 9, 10, 11, w, 4, s},
       {15, 9, 10, 15, w, 4, s}, {20, 9, 10, 15, w, 4, s},
   };
   for (const LadderRow& r : rows) {
     SCOPED_TRACE(fmt::format("step {}", r.step));
     keys::winCoef.Set(Profile(), r.step);
     auto all = Many(400);
-    ExpectSpan(all, [](const Drawn& d) { return float(d.difficult); }, r.difficultLo, r.difficultHi, "difficulty");
-    ExpectSpan(all, [](const Drawn& d) { return float(d.weapon); }, r.weaponLo, r.weaponHi, "weapon");
-    ExpectSpan(all, [](const Drawn& d) { return float(d.skin); }, r.skinLo, r.skinHi, "skin");
-    ExpectSpan(all, [](const Drawn& d) { return float(d.c); }, std::min(r.step, 15), std::min(r.step, 15),
-               "the step used (capped at 15)");
+    ExpectSpan(
+        all, [](const Drawn& d) { return float(d.difficult); }, r.difficultLo, r.difficultHi, "difficulty");
+    ExpectSpan(
+        all, [](const Drawn& d) { return float(d.weapon); }, r.weaponLo, r.weaponHi, "weapon");
+    ExpectSpan(
+        all, [](const Drawn& d) { return float(d.skin); }, r.skinLo, r.skinHi, "skin");
+    ExpectSpan(
+        all, [](const Drawn& d) { return float(d.c); }, std::min(r.step, 15), std::min(r.step, 15),
+        "the step used (capped at 15)");
     const bool weaponBoosts = r.step >= 10, bodyBoosts = r.step >= 11;
     Span damage = SpanOf(all, [](const Drawn& d) { return d.weaponDelta.damage; });
     EXPECT_EQ(damage.hi > 0, weaponBoosts) << "weapon boosts from step 10";
@@ -196,21 +199,31 @@ TEST_F(Setups, LadderBoostsStayInTheirRanges) {
     const float c = float(step);
     keys::winCoef.Set(Profile(), step);
     auto all = Many(600);
-    ExpectWithin(all, [](const Drawn& d) { return d.weaponDelta.damage; }, c - 8, 1.5f * c, "damage");
-    ExpectSpan(all, [](const Drawn& d) { return d.weaponDelta.chanceDisarm; }, 2, c + 2, "disarm");
-    ExpectSpan(all, [](const Drawn& d) { return d.weaponDelta.chanceCrit; }, 2, c + 3, "crit");
-    ExpectWithin(all, [](const Drawn& d) { return d.weaponDelta.critDamage; }, 0.1f, 1.1f, "crit damage");
-    ExpectWithin(all, [](const Drawn& d) { return d.weaponDelta.stunCoeficient; }, 0.1f, 1.3f, "stun");
-    ExpectSpan(all, [](const Drawn& d) { return d.weaponDelta.lifeSteal; }, 1, c + 3, "life steal");
+    ExpectWithin(
+        all, [](const Drawn& d) { return d.weaponDelta.damage; }, c - 8, 1.5f * c, "damage");
+    ExpectSpan(
+        all, [](const Drawn& d) { return d.weaponDelta.chanceDisarm; }, 2, c + 2, "disarm");
+    ExpectSpan(
+        all, [](const Drawn& d) { return d.weaponDelta.chanceCrit; }, 2, c + 3, "crit");
+    ExpectWithin(
+        all, [](const Drawn& d) { return d.weaponDelta.critDamage; }, 0.1f, 1.1f, "crit damage");
+    ExpectWithin(
+        all, [](const Drawn& d) { return d.weaponDelta.stunCoeficient; }, 0.1f, 1.3f, "stun");
+    ExpectSpan(
+        all, [](const Drawn& d) { return d.weaponDelta.lifeSteal; }, 1, c + 3, "life steal");
     Span fire = SpanOf(all, [](const Drawn& d) { return d.weaponDelta.fireDamage; });
     EXPECT_EQ(fire.lo, 0) << "three times in four no fire";
     EXPECT_GE(fire.hi, 40) << "fire from 6 to 47";
     EXPECT_LE(fire.hi, 47);
-    ExpectWithin(all, [&](const Drawn& d) { return d.hp - float(HpBonus(d.skin)); }, c + 40, c * c - 1, "hp");
+    ExpectWithin(
+        all, [&](const Drawn& d) { return d.hp - float(HpBonus(d.skin)); }, c + 40, c * c - 1, "hp");
     for (auto& d : all) EXPECT_EQ(d.maxHp, d.hp + 90) << "maxHp follows hp";
-    ExpectWithin(all, [](const Drawn& d) { return d.stunResist; }, -0.8f, -0.1f, "stun resistance");
-    ExpectSpan(all, [](const Drawn& d) { return d.chanceRevive; }, 1, 6, "revive chance");
-    ExpectSpan(all, [](const Drawn& d) { return d.regenHp; }, 1, 13, "regeneration");
+    ExpectWithin(
+        all, [](const Drawn& d) { return d.stunResist; }, -0.8f, -0.1f, "stun resistance");
+    ExpectSpan(
+        all, [](const Drawn& d) { return d.chanceRevive; }, 1, 6, "revive chance");
+    ExpectSpan(
+        all, [](const Drawn& d) { return d.regenHp; }, 1, 13, "regeneration");
   }
 }
 
@@ -219,17 +232,21 @@ TEST_F(Setups, FivePlayerBotsRedrawSteps10To13AndNeverWithoutWeapons) {
   for (int step : {10, 12, 13}) {
     keys::winCoef.Set(Profile(), step);
     auto all = Many(300);
-    ExpectSpan(all, [](const Drawn& d) { return float(d.c); }, 8, 13, fmt::format("profile step {} redrawn", step));
+    ExpectSpan(
+        all, [](const Drawn& d) { return float(d.c); }, 8, 13, fmt::format("profile step {} redrawn", step));
   }
   keys::winCoef.Set(Profile(), 14);
-  ExpectSpan(Many(50), [](const Drawn& d) { return float(d.c); }, 14, 14, "14 is not redrawn");
+  ExpectSpan(
+      Many(50), [](const Drawn& d) { return float(d.c); }, 14, 14, "14 is not redrawn");
   EXPECT_EQ(keys::winCoef.Get(Profile()), 14) << "the profile keeps its step";
 
   Build("arena/ladderBotNw");
   keys::winCoef.Set(Profile(), 12);
   auto all = Many(200);
-  ExpectSpan(all, [](const Drawn& d) { return float(d.c); }, 12, 12, "no redraw without weapons");
-  ExpectSpan(all, [](const Drawn& d) { return float(d.weapon); }, -1, -1, "no weapon");
+  ExpectSpan(
+      all, [](const Drawn& d) { return float(d.c); }, 12, 12, "no redraw without weapons");
+  ExpectSpan(
+      all, [](const Drawn& d) { return float(d.weapon); }, -1, -1, "no weapon");
   EXPECT_GT(SpanOf(all, [&](const Drawn& d) { return d.hp - float(HpBonus(d.skin)); }).lo, 0)
       << "the body is still boosted";
 }
@@ -253,28 +270,40 @@ TEST_F(Setups, StoryBotsGrowWithTheLevel) {
     float damageLo, damageHi, hpLo, hpHi, stunLo, stunHi, lifeHi;
   };
   // Worked values: level 17 (c = 1), 18 (c = 2) and 40 (c = 24).
-  for (const Level& l : {Level{"17", 0.3f, 1.1f, 14, 16, -0.1333f, -0.2f, 0},
-                         Level{"18", 0.6f, 2.2f, 18, 22, -0.1667f, -0.25f, 0},
-                         Level{"40", 7.2f, 26.4f, 106, 154, -0.78f, -0.8f, 8}}) {
+  for (const Level& l :
+       {Level{"17", 0.3f, 1.1f, 14, 16, -0.1333f, -0.2f, 0}, Level{"18", 0.6f, 2.2f, 18, 22, -0.1667f, -0.25f, 0},
+        Level{"40", 7.2f, 26.4f, 106, 154, -0.78f, -0.8f, 8}}) {
     SCOPED_TRACE(l.level);
     keys::StoryLevel.Set(Profile(), l.level);
     auto all = Many(600);
     const float c = float(std::stoi(l.level) - 16);
-    ExpectSpan(all, [](const Drawn& d) { return float(d.c); }, c, c, "c = level - 16");
-    ExpectSpan(all, [](const Drawn& d) { return float(d.difficult); }, 9, 10, "difficulty");
-    ExpectSpan(all, [&](const Drawn& d) { return float(d.weapon); }, 14, float(W() - 1), "weapon");
-    ExpectSpan(all, [&](const Drawn& d) { return float(d.skin); }, 1, float(S() - 1), "skin");
-    ExpectWithin(all, [](const Drawn& d) { return d.weaponDelta.damage; }, l.damageLo, l.damageHi, "damage");
-    ExpectWithin(all, [&](const Drawn& d) { return d.hp - float(HpBonus(d.skin)); }, l.hpLo, l.hpHi, "hp");
-    ExpectWithin(all, [](const Drawn& d) { return d.stunResist; }, std::min(l.stunLo, l.stunHi),
-                 std::max(l.stunLo, l.stunHi), "stun resistance");
-    ExpectWithin(all, [&](const Drawn& d) { return d.weaponDelta.lifeSteal; }, std::min(1.0f, l.lifeHi),
-                 std::max(1.0f, l.lifeHi), "life steal (1 to c / 3)");
+    ExpectSpan(
+        all, [](const Drawn& d) { return float(d.c); }, c, c, "c = level - 16");
+    ExpectSpan(
+        all, [](const Drawn& d) { return float(d.difficult); }, 9, 10, "difficulty");
+    ExpectSpan(
+        all, [&](const Drawn& d) { return float(d.weapon); }, 14, float(W() - 1), "weapon");
+    ExpectSpan(
+        all, [&](const Drawn& d) { return float(d.skin); }, 1, float(S() - 1), "skin");
+    ExpectWithin(
+        all, [](const Drawn& d) { return d.weaponDelta.damage; }, l.damageLo, l.damageHi, "damage");
+    ExpectWithin(
+        all, [&](const Drawn& d) { return d.hp - float(HpBonus(d.skin)); }, l.hpLo, l.hpHi, "hp");
+    ExpectWithin(
+        all, [](const Drawn& d) { return d.stunResist; }, std::min(l.stunLo, l.stunHi), std::max(l.stunLo, l.stunHi),
+        "stun resistance");
+    ExpectWithin(
+        all, [&](const Drawn& d) { return d.weaponDelta.lifeSteal; }, std::min(1.0f, l.lifeHi),
+        std::max(1.0f, l.lifeHi), "life steal (1 to c / 3)");
     if (c == 24) {
-      ExpectWithin(all, [](const Drawn& d) { return d.weaponDelta.chanceDisarm; }, 1, 24, "disarm");
-      ExpectWithin(all, [](const Drawn& d) { return d.weaponDelta.chanceCrit; }, 1, 24, "crit");
-      ExpectWithin(all, [](const Drawn& d) { return d.weaponDelta.critDamage; }, 0.1f, 24 / 20.1f, "crit damage");
-      ExpectWithin(all, [](const Drawn& d) { return d.regenHp; }, 3.36f, 16.8f, "regeneration");
+      ExpectWithin(
+          all, [](const Drawn& d) { return d.weaponDelta.chanceDisarm; }, 1, 24, "disarm");
+      ExpectWithin(
+          all, [](const Drawn& d) { return d.weaponDelta.chanceCrit; }, 1, 24, "crit");
+      ExpectWithin(
+          all, [](const Drawn& d) { return d.weaponDelta.critDamage; }, 0.1f, 24 / 20.1f, "crit damage");
+      ExpectWithin(
+          all, [](const Drawn& d) { return d.regenHp; }, 3.36f, 16.8f, "regeneration");
     }
     for (auto& d : all) EXPECT_TRUE(d.startFight) << "story bots fight at once";
   }
@@ -301,17 +330,20 @@ TEST_F(Setups, EverySurvivalBotDrawsInsideItsRowAndTheFirstFiveAreWeaker) {
   Build("arena/survivalBot", "survival");
   const int w = W() - 1, s = S() - 1;
   const SurvivalRow rows[] = {
-      {0, 3, 3, 1, 1, 0, 0, 60},  {1, 4, 4, 1, 3, 0, 0, 50},   {2, 4, 4, 1, 5, 0, 1, 40},  {3, 4, 4, 0, 6, 0, 2, 30},
-      {4, 5, 5, 0, 14, 0, 2, 15}, {5, 6, 6, 0, 14, 0, 3, 0},   {6, 8, 8, 0, 14, 0, 4, 0},  {7, 8, 8, 0, 18, 0, 4, 0},
-      {8, 8, 8, 5, 18, 2, 6, 0},  {9, 8, 10, 5, 21, 3, s, 0},  {10, 9, 10, 10, w, 4, s, 0}, {30, 9, 10, 17, w, 4, s, 0},
+      {0, 3, 3, 1, 1, 0, 0, 60},  {1, 4, 4, 1, 3, 0, 0, 50},  {2, 4, 4, 1, 5, 0, 1, 40},   {3, 4, 4, 0, 6, 0, 2, 30},
+      {4, 5, 5, 0, 14, 0, 2, 15}, {5, 6, 6, 0, 14, 0, 3, 0},  {6, 8, 8, 0, 14, 0, 4, 0},   {7, 8, 8, 0, 18, 0, 4, 0},
+      {8, 8, 8, 5, 18, 2, 6, 0},  {9, 8, 10, 5, 21, 3, s, 0}, {10, 9, 10, 10, w, 4, s, 0}, {30, 9, 10, 17, w, 4, s, 0},
   };
   for (const SurvivalRow& r : rows) {
     SCOPED_TRACE(fmt::format("{} kills", r.kills));
     Manager().deathNum = r.kills;
     auto all = Many(400);
-    ExpectSpan(all, [](const Drawn& d) { return float(d.difficult); }, r.difficultLo, r.difficultHi, "difficulty");
-    ExpectSpan(all, [](const Drawn& d) { return float(d.weapon); }, r.weaponLo, r.weaponHi, "weapon");
-    ExpectSpan(all, [](const Drawn& d) { return float(d.skin); }, r.skinLo, r.skinHi, "skin");
+    ExpectSpan(
+        all, [](const Drawn& d) { return float(d.difficult); }, r.difficultLo, r.difficultHi, "difficulty");
+    ExpectSpan(
+        all, [](const Drawn& d) { return float(d.weapon); }, r.weaponLo, r.weaponHi, "weapon");
+    ExpectSpan(
+        all, [](const Drawn& d) { return float(d.skin); }, r.skinLo, r.skinHi, "skin");
     if (r.kills < 10)
       for (auto& d : all) {
         EXPECT_EQ(d.hp, float(HpBonus(d.skin) - r.hpLess)) << "hit points";
@@ -325,19 +357,25 @@ TEST_F(Setups, SurvivalBoostsGrowWithTheKillCountWithoutACap) {
   Build("arena/survivalBot", "survival");
   Manager().deathNum = 10;
   auto ten = Many(400);
-  ExpectWithin(ten, [](const Drawn& d) { return d.weaponDelta.damage; }, 2, 17, "damage of the 11th bot");
-  ExpectSpan(ten, [&](const Drawn& d) { return d.hp - float(HpBonus(d.skin)); }, 0, 0, "no body change at 10 kills");
+  ExpectWithin(
+      ten, [](const Drawn& d) { return d.weaponDelta.damage; }, 2, 17, "damage of the 11th bot");
+  ExpectSpan(
+      ten, [&](const Drawn& d) { return d.hp - float(HpBonus(d.skin)); }, 0, 0, "no body change at 10 kills");
 
   Manager().deathNum = 20;
   auto twenty = Many(600);
-  ExpectWithin(twenty, [](const Drawn& d) { return d.weaponDelta.damage; }, 12, 34, "damage");
-  ExpectWithin(twenty, [&](const Drawn& d) { return d.hp - float(HpBonus(d.skin)); }, 60, 399, "hp");
-  ExpectSpan(twenty, [](const Drawn& d) { return d.regenHp; }, 20, 39, "regeneration");
+  ExpectWithin(
+      twenty, [](const Drawn& d) { return d.weaponDelta.damage; }, 12, 34, "damage");
+  ExpectWithin(
+      twenty, [&](const Drawn& d) { return d.hp - float(HpBonus(d.skin)); }, 60, 399, "hp");
+  ExpectSpan(
+      twenty, [](const Drawn& d) { return d.regenHp; }, 20, 39, "regeneration");
   Span fire = SpanOf(twenty, [](const Drawn& d) { return d.weaponDelta.fireDamage; });
   EXPECT_EQ(fire.lo, 0);
   EXPECT_GE(fire.hi, 44);
   EXPECT_LE(fire.hi, 47);
-  ExpectWithin(twenty, [](const Drawn& d) { return d.stunResist; }, -0.8f, -0.78f, "stun resistance");
+  ExpectWithin(
+      twenty, [](const Drawn& d) { return d.stunResist; }, -0.8f, -0.78f, "stun resistance");
 
   Manager().deathNum = 100000;
   Drawn huge = SetUpOne();

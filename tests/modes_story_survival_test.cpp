@@ -1,8 +1,7 @@
 // Enemies one after another in a story arena, survival's stream of bots and the story level's
 // label, on small fixture scenes.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "Fixture.h"
 #include "battle/MainConfig.h"
@@ -18,7 +17,8 @@ namespace {
 
 // A root with a "_BodyMain" child, as fighters are built.
 std::string Fighter(const std::string& name, Vec2 at) {
-  return fmt::format(R"({{"name": "{}", "position": [{}, {}], "children": [{{"name": "_BodyMain"}}]}},)", name, at.x, at.y);
+  return fmt::format(R"({{"name": "{}", "position": [{}, {}], "children": [{{"name": "_BodyMain"}}]}},)", name, at.x,
+                     at.y);
 }
 
 class Spawns : public ::testing::Test {

@@ -15,9 +15,9 @@
 #include "battle/WeaponMain.h"
 #include "economy/GetResources.h"
 #include "menus/Menu.h"
-#include "ui/TextLabel.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Log.h"
+#include "ui/TextLabel.h"
 
 namespace tf {
 namespace {

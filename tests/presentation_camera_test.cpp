@@ -14,10 +14,16 @@ using nlohmann::json;
 using test::Fixture;
 
 std::string CameraScene(json movement, bool follow = true) {
-  json cam = {{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 1, -10}},
+  json cam = {{"name", "Main Camera"},
+              {"tag", "MainCamera"},
+              {"position", {0, 1, -10}},
               {"components", {{{"type", "Camera"}}, {{"type", "CameraShake"}}}}};
   if (follow) {
-    json m = {{"type", "CameraMovement"}, {"hero", "Target"}, {"minX", -1000}, {"maxX", 1000}, {"minY", -1000},
+    json m = {{"type", "CameraMovement"},
+              {"hero", "Target"},
+              {"minX", -1000},
+              {"maxX", 1000},
+              {"minY", -1000},
               {"maxY", 1000}};
     m.update(movement);
     cam["components"].push_back(m);

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixtures.h"
-#include "modes/EffectHolder.h"
 #include "battle/MotionComponents.h"
 #include "battle/dmgTextEffect.h"
 #include "battle/victoryMainScreen.h"
+#include "modes/EffectHolder.h"
 #include "platform/draw/Render.h"
 
 namespace tf {
@@ -132,7 +132,8 @@ TEST(EndScreens, TitleThenPanelOverABackdropThatFadesInThenContents) {
     const char* templ;
     Color backdrop;
   };
-  for (const Row& r : {Row{"battle/defeatScreen", {0.078f, 0, 0.032f, 1}}, Row{"battle/victoryScreen", {0, 0, 0.08f, 1}}}) {
+  for (const Row& r :
+       {Row{"battle/defeatScreen", {0.078f, 0, 0.032f, 1}}, Row{"battle/victoryScreen", {0, 0, 0.08f, 1}}}) {
     Fixture f;
     f.Load(json{{"objects", {{{"template", r.templ}, {"name", "Screen"}}}}}.dump());
     const float dt = 0.0625f;  // sums exactly: frame 16 ends at 1 s

@@ -3,8 +3,8 @@
 // keep to the corners and never cover the hero during a seeded battle, a pop-up dims and covers
 // the controls, no spinner turns over an offer's text, and the victory banner leaves the hero
 // in sight.
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "platform/controls/Ui.h"
-#include "platform/draw/DrawList.h"
-#include "platform/draw/SpriteCatalog.h"
 #include "app/InputScript.h"
 #include "battle/MainConfig.h"
 #include "battle/MotionComponents.h"
 #include "battle/Stats.h"
+#include "platform/controls/Ui.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/SpriteCatalog.h"
 #include "platform/input/Joystick.h"
-#include "profile/WeaponItems.h"
 #include "platform/services/AppServices.h"
+#include "profile/WeaponItems.h"
 #include "ui/translateLanguages.h"
 
 namespace tf {
@@ -35,9 +35,9 @@ constexpr float kMinTextPixelsAt720 = 16;
 constexpr float kMaxControlWidthShare = 0.12f;
 constexpr float kSafeMarginAt720 = 12;
 
-const std::vector<std::string> kPopups = {"ui/pauseMenu",  "ui/victoryScreen", "ui/victoryScreenNoNext",
-                                          "ui/defeatScreen", "ui/reviveOffer",  "ui/weaponOffer",
-                                          "modes/ChestOpenInGame", "modes/ChestOpenScrollInGame"};
+const std::vector<std::string> kPopups = {
+    "ui/pauseMenu",   "ui/victoryScreen", "ui/victoryScreenNoNext", "ui/defeatScreen",
+    "ui/reviveOffer", "ui/weaponOffer",   "modes/ChestOpenInGame",  "modes/ChestOpenScrollInGame"};
 
 const SpriteCatalog& GameCatalog() {
   static const SpriteCatalog cat = [] {
@@ -126,7 +126,8 @@ TEST(PresentationLayout, EveryTextOfEveryScreenIsTallEnoughAtBothSizesInBothLang
             EXPECT_GE(TextHeightPixels(it), least - 0.01f) << what << ": \"" << it.text << "\"";
             // The player's own name is the player's text, in whatever letters it was typed.
             if (lang == "ru" && russian && it.text != f.profile->GetString("Name")) {
-              EXPECT_FALSE(HasLatin(it.text) && !HasCyrillic(it.text)) << what << ": \"" << it.text << "\" stays English";
+              EXPECT_FALSE(HasLatin(it.text) && !HasCyrillic(it.text))
+                  << what << ": \"" << it.text << "\" stays English";
             }
           }
           EXPECT_GT(texts, 0) << what << " shows no text";
@@ -156,13 +157,12 @@ TEST(PresentationLayout, APopupDimsTheControlsBeneathItAndDrawsAboveThem) {
     f.Frames(200);  // the fight is on: every control is shown
     ShowPopup(f, popup);
     DrawList list = BuildDrawList(*f.world, view, GameCatalog());
-    auto backdrop = std::find_if(list.items.begin(), list.items.end(),
-                                 [&](const DrawItem& it) {
-                                   if (it.sprite != "screen_backdrop") return false;
-                                   Vec2 a = it.corners[0], c = it.corners[2];
-                                   return std::min(a.x, c.x) < view.x / 2 && std::max(a.x, c.x) > view.x / 2 &&
-                                          std::min(a.y, c.y) < view.y / 2 && std::max(a.y, c.y) > view.y / 2;
-                                 });
+    auto backdrop = std::find_if(list.items.begin(), list.items.end(), [&](const DrawItem& it) {
+      if (it.sprite != "screen_backdrop") return false;
+      Vec2 a = it.corners[0], c = it.corners[2];
+      return std::min(a.x, c.x) < view.x / 2 && std::max(a.x, c.x) > view.x / 2 && std::min(a.y, c.y) < view.y / 2 &&
+             std::max(a.y, c.y) > view.y / 2;
+    });
     ASSERT_NE(backdrop, list.items.end());
     EXPECT_GT(backdrop->color.a, 0.5f);
     float left = std::min(backdrop->corners[0].x, backdrop->corners[2].x);
@@ -181,9 +181,8 @@ TEST(PresentationLayout, APopupDimsTheControlsBeneathItAndDrawsAboveThem) {
             << top << ".." << bottom;
     }
     EXPECT_GE(controls, 2);
-    bool panelAfter = std::any_of(backdrop + 1, list.items.end(), [](const DrawItem& it) {
-      return it.kind == DrawItem::Kind::Text && !it.overlay;
-    });
+    bool panelAfter = std::any_of(backdrop + 1, list.items.end(),
+                                  [](const DrawItem& it) { return it.kind == DrawItem::Kind::Text && !it.overlay; });
     EXPECT_TRUE(panelAfter) << "the pop-up's texts come after its backdrop";
   }
 }
@@ -245,8 +244,8 @@ TEST(PresentationLayout, NoOverlayControlCoversTheHeroDuringASeededBattle) {
         bool right = r.x + r.w <= area.x + area.w - margin && r.x + r.w > area.x + area.w * 0.75f;
         bool top = r.y >= area.y + margin && r.y < area.y + area.h * 0.25f;
         bool bottom = r.y + r.h <= area.y + area.h - margin && r.y + r.h > area.y + area.h * 0.75f;
-        EXPECT_TRUE((left || right) && (top || bottom)) << "a control at " << r.x << "," << r.y << " size " << r.w
-                                                        << "x" << r.h << " is not in a corner";
+        EXPECT_TRUE((left || right) && (top || bottom))
+            << "a control at " << r.x << "," << r.y << " size " << r.w << "x" << r.h << " is not in a corner";
       }
     }
   }

@@ -1,8 +1,8 @@
 // A fresh profile's first values, and that a second start writes none of them again.
 #include <gtest/gtest.h>
 
-#include "platform/store/ProfileStore.h"
 #include "platform/services/Random.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/FirstStart.h"
 
 namespace tf {

@@ -1,5 +1,5 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -13,13 +13,11 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "app/ProfileCommand.h"
 #include "platform/services/DataPaths.h"
@@ -119,8 +117,8 @@ void RunSql(const fs::path& path, const std::string& sql) {
 
 struct Write {
   std::string key;
-  std::optional<int> intValue;       // set as an integer when present
-  std::optional<std::string> text;   // else set as a string
+  std::optional<int> intValue;      // set as an integer when present
+  std::optional<std::string> text;  // else set as a string
 };
 
 struct ReadCase {
@@ -144,10 +142,20 @@ const std::vector<ReadCase>& ReadCases() {
       {"last write wins", {{"wins", 1, {}}, {"wins", 2, {}}, {"wins", 3, {}}}, "wins", 3, ""},
       {"keys are case-sensitive", {{"Gold", 7, {}}}, "gold", 0, ""},
       {"other keys untouched", {{"lose", 9, {}}}, "wins", 0, ""},
-      {"UTF-8 and separators kept", {{"1", {}, "1;0;0;\xD0\x98\xD0\xBC\xD1\x8F;0"}}, "1", 0, "1;0;0;\xD0\x98\xD0\xBC\xD1\x8F;0"},
-      {"SQL-looking text is only text", {{"x'); DROP TABLE profile; --", {}, "' OR 1=1"}},
-       "x'); DROP TABLE profile; --", 0, "' OR 1=1"},
-      {"embedded NUL bytes", {{std::string("a\0b", 3), {}, std::string("c\0d", 3)}}, std::string("a\0b", 3), 0,
+      {"UTF-8 and separators kept",
+       {{"1", {}, "1;0;0;\xD0\x98\xD0\xBC\xD1\x8F;0"}},
+       "1",
+       0,
+       "1;0;0;\xD0\x98\xD0\xBC\xD1\x8F;0"},
+      {"SQL-looking text is only text",
+       {{"x'); DROP TABLE profile; --", {}, "' OR 1=1"}},
+       "x'); DROP TABLE profile; --",
+       0,
+       "' OR 1=1"},
+      {"embedded NUL bytes",
+       {{std::string("a\0b", 3), {}, std::string("c\0d", 3)}},
+       std::string("a\0b", 3),
+       0,
        std::string("c\0d", 3)},
   };
   return cases;
@@ -245,7 +253,7 @@ TEST(ProfileStoreCommit, NothingIsWrittenWhenNothingChanged) {
   store->Commit();
   const auto walSize = fs::file_size(dir / "profile.db-wal");
   store->Commit();
-  store->SetInt("gold", 5);               // same values again, as the menu does every frame
+  store->SetInt("gold", 5);  // same values again, as the menu does every frame
   store->SetString("Name", "Player 5000");
   EXPECT_FALSE(store->HasPendingWrites());
   store->Commit();
@@ -317,7 +325,7 @@ void MakeBigProfile(const fs::path& path) {
 struct DamageCase {
   const char* name;
   std::function<void(const fs::path&)> make;  // leaves a damaged file at the path
-  const char* reasonPart;                      // expected in the notice
+  const char* reasonPart;                     // expected in the notice
 };
 
 const std::vector<DamageCase>& DamageCases() {
@@ -331,8 +339,7 @@ const std::vector<DamageCase>& DamageCases() {
        },
        "not a database"},
       {"a text file", [](const fs::path& p) { WriteBytes(p, "gold=2000\ngem=15\n"); }, "not a database"},
-      {"a text file longer than a page",
-       [](const fs::path& p) { WriteBytes(p, std::string(5000, '#') + "\n"); },
+      {"a text file longer than a page", [](const fs::path& p) { WriteBytes(p, std::string(5000, '#') + "\n"); },
        "not a database"},
       {"truncated database",
        [](const fs::path& p) {
@@ -361,8 +368,7 @@ const std::vector<DamageCase>& DamageCases() {
        },
        "version 99"},
       {"another program's database",
-       [](const fs::path& p) { RunSql(p, "CREATE TABLE settings (name TEXT, value TEXT)"); },
-       "tables"},
+       [](const fs::path& p) { RunSql(p, "CREATE TABLE settings (name TEXT, value TEXT)"); }, "tables"},
       {"a value of no known kind",
        [](const fs::path& p) {
          OpenClean(p)->SetInt("gold", 1);
@@ -773,8 +779,8 @@ TEST(ProfileCommand, SetGetAndDumpRoundTrip) {
 
   const auto dump = RunCommand({"dump", "--profile", profile});
   ASSERT_EQ(dump.code, 0) << dump.err;
-  const auto expected = nlohmann::json::parse(
-      R"({"Name": "Player 3111", "gold": 2000, "note": "-x; y", "rank": -2147483648})");
+  const auto expected =
+      nlohmann::json::parse(R"({"Name": "Player 3111", "gold": 2000, "note": "-x; y", "rank": -2147483648})");
   EXPECT_EQ(nlohmann::json::parse(dump.out), expected);
   EXPECT_LT(dump.out.find("\"Name\""), dump.out.find("\"gold\"")) << "sorted by key";
 

@@ -52,21 +52,21 @@ TEST_P(CameraViews, PictureFitsTheWindowAndPointsConvertBothWays) {
 }
 
 constexpr float k169 = 16.0f / 9.0f;
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, CameraViews,
-    ::testing::Values(ViewCase{"720p", {1280, 720}, k169, {0, 0, 1280, 720}},
-                      ViewCase{"1080p", {1920, 1080}, k169, {0, 0, 1920, 1080}},
-                      ViewCase{"4:3 bars above and below", {800, 600}, k169, {0, 75, 800, 450}},
-                      ViewCase{"ultrawide bars at the sides", {2560, 1080}, k169, {320, 0, 1920, 1080}},
-                      ViewCase{"portrait", {720, 1280}, k169, {0, 437.5f, 720, 405}},
-                      ViewCase{"fill the window", {1000, 700}, 0, {0, 0, 1000, 700}},
-                      ViewCase{"tiny", {64, 36}, k169, {0, 0, 64, 36}}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Sizes, CameraViews,
+                         ::testing::Values(ViewCase{"720p", {1280, 720}, k169, {0, 0, 1280, 720}},
+                                           ViewCase{"1080p", {1920, 1080}, k169, {0, 0, 1920, 1080}},
+                                           ViewCase{"4:3 bars above and below", {800, 600}, k169, {0, 75, 800, 450}},
+                                           ViewCase{
+                                               "ultrawide bars at the sides", {2560, 1080}, k169, {320, 0, 1920, 1080}},
+                                           ViewCase{"portrait", {720, 1280}, k169, {0, 437.5f, 720, 405}},
+                                           ViewCase{"fill the window", {1000, 700}, 0, {0, 0, 1000, 700}},
+                                           ViewCase{"tiny", {64, 36}, k169, {0, 0, 64, 36}}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
 
 }  // namespace
 }  // namespace tf

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "platform/sound/SoundBank.h"
 #include "platform/draw/SpriteCatalog.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sound/SoundBank.h"
 
 namespace tf {
 namespace {
@@ -34,20 +34,25 @@ TEST(RenderCatalog, FaultySpritesAreReportedAndLeftOut) {
       {"no sprites", R"({"shapes": []})", "expected {\"sprites\""},
       {"no size", R"({"sprites": {"x": {"shapes": [{"circle": {"center": [0, 0], "radius": 1}, "fill": "#fff000"}]}}})",
        "sprite \"x\": needs \"size\""},
-      {"bad colour", R"({"sprites": {"x": {"size": [1, 1], "shapes": [{"circle": {"center": [0, 0], "radius": 1}, "fill": "red"}]}}})",
+      {"bad colour",
+       R"({"sprites": {"x": {"size": [1, 1], "shapes": [{"circle": {"center": [0, 0], "radius": 1}, "fill": "red"}]}}})",
        "sprite \"x\" shape 0: \"fill\" must be a colour"},
-      {"two kinds", R"({"sprites": {"x": {"size": [1, 1], "shapes": [{"circle": {"center": [0, 0], "radius": 1}, "box": {}, "fill": "#ffffff"}]}}})",
+      {"two kinds",
+       R"({"sprites": {"x": {"size": [1, 1], "shapes": [{"circle": {"center": [0, 0], "radius": 1}, "box": {}, "fill": "#ffffff"}]}}})",
        "both"},
       {"unseen", R"({"sprites": {"x": {"size": [1, 1], "shapes": [{"circle": {"center": [0, 0], "radius": 1}}]}}})",
        "needs a \"fill\" or an \"outline\""},
-      {"short polygon", R"({"sprites": {"x": {"size": [1, 1], "shapes": [{"polygon": {"points": [[0, 0], [1, 1]]}, "fill": "#ffffff"}]}}})",
+      {"short polygon",
+       R"({"sprites": {"x": {"size": [1, 1], "shapes": [{"polygon": {"points": [[0, 0], [1, 1]]}, "fill": "#ffffff"}]}}})",
        "at least three"},
-      {"negative radius", R"({"sprites": {"x": {"size": [1, 1], "shapes": [{"circle": {"center": [0, 0], "radius": -1}, "fill": "#ffffff"}]}}})",
+      {"negative radius",
+       R"({"sprites": {"x": {"size": [1, 1], "shapes": [{"circle": {"center": [0, 0], "radius": -1}, "fill": "#ffffff"}]}}})",
        "\"circle.radius\" must be a positive number"},
       {"one stop", R"({"sprites": {"x": {"size": [1, 1], "shapes": [{"circle": {"center": [0, 0], "radius": 1},
          "fill": {"linear": [[0, 0], [1, 0]], "stops": [[0, "#ffffff"]]}}]}}})",
        "at least two"},
-      {"unknown key", R"({"sprites": {"x": {"size": [1, 1], "colour": 1, "shapes": [{"circle": {"center": [0, 0], "radius": 1}, "fill": "#ffffff"}]}}})",
+      {"unknown key",
+       R"({"sprites": {"x": {"size": [1, 1], "colour": 1, "shapes": [{"circle": {"center": [0, 0], "radius": 1}, "fill": "#ffffff"}]}}})",
        "unknown key \"colour\""},
   };
   for (const FaultCase& c : cases) {
@@ -71,8 +76,9 @@ TEST(RenderCatalog, AFaultySpriteDoesNotTakeTheOthersWithIt) {
   EXPECT_EQ(faults.size(), 1u);
   EXPECT_TRUE(cat.Find("good"));
   EXPECT_FALSE(cat.Find("bad"));
-  cat.AddFromText(R"({"sprites": {"good": {"size": [1, 1], "shapes": [{"box": {"center": [0, 0], "size": [1, 1]}, "fill": "#ffffff"}]}}})",
-                  "u", faults);
+  cat.AddFromText(
+      R"({"sprites": {"good": {"size": [1, 1], "shapes": [{"box": {"center": [0, 0], "size": [1, 1]}, "fill": "#ffffff"}]}}})",
+      "u", faults);
   ASSERT_EQ(faults.size(), 2u);
   EXPECT_NE(faults[1].find("defined again"), std::string::npos) << faults[1];
 }
@@ -127,8 +133,9 @@ TEST(RenderCatalog, ShippedSoundsLoadAndSynthesiseBoundedRepeatableSamples) {
 TEST(RenderCatalog, ALoopJoinsItsEndToItsStart) {
   SoundBank bank;
   std::vector<std::string> faults;
-  bank.AddFromText(R"({"sounds": {"hum": {"duration": 1, "loop": true, "layers": [{"wave": "sine", "freq": 97, "attack": 0}]}}})",
-                   "t", faults);
+  bank.AddFromText(
+      R"({"sounds": {"hum": {"duration": 1, "loop": true, "layers": [{"wave": "sine", "freq": 97, "attack": 0}]}}})",
+      "t", faults);
   ASSERT_TRUE(faults.empty());
   auto s = Synthesize(*bank.Find("hum"), 8000);
   // Going from the last sample back to the first is no bigger a step than any other.
@@ -141,10 +148,12 @@ TEST(RenderCatalog, FaultySoundsAreReportedAndLeftOut) {
   const FaultCase cases[] = {
       {"no layers", R"({"sounds": {"x": {"duration": 1}}})", "needs \"layers\""},
       {"bad wave", R"({"sounds": {"x": {"duration": 1, "layers": [{"wave": "organ"}]}}})", "layer 0: \"wave\" must be"},
-      {"wave not text", R"({"sounds": {"x": {"duration": 1, "layers": [{"wave": 3}]}}})", "layer 0: \"wave\" must be a string"},
+      {"wave not text", R"({"sounds": {"x": {"duration": 1, "layers": [{"wave": 3}]}}})",
+       "layer 0: \"wave\" must be a string"},
       {"too long", R"({"sounds": {"x": {"duration": 3600, "layers": [{"wave": "sine"}]}}})", "\"duration\" must be"},
       {"bad freq", R"({"sounds": {"x": {"duration": 1, "layers": [{"freq": [0, 100]}]}}})", "\"freq\""},
-      {"unknown key", R"({"sounds": {"x": {"duration": 1, "pitch": 2, "layers": [{"wave": "sine"}]}}})", "unknown key \"pitch\""},
+      {"unknown key", R"({"sounds": {"x": {"duration": 1, "pitch": 2, "layers": [{"wave": "sine"}]}}})",
+       "unknown key \"pitch\""},
   };
   for (const FaultCase& c : cases) {
     SoundBank bank;

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "Fixture.h"
+#include "platform/controls/Ui.h"
 #include "platform/draw/DrawList.h"
 #include "platform/draw/SpriteCatalog.h"
-#include "platform/controls/Ui.h"
 
 namespace tf {
 namespace {

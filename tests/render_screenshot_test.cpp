@@ -1,8 +1,7 @@
 // Headless screenshots: a small scene drawn offscreen has the expected colours where its
 // shapes, overlay, bars and placeholder are (sample points, not whole-picture goldens).
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,8 +18,7 @@ struct Rgb {
 
 class Picture {
  public:
-  explicit Picture(const std::filesystem::path& png)
-      : surface_(cairo_image_surface_create_from_png(png.c_str())) {}
+  explicit Picture(const std::filesystem::path& png) : surface_(cairo_image_surface_create_from_png(png.c_str())) {}
   ~Picture() { cairo_surface_destroy(surface_); }
   bool Ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
   int Width() const { return cairo_image_surface_get_width(surface_); }

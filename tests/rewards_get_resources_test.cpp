@@ -1,9 +1,8 @@
 // Battle rewards: every formula's range over a seeded sweep, the chance-gated runes, the
 // grant of an amount below 1, the video button choice, repeated grants and the messages
 // chests send.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
@@ -18,16 +17,18 @@ namespace tf {
 namespace {
 
 // The fourteen profile keys in grant order, with the label each amount is written on.
-const std::array<const char*, 14> kKeys = {"gold", "gem",   "fireRune",      "starRune", "sunRune",
-                                           "lightningRune", "waterRune",     "scrollUpgrade", "wood",
-                                           "iron", "rock",  "powder",        "lava",     "diamond"};
-const std::array<const char*, 14> kLabels = {"l_gold", "l_gem",  "l_fire", "l_star", "l_sun",  "l_lightning", "l_water",
-                                             "l_scroll", "l_wood", "l_iron", "l_rock", "l_powder", "l_lava", "l_diamond"};
+const std::array<const char*, 14> kKeys = {"gold",          "gem",       "fireRune",      "starRune", "sunRune",
+                                           "lightningRune", "waterRune", "scrollUpgrade", "wood",     "iron",
+                                           "rock",          "powder",    "lava",          "diamond"};
+const std::array<const char*, 14> kLabels = {"l_gold",      "l_gem",    "l_fire",   "l_star",   "l_sun",
+                                             "l_lightning", "l_water",  "l_scroll", "l_wood",   "l_iron",
+                                             "l_rock",      "l_powder", "l_lava",   "l_diamond"};
 
 std::string PanelScene(bool withMenu = false) {
   std::string labels;
   for (const char* l : kLabels)
-    labels += fmt::format(R"({{"name": "{}", "components": [{{"type": "TextMesh", "text": "-", "color": "#808080"}}]}},)", l);
+    labels +=
+        fmt::format(R"({{"name": "{}", "components": [{{"type": "TextMesh", "text": "-", "color": "#808080"}}]}},)", l);
   labels += R"({"name": "b_ok"}, {"name": "b_receive2"})";
   std::string menu = withMenu ? R"(
     {"name": "Menu", "components": [{"type": "Menu"}]},
@@ -130,7 +131,8 @@ TEST_F(RewardsTest, EveryFormulaStaysInItsRangeAndReachesBothEnds) {
       {"survival with 10 kills", "1", [](GetResources& p) { p.SurvivalModeRes(10); },
        Merge({{{"gold", {1250, 2500}}, {"gem", {3, 6}}}, Each(kCraft, {11, 22}), Each(kRunes, {1, 3, true})})},
       {"daily reward", "1", [](GetResources& p) { p.DailyReward(); },
-       Merge({{{"gold", {4000, 8000}}, {"gem", {25, 25}}, {"scrollUpgrade", {1, 1, true}}}, Each(kCraft, {25, 50}),
+       Merge({{{"gold", {4000, 8000}}, {"gem", {25, 25}}, {"scrollUpgrade", {1, 1, true}}},
+              Each(kCraft, {25, 50}),
               Each(kRunes, {2, 5})})},
   };
   constexpr int kSweep = 3000;
@@ -143,8 +145,10 @@ TEST_F(RewardsTest, EveryFormulaStaysInItsRangeAndReachesBothEnds) {
       Grants g = Granted(fm.op);
       for (const char* k : kKeys) {
         int v = g[k];
-        if (v == 0) ++zeros[k];
-        else lo[k] = std::min(lo[k], v), hi[k] = std::max(hi[k], v);
+        if (v == 0)
+          ++zeros[k];
+        else
+          lo[k] = std::min(lo[k], v), hi[k] = std::max(hi[k], v);
       }
     }
     for (const char* k : kKeys) {
@@ -160,8 +164,10 @@ TEST_F(RewardsTest, EveryFormulaStaysInItsRangeAndReachesBothEnds) {
       EXPECT_LE(lo[k], r.lo + slack);
       EXPECT_LE(hi[k], r.hi);
       EXPECT_GE(hi[k], r.hi - slack);
-      if (r.orZero) EXPECT_GT(zeros[k], 0);
-      else EXPECT_EQ(zeros[k], 0);
+      if (r.orZero)
+        EXPECT_GT(zeros[k], 0);
+      else
+        EXPECT_EQ(zeros[k], 0);
     }
   }
 }
@@ -169,8 +175,11 @@ TEST_F(RewardsTest, EveryFormulaStaysInItsRangeAndReachesBothEnds) {
 TEST_F(RewardsTest, EachRuneHitsItsOwnChance) {
   // With 2 per rune every hit shows (1 or 2); the chances are 1 in 5, 4, 3, 2 and 2.
   f.profile->SetString("StoryLevel", "7");
-  const std::pair<const char*, double> chances[] = {
-      {"fireRune", 1 / 5.0}, {"starRune", 1 / 4.0}, {"sunRune", 1 / 3.0}, {"lightningRune", 1 / 2.0}, {"waterRune", 1 / 2.0}};
+  const std::pair<const char*, double> chances[] = {{"fireRune", 1 / 5.0},
+                                                    {"starRune", 1 / 4.0},
+                                                    {"sunRune", 1 / 3.0},
+                                                    {"lightningRune", 1 / 2.0},
+                                                    {"waterRune", 1 / 2.0}};
   constexpr int kSweep = 6000;
   std::map<std::string, int> hits;
   for (int i = 0; i < kSweep; ++i) {

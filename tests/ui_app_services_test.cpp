@@ -21,8 +21,10 @@ class LocaleEnv {
   }
   ~LocaleEnv() {
     for (const char* n : kNames) {
-      if (auto it = saved_.find(n); it != saved_.end()) setenv(n, it->second.c_str(), 1);
-      else unsetenv(n);
+      if (auto it = saved_.find(n); it != saved_.end())
+        setenv(n, it->second.c_str(), 1);
+      else
+        unsetenv(n);
     }
   }
   void Set(const std::map<std::string, std::string>& values) {

@@ -153,9 +153,9 @@ TEST(UiControls, ButtonsSendTheirArgumentAsTheKindAsked) {
       {"GotFloat", "float", "0.5", "float 0.500000"},
       {"GotFloat", "int", "3", "float 3.000000"},
       {"GotObject", "object", "Named", "object Named"},
-      {"GotInt", "int", "12x", ""},        // not a whole number: the click stops, nothing is sent
+      {"GotInt", "int", "12x", ""},           // not a whole number: the click stops, nothing is sent
       {"GotObject", "object", "Nobody", ""},  // no such object
-      {"GotInt", "", "5", ""},             // a string does not fit an integer operation
+      {"GotInt", "", "5", ""},                // a string does not fit an integer operation
   };
   for (const ArgCase& c : cases) {
     UiFixture f;

@@ -25,8 +25,8 @@ using test::StatsOf;
 struct HitScene {
   // The hero holds "Blade" (a short sword with these stats); "Bot" stands far away.
   void Load(json weaponStats = json::object(), json botSet = {{":Stats.hp", 1000}}) {
-    json stats = {{"damage", 10}, {"chanceCrit", 0}, {"critDamage", 0}, {"chanceDisarm", 0}, {"stunCoeficient", 0},
-                  {"lifeSteal", 0}, {"fireDamage", 0}};
+    json stats = {{"damage", 10},        {"chanceCrit", 0}, {"critDamage", 0}, {"chanceDisarm", 0},
+                  {"stunCoeficient", 0}, {"lifeSteal", 0},  {"fireDamage", 0}};
     stats.update(weaponStats);
     arena.Fighter("HERO", "fighters/hero", {0, 0}).Fighter("Bot", "fighters/bot", {20, 0}, botSet);
     arena.Weapon("Blade", "weapons/short_sword", {-20, 0}, {{":WeaponMain", stats}});
@@ -384,8 +384,14 @@ struct BonusScene {
     BattleArena arena;
     arena.Fighter("HERO", "fighters/hero", {0, 0});
     arena.Weapon("W", "weapons/short_sword", {5, 0},
-                 {{":WeaponMain", {{"damage", 10}, {"chanceCrit", 5}, {"critDamage", 0}, {"stunCoeficient", 1},
-                                   {"chanceDisarm", 0}, {"lifeSteal", 0}, {"fireDamage", 0}}},
+                 {{":WeaponMain",
+                   {{"damage", 10},
+                    {"chanceCrit", 5},
+                    {"critDamage", 0},
+                    {"stunCoeficient", 1},
+                    {"chanceDisarm", 0},
+                    {"lifeSteal", 0},
+                    {"fireDamage", 0}}},
                   {":RigidBody2D", {{"linearDrag", 0.002}, {"mass", 1}}},
                   {":+AdditionalStats", {{"timer", -0.5}}}});
     f.Load(arena.Json());

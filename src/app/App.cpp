@@ -1,9 +1,9 @@
 #include "app/App.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
 
@@ -15,16 +15,15 @@
 #include "app/Replay.h"
 #include "app/ReplayWindow.h"
 #include "menus/BackBtn.h"
-#include "platform/services/AppServices.h"
-#include "platform/services/DataPaths.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
+#include "platform/sdl/Window.h"
 #include "platform/services/Ads.h"
+#include "platform/services/AppServices.h"
+#include "platform/services/DataPaths.h"
 #include "platform/services/Notifications.h"
 #include "profile/FirstStart.h"
 #include "services/ads_go.h"
-
-#include "platform/sdl/Window.h"
 
 #ifndef TF_DATA_DIR
 #define TF_DATA_DIR "data"
@@ -61,8 +60,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   cli.add_flag("--check-data", o.checkData, "Load every scene of the list, report faults and exit");
   cli.add_flag("--dev", o.developer, "Developer run: the demonstration scenes follow the player's list");
   cli.add_flag("--headless", o.headless, "Run without a window, display or audio device");
-  cli.add_option("--frames", o.frames, "Number of frames to run (required with --headless)")->check(CLI::PositiveNumber);
-  auto* dtOpt = cli.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/60)")->check(CLI::Range(0.0001, 1.0));
+  cli.add_option("--frames", o.frames, "Number of frames to run (required with --headless)")
+      ->check(CLI::PositiveNumber);
+  auto* dtOpt =
+      cli.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/60)")->check(CLI::Range(0.0001, 1.0));
   uint64_t seed = 0;
   auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
   std::string clock;
@@ -74,9 +75,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   cli.add_option("--moments", o.moments,
                  "Headless: write the frames of the battle's moments here (fight, crit, disarm, victory, defeat)");
   cli.add_option("--input", o.input, "Input script of frame-numbered lines")->check(CLI::ExistingFile);
-  cli.add_option("--record", o.record, "Record the first battle of the run in this file (a window records every "
+  cli.add_option("--record", o.record,
+                 "Record the first battle of the run in this file (a window records every "
                  "battle in the user's data folder anyway)");
-  cli.add_option("--replay", o.replay, "Play a recorded battle (in a window: Space pauses, 1 2 4 set the speed); "
+  cli.add_option("--replay", o.replay,
+                 "Play a recorded battle (in a window: Space pauses, 1 2 4 set the speed); "
                  "with --headless and --dump, write its final state");
   cli.add_option("--data", o.dataDir, "Folder of scene data")->check(CLI::ExistingDirectory);
   cli.add_option("--ads", o.ads, "Ads settings: fill rate, load delay, video lengths, ids (default: data/ads.json)")
@@ -121,14 +124,19 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     o.screenshots.push_back({f, s.substr(colon + 1)});
   }
   if (!o.replay.empty()) {
-    for (auto [given, name] : {std::pair{!o.input.empty(), "--input"}, {!o.record.empty(), "--record"},
-                               {!o.scene.empty(), "--scene"}, {seedOpt->count() > 0, "--seed"},
-                               {!clock.empty(), "--clock"}, {dtOpt->count() > 0, "--dt"},
-                               {!o.profile.empty(), "--profile"}, {!o.ads.empty(), "--ads"}})
+    for (auto [given, name] : {std::pair{!o.input.empty(), "--input"},
+                               {!o.record.empty(), "--record"},
+                               {!o.scene.empty(), "--scene"},
+                               {seedOpt->count() > 0, "--seed"},
+                               {!clock.empty(), "--clock"},
+                               {dtOpt->count() > 0, "--dt"},
+                               {!o.profile.empty(), "--profile"},
+                               {!o.ads.empty(), "--ads"}})
       if (given)
-        return usage(fmt::format("--replay plays the scene, input, seed, clock, frame times and profile values "
-                                 "of its recording; {} cannot be given with it",
-                                 name));
+        return usage(
+            fmt::format("--replay plays the scene, input, seed, clock, frame times and profile values "
+                        "of its recording; {} cannot be given with it",
+                        name));
   }
   if (o.headless && o.frames < 0 && o.replay.empty() && !o.listScenes && !o.checkData)
     return usage("--headless needs --frames N");
@@ -148,8 +156,10 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     error = library_->ListFaults().front();
     return false;
   }
-  if (options.seed) services_.random.Seed(*options.seed);
-  else services_.random.Seed(static_cast<uint64_t>(std::time(nullptr)));
+  if (options.seed)
+    services_.random.Seed(*options.seed);
+  else
+    services_.random.Seed(static_cast<uint64_t>(std::time(nullptr)));
   if (options.clock) services_.clock.SetFixed(*options.clock);
   services_.scenes = library_.get();
   if (!options.input.empty()) {
@@ -245,8 +255,8 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   services_.ads = ads_.get();
   // Reminders show on the desktop where it offers notifications; a headless run, or a desktop
   // without them, shows them as a banner in the game.
-  notifications_ = std::make_unique<LocalNotifications>(*profile_, options.headless ? DesktopNotifier{}
-                                                                                    : MakeDesktopNotifier());
+  notifications_ =
+      std::make_unique<LocalNotifications>(*profile_, options.headless ? DesktopNotifier{} : MakeDesktopNotifier());
   services_.notifications = notifications_.get();
   world_ = std::make_unique<World>(registry_, services_);
   // A window keeps up with real time and drops physics time after a stall; a window run at a
@@ -267,8 +277,7 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   // The menu writes a fresh profile's first values when it is created, and the loading screen
   // when it leads a fresh profile into its first battle; a run that starts straight in an arena
   // writes them first so that the arena has a weapon and a level.
-  if (!recording && first != "MainMenu" && first != kLoadingScene &&
-      WriteFirstStartValues(*profile_, services_.random))
+  if (!recording && first != "MainMenu" && first != kLoadingScene && WriteFirstStartValues(*profile_, services_.random))
     profile_->Commit();
   for (auto& [key, value] : options.profileInts) profile_->SetInt(key, value);
   if (recording) {
@@ -276,9 +285,9 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     player_->SetUp(*world_);
   } else if (!options.record.empty() || !options.headless) {
     // Every battle in a window is kept in the user's data folder; --record names the first.
-    recorder_ = std::make_unique<BattleRecorder>(options.record, options.headless ? std::filesystem::path{} : RecordingsDir(),
-                                                 DataDigest(options.dataDir),
-                                                 hadAds ? adsSettings : std::nullopt);
+    recorder_ =
+        std::make_unique<BattleRecorder>(options.record, options.headless ? std::filesystem::path{} : RecordingsDir(),
+                                         DataDigest(options.dataDir), hadAds ? adsSettings : std::nullopt);
     recorder_->Attach(*world_);
   }
   auto faults = world_->LoadSceneNow(first);

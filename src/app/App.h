@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/InputScript.h"
-#include "platform/store/ProfileStore.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
+#include "platform/store/ProfileStore.h"
 
 namespace tf {
 
@@ -29,7 +29,7 @@ struct AppOptions {
   bool headless = false;
   bool checkData = false;
   bool developer = false;  // --dev: the developers' scenes and components too
-  int64_t frames = -1;  // -1: until the window closes (headless needs a count)
+  int64_t frames = -1;     // -1: until the window closes (headless needs a count)
   float dt = 1.0f / 60.0f;
   bool dtGiven = false;
   std::optional<uint64_t> seed;

@@ -6,4 +6,4 @@
 namespace tf {
 // Every component of the game; a developer run (--dev) adds the demonstration components.
 void RegisterAllComponents(ComponentRegistry& registry, bool developer = false);
-}
+}  // namespace tf

@@ -10,11 +10,11 @@
 
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
-#include "platform/scene/FieldByName.h"
 #include "platform/base/Log.h"
-#include "platform/physics/Physics.h"
-#include "platform/draw/Render.h"
 #include "platform/controls/Ui.h"
+#include "platform/draw/Render.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/FieldByName.h"
 #include "platform/scene/World.h"
 
 namespace tf {
@@ -79,10 +79,14 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
       s.name = args[0];
     } else if (verb == "key") {
       if (args.size() != 1) return fail("key takes one of escape, mouse2down, mouse2up");
-      if (args[0] == "escape") s.kind = ScriptLine::Kind::Escape;
-      else if (args[0] == "mouse2down") s.kind = ScriptLine::Kind::Mouse2Down;
-      else if (args[0] == "mouse2up") s.kind = ScriptLine::Kind::Mouse2Up;
-      else return fail("unknown key \"" + args[0] + "\" (escape, mouse2down, mouse2up)");
+      if (args[0] == "escape")
+        s.kind = ScriptLine::Kind::Escape;
+      else if (args[0] == "mouse2down")
+        s.kind = ScriptLine::Kind::Mouse2Down;
+      else if (args[0] == "mouse2up")
+        s.kind = ScriptLine::Kind::Mouse2Up;
+      else
+        return fail("unknown key \"" + args[0] + "\" (escape, mouse2down, mouse2up)");
     } else if (verb == "text") {
       if (args.empty()) return fail("text takes an input field name and the text");
       s.kind = ScriptLine::Kind::Text;

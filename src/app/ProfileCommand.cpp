@@ -1,14 +1,14 @@
 #include "app/ProfileCommand.h"
 
+#include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <system_error>
-
-#include <CLI/CLI.hpp>
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/services/DataPaths.h"
 #include "platform/store/ProfileStore.h"
@@ -104,9 +104,9 @@ int RunProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
       if (sub->parsed()) scope = sub;
     // "A subcommand is required" alone would hide a mistyped one.
     if (scope == &app && !app.remaining().empty())
-      return usageError(fmt::format("unknown subcommand \"{}\" (expected dump, get, set or restore-backup)",
-                                    app.remaining().front()),
-                        app);
+      return usageError(
+          fmt::format("unknown subcommand \"{}\" (expected dump, get, set or restore-backup)", app.remaining().front()),
+          app);
     return usageError(e.what(), *scope);
   }
 
@@ -146,9 +146,8 @@ int RunProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (asInt) {
       number = ParseInt(setValue);
       if (!number)
-        return usageError(fmt::format("VALUE \"{}\" is not a 32-bit decimal integer (-2147483648 to 2147483647)",
-                                      setValue),
-                          *set);
+        return usageError(
+            fmt::format("VALUE \"{}\" is not a 32-bit decimal integer (-2147483648 to 2147483647)", setValue), *set);
     }
     auto opened = ProfileStore::Open(path);
     if (!opened.notice.empty()) err << opened.notice << '\n';
@@ -180,8 +179,8 @@ int RunProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
       return kFailed;
     }
     for (const auto& backup : backups)
-      out << fmt::format("{}  {}  {}{}\n", backup.time, backup.path.string(), backup.usable ? "" : "cannot be used: ",
-                         backup.summary);
+      out << fmt::format("{}  {}  {}{}\n", backup.time, backup.path.string(),
+                         backup.usable ? "" : "cannot be used: ", backup.summary);
     return kOk;
   }
   std::string message;

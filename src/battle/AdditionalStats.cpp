@@ -1,16 +1,17 @@
 #include "battle/AdditionalStats.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <fmt/format.h>
 #include <string>
 #include <vector>
 
 #include "battle/WeaponMain.h"
-#include "platform/physics/Physics.h"
-#include "platform/store/ProfileStore.h"
 #include "platform/base/Saturate.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/Keys.h"
 #include "profile/WeaponItems.h"
 

@@ -31,7 +31,7 @@ constexpr float kWeaponChoiceTime = 10;   // seconds before another free weapon 
 constexpr float kStuckCheckTime = 0.7f;
 constexpr float kStuckDistance = 1;
 constexpr float kHeavyMass = 1, kLightMass = 0.5f;
-constexpr int kDropLotteryEnd = 11;       // rand(0, 11); 0 may throw
+constexpr int kDropLotteryEnd = 11;  // rand(0, 11); 0 may throw
 constexpr int kNoDrop = 10;
 constexpr float kThrowRange = 27, kHitRange = 15.1f;
 constexpr float kMinThrowSpeed = 1, kMinThrowDistance = 22;
@@ -188,8 +188,10 @@ void BOT::Update() {
     MoveCharacter(wayPos);
   } else if (action == kActionAttack) {
     float range = rndDropHit == 0 ? kThrowRange : kHitRange;
-    if (distance < range) WeaponToTarget();
-    else Pivot().timer = kChaseTimer;
+    if (distance < range)
+      WeaponToTarget();
+    else
+      Pivot().timer = kChaseTimer;
     wayPos = (pivotMove->Position() - body.Position()).xy();
     MoveCharacter(wayPos);
   }

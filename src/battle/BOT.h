@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/scene/Component.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 
@@ -16,28 +16,28 @@ class BotMovePivot;
 
 class BOT : public Component {
  public:
-  int Difficult = 0;        // 0..10; set by the mode set-ups before the first frame
-  ObjectRef movePivot;      // the steering pivot template, then the bot's own copy
-  bool CanDropWeapon = false;  // only such bots ever throw their weapon
-  ObjectRef targetPlayer;   // body of the current target
+  int Difficult = 0;               // 0..10; set by the mode set-ups before the first frame
+  ObjectRef movePivot;             // the steering pivot template, then the bot's own copy
+  bool CanDropWeapon = false;      // only such bots ever throw their weapon
+  ObjectRef targetPlayer;          // body of the current target
   std::vector<ObjectRef> players;  // the fighters' bodies as the battle manager lists them
-  ObjectRef pivotMove;      // the steering point (the pivot copy's `pivot` child)
-  int skinNum = 0;          // 1 or more: the bot wears that skin
-  float speed = 0;          // the body's Controll.speed, taken on the first frame
-  float distance = 0;       // last measured distance to the target
-  Vec2 wayPos;              // current steering vector
-  int action = 0;           // -100 fetch, -1 just threw, <0 rest, 0 attack, 1 wander, >=2 stand
-  float timerDist = 0;      // to the next distance measurement (runs three times as fast)
-  float timerAction = 0;    // to the next decision
-  float timerWeapon = 0;    // before a new free weapon is chosen to fetch
+  ObjectRef pivotMove;             // the steering point (the pivot copy's `pivot` child)
+  int skinNum = 0;                 // 1 or more: the bot wears that skin
+  float speed = 0;                 // the body's Controll.speed, taken on the first frame
+  float distance = 0;              // last measured distance to the target
+  Vec2 wayPos;                     // current steering vector
+  int action = 0;                  // -100 fetch, -1 just threw, <0 rest, 0 attack, 1 wander, >=2 stand
+  float timerDist = 0;             // to the next distance measurement (runs three times as fast)
+  float timerAction = 0;           // to the next decision
+  float timerWeapon = 0;           // before a new free weapon is chosen to fetch
   CompRef<RigidBody2D> rb2D;
-  Vec3 oldPos;              // body position at the last decision
-  float oldPosTimer = 0;    // to the next stuck check
+  Vec3 oldPos;                             // body position at the last decision
+  float oldPosTimer = 0;                   // to the next stuck check
   int rndActionMin = 0, rndActionMax = 0;  // decision draw range
-  float atkActionDelay = 0;   // longest attack, seconds
-  float moveActionDelay = 0;  // longest rest, fetch or wander, seconds
-  int rndDropHit = 0;       // 0: this attack may throw
-  ObjectRef targetWeapon;   // the free weapon chosen to fetch
+  float atkActionDelay = 0;                // longest attack, seconds
+  float moveActionDelay = 0;               // longest rest, fetch or wander, seconds
+  int rndDropHit = 0;                      // 0: this attack may throw
+  ObjectRef targetWeapon;                  // the free weapon chosen to fetch
   TF_COMPONENT(BOT, Difficult, movePivot, CanDropWeapon, targetPlayer, players, pivotMove, skinNum, speed, distance,
                wayPos, action, timerDist, timerAction, timerWeapon, rb2D, oldPos, oldPosTimer, rndActionMin,
                rndActionMax, atkActionDelay, moveActionDelay, rndDropHit, targetWeapon)

@@ -1,8 +1,8 @@
 #include "battle/BattleComponents.h"
 
 #include "battle/AdditionalStats.h"
-#include "battle/BattleCallouts.h"
 #include "battle/BOT.h"
+#include "battle/BattleCallouts.h"
 #include "battle/BotMovePivot.h"
 #include "battle/CameraComponents.h"
 #include "battle/Controll.h"
@@ -18,8 +18,8 @@
 #include "battle/fireDamage.h"
 #include "battle/hpBar.h"
 #include "battle/victoryMainScreen.h"
-#include "battle/weaponTrail.h"
 #include "battle/weaponRespawn.h"
+#include "battle/weaponTrail.h"
 
 namespace tf {
 

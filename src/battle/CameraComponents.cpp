@@ -35,10 +35,14 @@ void CameraMovement::LateUpdate() {
   speed = Distance(target, cam.Position()) / kCatchUpDistance;
   const float t = std::min(GetWorld().time().deltaTime * speed, 1.0f);
   Vec3 p = Lerp(cam.Position(), target, t);
-  if (p.x > maxX) p.x = maxX;
-  else if (p.x < minX) p.x = minX;
-  if (p.y > maxY) p.y = maxY;
-  else if (p.y < minY) p.y = minY;
+  if (p.x > maxX)
+    p.x = maxX;
+  else if (p.x < minX)
+    p.x = minX;
+  if (p.y > maxY)
+    p.y = maxY;
+  else if (p.y < minY)
+    p.y = minY;
   cam.SetPosition(p);
 }
 

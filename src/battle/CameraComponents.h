@@ -10,10 +10,10 @@ class World;
 
 class CameraMovement : public Component {
  public:
-  float speed = 0;      // catch-up rate of the last frame (distance / 1.5)
-  Vec3 posCorrection;   // camera offset from the hero, taken on the first frame
-  ObjectRef hero;       // the object followed
-  float view = 45;      // kept at 45
+  float speed = 0;     // catch-up rate of the last frame (distance / 1.5)
+  Vec3 posCorrection;  // camera offset from the hero, taken on the first frame
+  ObjectRef hero;      // the object followed
+  float view = 45;     // kept at 45
   float minY = 0, maxY = 0, minX = 0, maxX = 0;
   TF_COMPONENT(CameraMovement, speed, posCorrection, hero, view, minY, maxY, minX, maxX)
   static void Messages(auto& type) { type.Message("FieldView", &CameraMovement::FieldView); }

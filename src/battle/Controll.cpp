@@ -5,11 +5,11 @@
 #include "battle/OnWeapon.h"
 #include "battle/Stats.h"
 #include "battle/WeaponMain.h"
-#include "platform/scene/FieldByName.h"
-#include "platform/store/ProfileStore.h"
-#include "platform/draw/Render.h"
 #include "platform/base/Saturate.h"
+#include "platform/draw/Render.h"
+#include "platform/scene/FieldByName.h"
 #include "platform/scene/World.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/Keys.h"
 #include "profile/SkinCollector.h"
 
@@ -71,9 +71,12 @@ void Controll::SetSkin(int skn) {
   for (const ObjectRef& c : Object().ParentPtr()->Children()) {
     GameObject* part = c.Get();
     if (!part) continue;
-    if (part->Name() == "FOOT") DressChildren(*part, skins.leg[k]);
-    else if (part->Name() == "HAND") DressChildren(*part, skins.hand[k]);
-    else if (part->Name() == "HEAD") DressChildren(*part, skins.head[k]);
+    if (part->Name() == "FOOT")
+      DressChildren(*part, skins.leg[k]);
+    else if (part->Name() == "HAND")
+      DressChildren(*part, skins.hand[k]);
+    else if (part->Name() == "HEAD")
+      DressChildren(*part, skins.head[k]);
   }
 }
 

@@ -1,8 +1,8 @@
 // A fighter's body: steering, the held weapon, stun, the speed clamp, skin and skills.
 #pragma once
 
-#include "platform/scene/Component.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 

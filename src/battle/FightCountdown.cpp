@@ -1,8 +1,8 @@
 #include "battle/FightCountdown.h"
 
 #include "battle/MainConfig.h"
-#include "ui/TextLabel.h"
 #include "platform/scene/World.h"
+#include "ui/TextLabel.h"
 
 namespace tf {
 

@@ -4,24 +4,24 @@
 #include "battle/Stats.h"
 #include "battle/victoryMainScreen.h"
 #include "economy/GetResources.h"
+#include "platform/base/Saturate.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/FieldByName.h"
+#include "platform/scene/World.h"
+#include "platform/store/ProfileStore.h"
+#include "profile/Keys.h"
 #include "ui/ButtonClickEffect.h"
 #include "ui/TextLabel.h"
-#include "platform/scene/FieldByName.h"
-#include "platform/physics/Physics.h"
-#include "platform/store/ProfileStore.h"
-#include "platform/base/Saturate.h"
-#include "platform/scene/World.h"
-#include "profile/Keys.h"
 
 namespace tf {
 
 namespace {
-constexpr int kStoryScenesEnd = 18;           // levels from 18 on play a random scene of 18..22
+constexpr int kStoryScenesEnd = 18;                      // levels from 18 on play a random scene of 18..22
 constexpr int kLateStoryFirst = 18, kLateStoryEnd = 23;  // rand(18, 23)
-constexpr int kRankRiseMin = 9, kRankRiseEnd = 22;      // rand(9, 22)
-constexpr int kWinCoefTop = 14;               // raised only while at most 14, so never above 15
-constexpr int kFirstAdsStoryLevel = 2;        // survival turns ads on while the story is this early
-constexpr char kAdsStoryLevel[] = "3";        // the story level that turns ads on
+constexpr int kRankRiseMin = 9, kRankRiseEnd = 22;       // rand(9, 22)
+constexpr int kWinCoefTop = 14;                          // raised only while at most 14, so never above 15
+constexpr int kFirstAdsStoryLevel = 2;                   // survival turns ads on while the story is this early
+constexpr char kAdsStoryLevel[] = "3";                   // the story level that turns ads on
 constexpr Vec3 kPauseMenuParked{0, 999, 0};
 constexpr int kWinPanel = 1, kLossPanel = 2;  // MultiplayerModeRes arguments
 
@@ -151,8 +151,10 @@ void MainConfig::OnButton(GameObject& button) {
   if (name == "b_nextLevel") {
     SendToAds("ShowInterstitial");
     const std::string level = keys::StoryLevel.Get(w.profile());
-    if (keys::StoryLevelNumber(w.profile()) < kStoryScenesEnd) w.LoadScene(level);
-    else w.LoadScene(std::to_string(w.rand(kLateStoryFirst, kLateStoryEnd)));
+    if (keys::StoryLevelNumber(w.profile()) < kStoryScenesEnd)
+      w.LoadScene(level);
+    else
+      w.LoadScene(std::to_string(w.rand(kLateStoryFirst, kLateStoryEnd)));
   }
   if (name == "b_restart") {
     SendToAds("ShowInterstitial");

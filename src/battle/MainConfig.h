@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services/Analytics.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Registry.h"
+#include "platform/services/Analytics.h"
 
 namespace tf {
 
@@ -33,8 +33,7 @@ class MainConfig : public Component {
   ObjectRef t_death;
   ObjectRef tempWin;
   TF_COMPONENT(MainConfig, StoryMode, multiplayerMode, survival, players, startFight, deathNum, deathForWin,
-               victoryMainScreen, defeatMainScreen, gameEnd, joy, releaseButton, levelTime, Canvas, t_death,
-               tempWin)
+               victoryMainScreen, defeatMainScreen, gameEnd, joy, releaseButton, levelTime, Canvas, t_death, tempWin)
   static void Messages(auto& type) {
     type.Message("PauseStart", &MainConfig::PauseStart)
         .Message("PauseEnd", &MainConfig::PauseEnd)

@@ -1,9 +1,10 @@
 #include "battle/Stats.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fmt/format.h>
 #include <vector>
 
 #include "battle/BattleCallouts.h"
@@ -13,11 +14,11 @@
 #include "battle/MotionComponents.h"
 #include "battle/dmgTextEffect.h"
 #include "platform/base/Errors.h"
-#include "platform/physics/Physics.h"
-#include "platform/store/ProfileStore.h"
-#include "platform/draw/Render.h"
 #include "platform/base/Saturate.h"
+#include "platform/draw/Render.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/Keys.h"
 
 namespace tf {
@@ -122,8 +123,8 @@ void Stats::RestoreHp(float rest) {
   }
   if (rest > kHealNumberAbove) {
     World& world = GetWorld();
-    ObjectRef number = world.Instantiate(world.Require("restoreHp"), curPlayer->Position() + kHealNumberOffset,
-                                         Object().Rotation());
+    ObjectRef number =
+        world.Instantiate(world.Require("restoreHp"), curPlayer->Position() + kHealNumberOffset, Object().Rotation());
     World::RequireOn<TextMesh>(*number).text = "+" + FormatReal(std::trunc(rest));
     World::RequireOn<dmgTextEffect>(*number).SetEnabled(true);
   }

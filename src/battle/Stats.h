@@ -17,9 +17,9 @@ class Stats : public Component {
   ObjectRef hpBar;         // the bar's scale object
   float coefHp = 0;        // 1 / hp when the maximum was last fixed
   float timerRegen = 0;
-  int chanceRev = 0;       // 1 once the story revive offer was considered in this battle
-  TF_COMPONENT(Stats, maxHp, hp, stunResist, chanceRevive, regenHp, playerHero, curPlayer, hpBar, coefHp,
-               timerRegen, chanceRev)
+  int chanceRev = 0;  // 1 once the story revive offer was considered in this battle
+  TF_COMPONENT(Stats, maxHp, hp, stunResist, chanceRevive, regenHp, playerHero, curPlayer, hpBar, coefHp, timerRegen,
+               chanceRev)
   static void Messages(auto& type) {
     type.Message("SetHpBar", &Stats::SetHpBar)
         .Message("RestoreHp", &Stats::RestoreHp)

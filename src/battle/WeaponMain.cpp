@@ -10,22 +10,22 @@
 #include "battle/Stats.h"
 #include "battle/dmgTextEffect.h"
 #include "battle/fireDamage.h"
-#include "platform/physics/Physics.h"
 #include "platform/base/Errors.h"
 #include "platform/draw/Render.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 
 namespace tf {
 
 namespace {
-constexpr float kCritBonus = 1.5f;     // added to every weapon's critical multiplier
-constexpr float kAuraDelay = 1;        // seconds before the element auras are attached
+constexpr float kCritBonus = 1.5f;  // added to every weapon's critical multiplier
+constexpr float kAuraDelay = 1;     // seconds before the element auras are attached
 constexpr float kAuraDone = -500;
-constexpr float kHitCooldown = 0.5f;   // after any contact
+constexpr float kHitCooldown = 0.5f;  // after any contact
 constexpr float kHitEffectShort = 0.1f, kHitEffectLong = 0.5f;
 constexpr float kHitEffectOff = -11, kHitEffectCut = -15;
-constexpr float kLastPlayerKept = 2;   // seconds a released weapon stays dangerous
-constexpr Vec3 kEffectLocal{0, -1, 0}; // the striking end of every weapon
+constexpr float kLastPlayerKept = 2;    // seconds a released weapon stays dangerous
+constexpr Vec3 kEffectLocal{0, -1, 0};  // the striking end of every weapon
 constexpr float kDamageScale = 0.7f;
 constexpr float kSpeedPerDamageUnit = 10;
 constexpr float kPitchMin = 0.79f, kPitchMax = 1.15f;
@@ -73,9 +73,12 @@ void WeaponMain::Start() {
     GameObject* child = c.Get();
     if (!child) continue;
     const std::string& n = child->Name();
-    if (n == "freeWeapon") freeWeapon = c;
-    else if (n == "effectHitWeapon") hitEffect = c;
-    else if (n == "weap2") spriteSource = child;
+    if (n == "freeWeapon")
+      freeWeapon = c;
+    else if (n == "effectHitWeapon")
+      hitEffect = c;
+    else if (n == "weap2")
+      spriteSource = child;
     else if (n == "Smoke") {
       auto* smoke = child->GetComponent<ParticleSystem>();
       auto* sr = spriteSource->GetComponent<SpriteRenderer>();
@@ -216,8 +219,8 @@ void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
       victim->AddComponent<tf::fireDamage>().dmg = fireDamage;
       if (callouts && victimBody) callouts->Show(*victimBody, "burn");
       GameObject& flameTemplate = *world.Require("flameEffect");
-      ObjectRef flame = world.Instantiate(flameTemplate.Ref(), touched->Position(), flameTemplate.Rotation(),
-                                          touched->Ref());
+      ObjectRef flame =
+          world.Instantiate(flameTemplate.Ref(), touched->Position(), flameTemplate.Rotation(), touched->Ref());
       flame->SetLocalPosition({0, 0, 0});
       world.Destroy(flame, kFlameSeconds);
     }

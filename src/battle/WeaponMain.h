@@ -13,11 +13,11 @@ class WeaponMain : public Component {
   float chanceCrit = 0;    // percent
   float critDamage = 0;    // critical multiplier; 1.5 is added on the first frame
   float stunCoeficient = 0;
-  float lifeSteal = 0;     // percent of dealt damage that heals the attacker
-  float backDamage = 0;    // carried with the other stats; no battle rule reads it
-  float fireDamage = 0;    // first burn tick; 0 does not burn
-  ObjectRef player;        // the body holding it now
-  ObjectRef lastPlayer;    // the body that held it last; kept 2 s after release
+  float lifeSteal = 0;   // percent of dealt damage that heals the attacker
+  float backDamage = 0;  // carried with the other stats; no battle rule reads it
+  float fireDamage = 0;  // first burn tick; 0 does not burn
+  ObjectRef player;      // the body holding it now
+  ObjectRef lastPlayer;  // the body that held it last; kept 2 s after release
   ObjectRef hitEffect;
   ObjectRef playerHero;
   ObjectRef freeWeapon;

@@ -25,8 +25,10 @@ void arrowEnemy::Update() {
   GameObject* hero = Hero.Get();
   if (!hero) return;
   self.SetPosition(hero->Position());
-  if (Distance(self.Position(), bot->Position()) > kShownBeyond) self.LookAt(bot->Position());
-  else self.SetPosition(kOutOfView);
+  if (Distance(self.Position(), bot->Position()) > kShownBeyond)
+    self.LookAt(bot->Position());
+  else
+    self.SetPosition(kOutOfView);
 }
 
 }  // namespace tf

@@ -1,8 +1,8 @@
 #include "battle/weaponRespawn.h"
 
 #include "battle/AdditionalStats.h"
-#include "platform/store/ProfileStore.h"
 #include "platform/scene/World.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/Keys.h"
 #include "profile/WeaponCollector.h"
 #include "profile/WeaponItems.h"

@@ -9,8 +9,8 @@ namespace tf {
 
 namespace {
 
-constexpr float kOpensAfter = 1.5f;    // seconds
-constexpr float kSlideSpeed = 25;      // world units per second, downward
+constexpr float kOpensAfter = 1.5f;  // seconds
+constexpr float kSlideSpeed = 25;    // world units per second, downward
 constexpr int kRandomWeapon = -1, kRandomBetterWeapon = -2;
 constexpr int kTemplate3 = -20, kTemplate6 = -21, kWeekDay5 = -105, kWeekDay10 = -110;
 constexpr int kBetterWeaponAmount = 21;  // with this amount the draw is 7 to 20
@@ -19,7 +19,7 @@ constexpr int kBetterWeaponLo = 7;
 struct ResourceChest {
   int type;
   int defaultAmount;
-  const char* draw;  // the panel's draw message
+  const char* draw;           // the panel's draw message
   const char* refreshObject;  // the screen to refresh after the grant, and how
   const char* refreshMessage;
 };
@@ -41,13 +41,19 @@ const ResourceChest* ResourceChestOf(int type) {
 int ChestAnimOpen::DefaultAmount(int type) {
   if (const ResourceChest* c = ResourceChestOf(type)) return c->defaultAmount;
   switch (type) {
-    case kRandomWeapon: return 15;
-    case kRandomBetterWeapon: return kBetterWeaponAmount;
-    case kTemplate3: return 3;
-    case kTemplate6: return 6;
+    case kRandomWeapon:
+      return 15;
+    case kRandomBetterWeapon:
+      return kBetterWeaponAmount;
+    case kTemplate3:
+      return 3;
+    case kTemplate6:
+      return 6;
     case kWeekDay5:
-    case kWeekDay10: return 6;
-    default: return 0;
+    case kWeekDay10:
+      return 6;
+    default:
+      return 0;
   }
 }
 
@@ -112,7 +118,8 @@ void ChestAnimOpen::Open() {
       useDefault();
       NewWeaponBonus(w.rand(18, 25));
       break;
-    default: break;  // the template's own picture, no grant
+    default:
+      break;  // the template's own picture, no grant
   }
 }
 

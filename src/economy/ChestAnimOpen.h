@@ -28,8 +28,8 @@ class ChestAnimOpen : public Component {
   ObjectRef GetWeapon;    // the won weapon's picture (a sprite renderer)
   float timer = 0;        // seconds since the chest was created
   int chestType = 0;
-  int chestAmount = 0;    // 0: the type's default, written back here when used
-  int step = 0;           // 1 once opened
+  int chestAmount = 0;  // 0: the type's default, written back here when used
+  int step = 0;         // 1 once opened
   TF_COMPONENT(ChestAnimOpen, ChestAnim, GetResorces, GetWeapon, timer, chestType, chestAmount, step)
   static void Messages(auto& type) { type.Message("SetAmount", &ChestAnimOpen::SetAmount); }
 

@@ -17,8 +17,8 @@ namespace {
 constexpr Color kShort{1, 0.25f, 0.25f, 1}, kEnough{0.3f, 0.9f, 0.35f, 1};
 constexpr Color kCraftOn{0.3f, 0.9f, 0.35f, 1}, kCraftOff{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kReady{0.3f, 0.9f, 0.35f, 1}, kNotReady{0.5f, 0.5f, 0.5f, 0.45f};
-constexpr float kPageStep = 20;      // "_CraftView" moves this far per page
-constexpr float kEffectLife = 2;     // seconds
+constexpr float kPageStep = 20;   // "_CraftView" moves this far per page
+constexpr float kEffectLife = 2;  // seconds
 
 // Drawn characteristics of a crafted weapon: rand(lo, end), end excluded, in field order.
 struct Draw {
@@ -31,9 +31,10 @@ struct Cost {
   int craftItem::*cost;
   const char* label;
 };
-const Cost kResources[] = {{&keys::wood, &craftItem::wood, "t_wood"},       {&keys::iron, &craftItem::iron, "t_iron"},
-                           {&keys::rock, &craftItem::rock, "t_rock"},       {&keys::powder, &craftItem::powder, "t_powder"},
-                           {&keys::lava, &craftItem::lava, "t_lava"},       {&keys::diamond, &craftItem::diamond, "t_diamond"}};
+const Cost kResources[] = {
+    {&keys::wood, &craftItem::wood, "t_wood"}, {&keys::iron, &craftItem::iron, "t_iron"},
+    {&keys::rock, &craftItem::rock, "t_rock"}, {&keys::powder, &craftItem::powder, "t_powder"},
+    {&keys::lava, &craftItem::lava, "t_lava"}, {&keys::diamond, &craftItem::diamond, "t_diamond"}};
 
 void Colour(GameObject& o, Color c) {
   if (auto* sprite = o.GetComponent<SpriteRenderer>()) sprite->color = c;
@@ -104,8 +105,10 @@ void craftItem::CraftThisItem() {
   currency::AddGoldGem(p, -gold, -gem);
   // The menu shows the new totals; without one the payment stands.
   if (ObjectRef menu = w.Find("Menu")) w.SendMessage(menu, "ShowGoldGem");
-  if (itsResource) keys::IntKey(identificator).Add(p, 1);
-  else w.SendMessage(w.Require("Menu"), "CreateWeaponItem", DrawCraftedRecord());
+  if (itsResource)
+    keys::IntKey(identificator).Add(p, 1);
+  else
+    w.SendMessage(w.Require("Menu"), "CreateWeaponItem", DrawCraftedRecord());
   UpdateResourceView();
 }
 

@@ -16,7 +16,7 @@ class craftItem : public Component {
   bool itsResource = false;   // produces one unit of the integer key `identificator`
   std::string identificator;  // weapon recipe: the template index; resource recipe: the key
   int wood = 0, iron = 0, rock = 0, powder = 0, lava = 0, diamond = 0, gold = 0, gem = 0;
-  bool canCreate = false;     // the player can pay every cost (set by UpdateResourceView)
+  bool canCreate = false;  // the player can pay every cost (set by UpdateResourceView)
   TF_COMPONENT(craftItem, targetFirst, itsResource, identificator, wood, iron, rock, powder, lava, diamond, gold, gem,
                canCreate)
 

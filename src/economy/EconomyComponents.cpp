@@ -2,14 +2,14 @@
 
 #include "economy/ChestAnimOpen.h"
 #include "economy/ChestAnimScrollInGame.h"
+#include "economy/Crafting.h"
 #include "economy/GetResources.h"
+#include "economy/Spin.h"
 #include "economy/buttonAchivements.h"
 #include "economy/characterUpgrade.h"
-#include "economy/Crafting.h"
-#include "economy/weaponUpgradePanel.h"
-#include "economy/Spin.h"
 #include "economy/dailyReward.h"
 #include "economy/dailyRewardOnButton.h"
+#include "economy/weaponUpgradePanel.h"
 #include "economy/weeklyReward.h"
 
 namespace tf {

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <limits>
 
-#include "ui/TextLabel.h"
 #include "platform/base/Errors.h"
-#include "platform/store/ProfileStore.h"
 #include "platform/base/Saturate.h"
 #include "platform/scene/World.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/Keys.h"
+#include "ui/TextLabel.h"
 
 namespace tf {
 
@@ -20,8 +20,7 @@ constexpr int kStoryRunes = 2, kStoryCraft = 12;
 constexpr int kDefeatGoldPerLevel = 50, kDefeatGoldBase = 500, kDefeatCraft = 6;
 constexpr int kMultiWinRunes = 1, kMultiWinCraft = 9, kMultiWinGold = 800, kMultiWinGems = 1;
 constexpr int kMultiLossCraft = 5, kMultiLossGold = 540;
-constexpr int kSurvivalKillsPerRune = 5, kSurvivalCraftBase = 10, kSurvivalGoldPerKill = 200,
-              kSurvivalGoldBase = 500;
+constexpr int kSurvivalKillsPerRune = 5, kSurvivalCraftBase = 10, kSurvivalGoldPerKill = 200, kSurvivalGoldBase = 500;
 constexpr float kSurvivalCraftPerKill = 1.2f;
 constexpr int kDailyRunes = 5, kDailyCraft = 50, kDailyGold = 8000, kDailyGems = 25;
 constexpr int kScrollChanceOneIn = 6;
@@ -38,8 +37,10 @@ int GetResources::HalfToFull(int n) { return GetWorld().rand(n / 2 - 1, n) + 1; 
 
 void GetResources::Start() {
   // Exactly one of the two controls survives.
-  if (ShowReward) GetWorld().Destroy(buttonOk);
-  else GetWorld().Destroy(buttonReward);
+  if (ShowReward)
+    GetWorld().Destroy(buttonOk);
+  else
+    GetWorld().Destroy(buttonReward);
 }
 
 // --- mode operations ---

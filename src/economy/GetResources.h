@@ -14,8 +14,8 @@ class GetResources : public Component {
  public:
   bool ShowReward = false;  // the panel offers the rewarded-video multiplier
   // Amounts of the last draw; a second grant repeats them.
-  int goldGet = 0, gemGet = 0, fireGet = 0, starGet = 0, sunGet = 0, lightningGet = 0, waterGet = 0,
-      scrollGet = 0, woodGet = 0, rockGet = 0, ironGet = 0, powderGet = 0, lavaGet = 0, diamondGet = 0;
+  int goldGet = 0, gemGet = 0, fireGet = 0, starGet = 0, sunGet = 0, lightningGet = 0, waterGet = 0, scrollGet = 0,
+      woodGet = 0, rockGet = 0, ironGet = 0, powderGet = 0, lavaGet = 0, diamondGet = 0;
   // Label objects, one per amount.
   ObjectRef gold, gem, fire, star, sun, lightning, water, scroll, wood, rock, iron, powder, lava, diamond;
   ObjectRef buttonOk;      // plain confirm control, removed when the panel offers the video

@@ -1,9 +1,9 @@
 #include "economy/buttonAchivements.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
-
-#include <fmt/format.h>
 
 #include "platform/base/Errors.h"
 #include "platform/draw/Render.h"

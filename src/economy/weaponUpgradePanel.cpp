@@ -98,9 +98,12 @@ void weaponUpgradePanel::AddStatsToItem(std::string_view fullItem) {
   const std::vector<std::string> item = items::SplitRecord(stored), add = items::SplitRecord(fullItem);
   std::vector<std::string> out(item.size());
   for (size_t i = 0; i < item.size(); ++i) {
-    if (i < 2) out[i] = item[i];
-    else if (i == 2) out[i] = std::to_string(ParseInt(item[i]) + ParseInt(add[i]));
-    else out[i] = FormatReal(static_cast<float>(ParseInt(item[i])) + static_cast<float>(ParseInt(add[i])));
+    if (i < 2)
+      out[i] = item[i];
+    else if (i == 2)
+      out[i] = std::to_string(ParseInt(item[i]) + ParseInt(add[i]));
+    else
+      out[i] = FormatReal(static_cast<float>(ParseInt(item[i])) + static_cast<float>(ParseInt(add[i])));
   }
   key.Set(p, items::JoinRecord(out));
 }

@@ -13,12 +13,12 @@ namespace tf {
 
 class weaponUpgradePanel : public Component {
  public:
-  std::string itemName;         // the item being upgraded
-  int runeReq = 0;              // runes the next upgrade costs
-  ObjectRef runeSelectBg;       // the marker behind the chosen rune
-  ObjectRef upgradeButtonPanel; // the group with the upgrade control
-  std::string curRunePrefName;  // the key paid: a rune key or "scrollUpgrade"
-  std::string itemHash;         // the increment record of the chosen rune
+  std::string itemName;          // the item being upgraded
+  int runeReq = 0;               // runes the next upgrade costs
+  ObjectRef runeSelectBg;        // the marker behind the chosen rune
+  ObjectRef upgradeButtonPanel;  // the group with the upgrade control
+  std::string curRunePrefName;   // the key paid: a rune key or "scrollUpgrade"
+  std::string itemHash;          // the increment record of the chosen rune
   TF_COMPONENT(weaponUpgradePanel, itemName, runeReq, runeSelectBg, upgradeButtonPanel, curRunePrefName, itemHash)
   static void Messages(auto& type) { type.Message("SetUpgradePanel", &weaponUpgradePanel::SetUpgradePanel); }
 
@@ -42,9 +42,12 @@ class weaponUpgradePanel : public Component {
     const char* hash;     // the increment record
   };
   static constexpr Rune kRunes[] = {
-      {"rune_fire", "fireRune", "0;0;1;0;0;0;0;0;0"},          {"rune_star", "starRune", "0;0;1;0;2;0;0;0;0"},
-      {"rune_lightning", "lightningRune", "0;0;1;0;0;15;0;0;0"}, {"rune_sun", "sunRune", "0;0;1;0;0;0;2;0;0"},
-      {"rune_water", "waterRune", "0;0;1;0;0;0;0;-5;1"},        {"scroll_upgrade", "scrollUpgrade", "0;0;1;5;1;0;0;0;0"},
+      {"rune_fire", "fireRune", "0;0;1;0;0;0;0;0;0"},
+      {"rune_star", "starRune", "0;0;1;0;2;0;0;0;0"},
+      {"rune_lightning", "lightningRune", "0;0;1;0;0;15;0;0;0"},
+      {"rune_sun", "sunRune", "0;0;1;0;0;0;2;0;0"},
+      {"rune_water", "waterRune", "0;0;1;0;0;0;0;-5;1"},
+      {"scroll_upgrade", "scrollUpgrade", "0;0;1;5;1;0;0;0;0"},
   };
 
  private:

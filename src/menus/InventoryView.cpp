@@ -1,9 +1,10 @@
 // The inventory grid: one cell per item of the list, five a row and four rows in view, later
 // items parked far below; each cell shows its weapon's picture, its children take the tint of
 // the item's tier (or the crafted tint), and the equipped-item marker sits on the equipped cell.
+#include "menus/InventoryView.h"
+
 #include <vector>
 
-#include "menus/InventoryView.h"
 #include "menus/Menu.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Log.h"
@@ -20,8 +21,8 @@ namespace {
 // The grid's cursor, in the grid's own space ("itemsView").
 constexpr float kFirstCell = 0.001f;
 constexpr float kCellStep = 1.5f;
-constexpr float kRowEnd = 7;       // past this x the row is full
-constexpr float kLastRowY = -5;    // below this y a cell is parked out of sight
+constexpr float kRowEnd = 7;     // past this x the row is full
+constexpr float kLastRowY = -5;  // below this y a cell is parked out of sight
 constexpr float kParkedY = -999;
 
 // Tints of a cell's children by the item's template index; each later tier overwrites.

@@ -24,8 +24,10 @@ constexpr size_t kStoryPanel = 1;
 // The colour of an object's image (an overlay image, or a sprite); a missing object stops.
 void Colour(World& w, std::string_view name, Color c) {
   GameObject& o = *w.Require(name);
-  if (auto* image = o.GetComponent<Image>()) image->color = c;
-  else if (auto* sprite = o.GetComponent<SpriteRenderer>()) sprite->color = c;
+  if (auto* image = o.GetComponent<Image>())
+    image->color = c;
+  else if (auto* sprite = o.GetComponent<SpriteRenderer>())
+    sprite->color = c;
 }
 }  // namespace
 

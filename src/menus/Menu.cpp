@@ -25,9 +25,9 @@ constexpr Vec3 kEquipButtonParked{-10000, -3, 0};
 constexpr Vec3 kEquipButtonShown{5.93f, -0.85f, 0};  // local, beside the item details
 constexpr Vec3 kEquipButtonAway{-10000, 0, 0};
 constexpr Vec3 kShopResourcesPage{0, 200, 0};
-constexpr int kSpinPrice = 12;  // gems
+constexpr int kSpinPrice = 12;                            // gems
 constexpr int kSkillLevelBase = 30, kSkillLevelStep = 2;  // gems: 30 + 2 x "charLevel"
-constexpr float kVisitRewardAfter = 3;  // the visit reward comes when its timer passes 3
+constexpr float kVisitRewardAfter = 3;                    // the visit reward comes when its timer passes 3
 constexpr float kVisitRewardDone = -9999;
 constexpr int kVisitGold = 3000, kVisitGems = 40;
 constexpr int kRatedPrompt = 100;
@@ -60,8 +60,8 @@ void ShowTabPage(World& w, GameObject& btn, std::string_view container, std::str
 }
 
 // The materials every generous code fills, in their order.
-constexpr const keys::IntKey* kMaterials[] = {&keys::wood, &keys::iron, &keys::rock,
-                                               &keys::powder, &keys::lava, &keys::diamond};
+constexpr const keys::IntKey* kMaterials[] = {&keys::wood,   &keys::iron, &keys::rock,
+                                              &keys::powder, &keys::lava, &keys::diamond};
 }  // namespace
 
 // --- creation, first frame, every frame ---
@@ -242,8 +242,7 @@ void Menu::HitButton(ObjectRef hitRef) {
     OpenStorePage();
     instaRew = 1;
   }
-  if (name == "b_playMultiplayer")
-    w.LoadScene(std::to_string(w.rand(1, 6)) + keys::MultiplayerMode.Get(p));
+  if (name == "b_playMultiplayer") w.LoadScene(std::to_string(w.rand(1, 6)) + keys::MultiplayerMode.Get(p));
   if (name == "b_additem") AddWeaponItem(w.rand(kAddedItemLow, kAddedItemEnd));
   if (name == "b_delete" && !selectedItem.empty()) {
     DeleteWeaponItem(selectedItem);
@@ -267,8 +266,8 @@ void Menu::HitButton(ObjectRef hitRef) {
     hit.SetPosition(kEquipButtonParked);
   }
   if (name == "b_upgrade" && !selectedItem.empty()) {
-    ObjectRef panel = w.Instantiate(upgradeWeaponPanel, Object().Position(), upgradeWeaponPanel->Rotation(),
-                                    w.Require("0.weapon"));
+    ObjectRef panel =
+        w.Instantiate(upgradeWeaponPanel, Object().Position(), upgradeWeaponPanel->Rotation(), w.Require("0.weapon"));
     panel->SetLocalPosition({0, 0, 0});
     w.SendMessage(panel, "SetUpgradePanel", selectedItem);
     Report("b_upgrade");
@@ -327,8 +326,10 @@ void Menu::SelectCell(GameObject& cell) {
   if (pickItem) pickItem->SetPosition(cell.Position());
   selectedItem = cell.Name();
   ObjectRef equip = w.Require("b_equip");
-  if (selectedItem == weapon) equip->SetPosition(kEquipButtonParked);
-  else equip->SetLocalPosition(kEquipButtonShown);
+  if (selectedItem == weapon)
+    equip->SetPosition(kEquipButtonParked);
+  else
+    equip->SetLocalPosition(kEquipButtonShown);
   w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
   PlayClick();
 }

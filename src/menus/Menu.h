@@ -20,7 +20,7 @@ class Menu : public Component {
   std::string weapon;         // cached "weapon"
   ObjectRef itemTemplate;     // inventory cell
   ObjectRef upgradeWeaponPanel;
-  ObjectRef pickItem;         // the inventory's selection frame
+  ObjectRef pickItem;  // the inventory's selection frame
   ObjectRef bg_buttonMain;
   ObjectRef weapSelect;
   int storeModeNum = 0;

@@ -1,8 +1,9 @@
 // Chests opened in the main menu: the message "OpenChest" with "type" or "type;amount" (the
 // chest type and amount of ChestAnimOpen) makes a chest window in front of the menu's camera.
 // Left out, the amount stays the window's own (0, so the type's default); 0 also means the
-// type's default. The window opens with its animation and is closed by its own "b_destroyParent". Once a chest has granted a weapon, the inventory grid is built
-// again, so an item a chest wrote straight into the profile shows at once.
+// type's default. The window opens with its animation and is closed by its own "b_destroyParent". Once a chest has
+// granted a weapon, the inventory grid is built again, so an item a chest wrote straight into the profile shows at
+// once.
 #pragma once
 
 #include <string>

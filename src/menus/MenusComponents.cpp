@@ -3,12 +3,12 @@
 #include "menus/BackBtn.h"
 #include "menus/Loading.h"
 #include "menus/MainMenu.h"
-#include "menus/MenuChestOpener.h"
-#include "menus/itemSelected.h"
 #include "menus/Menu.h"
+#include "menus/MenuChestOpener.h"
 #include "menus/ScreenBits.h"
 #include "menus/SelectSkin.h"
 #include "menus/ShopWeapons.h"
+#include "menus/itemSelected.h"
 
 namespace tf {
 

@@ -1,7 +1,6 @@
 // What to play: the main buttons, the story chooser and the multiplayer kind, operations of
 // the menu (Menu.h).
 #include "menus/Menu.h"
-
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
 #include "profile/Keys.h"
@@ -12,7 +11,7 @@ namespace {
 // Story levels up to 17 are played in order; after that a random later story scene.
 constexpr int kLastOrderedStoryLevel = 17;
 constexpr int kLateStoryFirst = 18, kLateStoryEnd = 23;  // "18" to "22"
-constexpr int kArenasPerMode = 5;                       // "1Survival" to "5Survival"
+constexpr int kArenasPerMode = 5;                        // "1Survival" to "5Survival"
 constexpr Vec3 kItemsMarkerHidden{2.71f, 999, 0};
 // Where the chooser's strip stands to show each entry: story, survival, training.
 constexpr Vec3 kStoryViewPlaces[] = {{0, 0, 0}, {0, -200, 0}, {0, -100, 0}};

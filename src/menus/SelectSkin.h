@@ -16,9 +16,9 @@ class SelectSkin : public Component {
  public:
   ObjectRef itemTemplate;  // the tile: a sprite, a collider tagged "Skin" and a skinOne
   ObjectRef skinCollector;
-  ObjectRef pickSkin;      // the selection marker
+  ObjectRef pickSkin;  // the selection marker
   ObjectRef b_useSkin, b_buySkin;
-  int skinGold = 0;        // price of the selected skin
+  int skinGold = 0;  // price of the selected skin
   ObjectRef t_hpSkinBonus;
   std::string selectedSkin;
   TF_COMPONENT(SelectSkin, itemTemplate, skinCollector, pickSkin, b_useSkin, b_buySkin, skinGold, t_hpSkinBonus,

@@ -34,10 +34,14 @@ WeaponMain& DropWeaponOn(World& world, const GameObject& body, int index) {
 
 int Take(World& world, Draw d) {
   switch (d.hi) {
-    case Draw::kAlways: return d.lo;
-    case Draw::kWeapons: return world.rand(d.lo, WeaponCount(world));
-    case Draw::kSkins: return world.rand(d.lo, SkinCount(world));
-    default: return world.rand(d.lo, d.hi);
+    case Draw::kAlways:
+      return d.lo;
+    case Draw::kWeapons:
+      return world.rand(d.lo, WeaponCount(world));
+    case Draw::kSkins:
+      return world.rand(d.lo, SkinCount(world));
+    default:
+      return world.rand(d.lo, d.hi);
   }
 }
 

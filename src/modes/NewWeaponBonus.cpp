@@ -11,9 +11,9 @@ namespace tf {
 
 namespace {
 
-constexpr float kChestAfter = 1.5f;    // seconds after the victory
-constexpr float kTowardViewer = 3;     // world units in front of the camera
-constexpr float kParked = -99999;      // the timer once the chest exists
+constexpr float kChestAfter = 1.5f;  // seconds after the victory
+constexpr float kTowardViewer = 3;   // world units in front of the camera
+constexpr float kParked = -99999;    // the timer once the chest exists
 
 // A copy of the chest under the camera, 3 units toward the viewer.
 ObjectRef ChestBeforeCamera(World& w, ObjectRef chestTemplate) {

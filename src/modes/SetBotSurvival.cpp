@@ -37,8 +37,8 @@ constexpr std::array<SurvivalRow, 10> kSurvival{{
     {{{8, 11}, {5, 22}, {3, S}}, 0},
 }};
 
-constexpr int kBodyBoostFrom = 11;    // body boosts from this kill count
-constexpr int kWeaponFloorCap = 17;   // the weapon draw starts at c, but never above this
+constexpr int kBodyBoostFrom = 11;   // body boosts from this kill count
+constexpr int kWeaponFloorCap = 17;  // the weapon draw starts at c, but never above this
 constexpr Draw kTopDifficult{9, 11};
 constexpr int kTopSkinFrom = 4;
 constexpr float kStunResistLoCap = 0.78f;

@@ -25,8 +25,8 @@ class TrainingGoals : public Component {
   std::string backTextRu;
   int goal = 0;  // the goal being worked on; past the last: all done
   float progress = 0;
-  TF_COMPONENT(TrainingGoals, kinds, targets, texts, textsRu, doneText, doneTextRu, label, doneColor,
-               backLabel, backTextRu, goal, progress)
+  TF_COMPONENT(TrainingGoals, kinds, targets, texts, textsRu, doneText, doneTextRu, label, doneColor, backLabel,
+               backTextRu, goal, progress)
 
   void Start() override;
   void Update() override;

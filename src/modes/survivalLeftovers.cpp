@@ -26,7 +26,8 @@ void survivalLeftovers::Update() {
   while (order.size() > keep) {
     GameObject& weapon = *order.front();
     // A hit effect lives apart from its weapon between hits.
-    if (GameObject* effect = weapon.GetComponent<WeaponMain>()->hitEffect.Get(); effect && !effect->IsDescendantOf(weapon))
+    if (GameObject* effect = weapon.GetComponent<WeaponMain>()->hitEffect.Get();
+        effect && !effect->IsDescendantOf(weapon))
       w.Destroy(effect->Ref());
     w.Destroy(weapon.Ref());
     order.erase(order.begin());

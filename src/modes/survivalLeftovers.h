@@ -14,9 +14,9 @@ namespace tf {
 
 class survivalLeftovers : public Component {
  public:
-  int keepFreeWeapons = 3;                 // free weapons allowed to lie about
-  std::string fallenName = "Bot(Clone)";   // the name of the bots' roots
-  float checkEvery = 1;                    // seconds between two sweeps
+  int keepFreeWeapons = 3;                // free weapons allowed to lie about
+  std::string fallenName = "Bot(Clone)";  // the name of the bots' roots
+  float checkEvery = 1;                   // seconds between two sweeps
   float timer = 0;
   TF_COMPONENT(survivalLeftovers, keepFreeWeapons, fallenName, checkEvery, timer)
 

@@ -29,8 +29,6 @@ void survivalRespawn::Update() {
   oldDeath = death;
 }
 
-void survivalRespawn::CheckHeroPos() {
-  resp = GetWorld().Require(HERO->Position().x < kSideLineX ? "resp2" : "resp1");
-}
+void survivalRespawn::CheckHeroPos() { resp = GetWorld().Require(HERO->Position().x < kSideLineX ? "resp2" : "resp1"); }
 
 }  // namespace tf

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/store/ProfileStore.h"
 #include "platform/services/Random.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/Keys.h"
 #include "profile/WeaponItems.h"
 

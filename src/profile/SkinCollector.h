@@ -12,8 +12,8 @@ class SkinCollector : public Component {
  public:
   std::vector<Sprite> head, body, hand, leg;  // put on a fighter's parts
   std::vector<std::string> skinName;
-  std::vector<int> skinPrice;  // gold
-  std::vector<int> hpBonus;    // hp added to a fighter wearing the skin
+  std::vector<int> skinPrice;           // gold
+  std::vector<int> hpBonus;             // hp added to a fighter wearing the skin
   std::vector<std::string> skinNameRu;  // the names a Russian player reads (may be shorter)
   TF_COMPONENT(SkinCollector, head, body, hand, leg, skinName, skinPrice, hpBonus, skinNameRu)
 

@@ -1,6 +1,7 @@
 #include "profile/WeaponItems.h"
 
 #include <fmt/format.h>
+
 #include <limits>
 
 #include "platform/base/Errors.h"
@@ -143,7 +144,8 @@ std::string RequireEquippedRecord(const ProfileStore& store) {
   const std::string number = keys::weapon.Get(store);
   std::string record = keys::ItemRecord(number).Get(store);
   if (record.empty())
-    Stop(fmt::format("key \"{}\" holds \"{}\", but key \"{}\" holds no item record", keys::weapon.Name(), number, number));
+    Stop(fmt::format("key \"{}\" holds \"{}\", but key \"{}\" holds no item record", keys::weapon.Name(), number,
+                     number));
   return record;
 }
 

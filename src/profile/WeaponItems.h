@@ -63,9 +63,9 @@ std::string RemoveFromList(std::string_view list, std::string_view number);
 
 // --- against the profile store ---
 struct Added {
-  int number = 0;       // the new item's number, also the new "lastItem"
-  std::string record;   // as written under the number
-  std::string list;     // the new "items"
+  int number = 0;      // the new item's number, also the new "lastItem"
+  std::string record;  // as written under the number
+  std::string list;    // the new "items"
 };
 // Gives out the next number and writes, in this order, the record under it, the list with
 // the number appended and "lastItem". Works from the store's own "items" and "lastItem" at

@@ -1,9 +1,9 @@
 #include "services/ServicesComponents.h"
 
-#include "services/rewardRevive.h"
-#include "services/ads_go.h"
-#include "services/rewardWeaponInGame.h"
 #include "services/NotyManager.h"
+#include "services/ads_go.h"
+#include "services/rewardRevive.h"
+#include "services/rewardWeaponInGame.h"
 
 namespace tf {
 

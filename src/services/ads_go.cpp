@@ -99,7 +99,8 @@ void ads_go::HideBanner() {
 
 void ads_go::ShowInterstitial() {
   if (keys::noads.Get(GetWorld().profile()) == 1 || !(gameTimer > kSecondsBetweenInterstitials)) return;
-  AnalyticsParams available{{"ad_type", std::string("interstitial")}, {"placement", std::string(kInterstitialPlacement)}};
+  AnalyticsParams available{{"ad_type", std::string("interstitial")},
+                            {"placement", std::string(kInterstitialPlacement)}};
   AdsService* ads = Service();
   if (ads && ads->InterstitialLoaded()) {
     available.emplace_back("result", std::string("success"));
@@ -131,10 +132,17 @@ void ads_go::ShowRewarded(const std::string& placement) {
 
 void ads_go::OnRewardedEvent(AdEvent e) {
   switch (e) {
-    case AdEvent::Loaded: LogLine("HandleRewardBasedVideoLoaded event received"); break;
-    case AdEvent::Opening: LogLine("HandleRewardBasedVideoOpened event received"); break;
-    case AdEvent::Started: LogLine("HandleRewardBasedVideoStarted event received"); break;
-    case AdEvent::FailedToLoad: break;
+    case AdEvent::Loaded:
+      LogLine("HandleRewardBasedVideoLoaded event received");
+      break;
+    case AdEvent::Opening:
+      LogLine("HandleRewardBasedVideoOpened event received");
+      break;
+    case AdEvent::Started:
+      LogLine("HandleRewardBasedVideoStarted event received");
+      break;
+    case AdEvent::FailedToLoad:
+      break;
     case AdEvent::Rewarded: {
       // The watch is reported even when the grant cannot be paid in this scene.
       const std::string placement = paramReward;
@@ -142,8 +150,12 @@ void ads_go::OnRewardedEvent(AdEvent e) {
       Report("video_ads_watch", AdParams("rewarded", placement, "watched"));
       break;
     }
-    case AdEvent::Closed: Report("video_ads_watch", AdParams("rewarded", paramReward, "canceled")); break;
-    case AdEvent::LeftApplication: Report("video_ads_watch", AdParams("rewarded", paramReward, "clicked")); break;
+    case AdEvent::Closed:
+      Report("video_ads_watch", AdParams("rewarded", paramReward, "canceled"));
+      break;
+    case AdEvent::LeftApplication:
+      Report("video_ads_watch", AdParams("rewarded", paramReward, "clicked"));
+      break;
   }
 }
 

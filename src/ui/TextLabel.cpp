@@ -1,8 +1,8 @@
 #include "ui/TextLabel.h"
 
-#include "platform/scene/GameObject.h"
-#include "platform/draw/Render.h"
 #include "platform/controls/Ui.h"
+#include "platform/draw/Render.h"
+#include "platform/scene/GameObject.h"
 
 namespace tf {
 

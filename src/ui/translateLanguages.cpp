@@ -29,8 +29,10 @@ void translateLanguages::Start() {
   if (rus.empty() || !app || app->SystemLanguage() != "ru") return;
   std::string text = RussianLines(rus);
   if (canvass) {
-    if (auto* label = Object().GetComponent<Text>()) label->text = text;
-    else if (auto* field = Object().GetComponent<InputField>()) field->placeholder = text;  // its hint
+    if (auto* label = Object().GetComponent<Text>())
+      label->text = text;
+    else if (auto* field = Object().GetComponent<InputField>())
+      field->placeholder = text;  // its hint
   } else if (auto* mesh = Object().GetComponent<TextMesh>()) {
     mesh->text = text;
   }

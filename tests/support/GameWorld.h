@@ -13,10 +13,10 @@
 
 #include "app/Components.h"
 #include "platform/base/Log.h"
-#include "platform/store/ProfileStore.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
+#include "platform/store/ProfileStore.h"
 #include "profile/Keys.h"
 #include "profile/WeaponItems.h"
 

@@ -14,8 +14,8 @@
 namespace tf::support {
 
 struct ChargeStyle {
-  bool throughKeys = false;   // steer with the arrow keys rather than the joystick's axes
-  bool passFallen = false;    // leave enemies at 0 hp alone
+  bool throughKeys = false;  // steer with the arrow keys rather than the joystick's axes
+  bool passFallen = false;   // leave enemies at 0 hp alone
 };
 
 inline void ChargeWeakest(World& w, int64_t frame, ChargeStyle style = {}) {

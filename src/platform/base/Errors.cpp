@@ -1,8 +1,9 @@
 #include "platform/base/Errors.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 #include <limits>
 
 namespace tf {
@@ -72,9 +73,12 @@ std::string FormatReal(float value) {
   // Laid out in plain decimal: `whole` digits stand before the point.
   const int whole = exponent + 1;
   const int count = static_cast<int>(digits.size());
-  if (whole <= 0) out += "0." + std::string(static_cast<size_t>(-whole), '0') + digits;
-  else if (whole >= count) out += digits + std::string(static_cast<size_t>(whole - count), '0');
-  else out += digits.substr(0, static_cast<size_t>(whole)) + "." + digits.substr(static_cast<size_t>(whole));
+  if (whole <= 0)
+    out += "0." + std::string(static_cast<size_t>(-whole), '0') + digits;
+  else if (whole >= count)
+    out += digits + std::string(static_cast<size_t>(whole - count), '0');
+  else
+    out += digits.substr(0, static_cast<size_t>(whole)) + "." + digits.substr(static_cast<size_t>(whole));
   return out;
 }
 

@@ -1,7 +1,8 @@
 #include "platform/base/Saturate.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <limits>
 
 #include "platform/base/Errors.h"

@@ -1,7 +1,8 @@
 #include "platform/controls/Ui.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "platform/base/Errors.h"
 #include "platform/base/Log.h"
@@ -116,9 +117,7 @@ void Button::OnPress() {
   if (Interactable()) Click();
 }
 
-float Button::SinceClick() const {
-  return static_cast<float>(GetWorld().time().unscaledTime - state_.value.clickedAt);
-}
+float Button::SinceClick() const { return static_cast<float>(GetWorld().time().unscaledTime - state_.value.clickedAt); }
 
 void Button::Click() {
   World& w = GetWorld();

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Component.h"
 #include "platform/base/Math.h"
-#include "platform/scene/Registry.h"
 #include "platform/draw/Render.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Registry.h"
 
 namespace tf {
 
@@ -148,7 +148,7 @@ class Text : public UiElement {
  public:
   std::string text;
   Color color{1, 1, 1, 1};
-  float fontSize = 32;              // canvas pixels
+  float fontSize = 32;               // canvas pixels
   std::string alignment = "center";  // "left", "center" or "right" within the element
   bool bold = false;
   bool wrap = false;  // break long lines at the element's width

@@ -15,9 +15,9 @@ void RegisterDemoComponents(ComponentRegistry& registry);
 // Moves its object with the joystick axes, inside a box around where it started.
 class DemoMover : public Component {
  public:
-  float speed = 6;           // world units per second at full deflection
-  Vec2 bounds{7, 3.5f};      // half extents of the box it stays in
-  float spin = 0;            // degrees per second while moving
+  float speed = 6;       // world units per second at full deflection
+  Vec2 bounds{7, 3.5f};  // half extents of the box it stays in
+  float spin = 0;        // degrees per second while moving
   TF_COMPONENT(DemoMover, speed, bounds, spin)
 
   void Start() override;
@@ -39,8 +39,8 @@ class DemoToggle : public Component {
 // Shows the text of an input field on a label, every frame.
 class DemoEcho : public Component {
  public:
-  ObjectRef field;   // an object with an InputField
-  ObjectRef label;   // an object with a Text
+  ObjectRef field;  // an object with an InputField
+  ObjectRef label;  // an object with a Text
   std::string prefix;
   TF_COMPONENT(DemoEcho, field, label, prefix)
   void Update() override;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input/Joystick.h"
-#include "platform/draw/SpriteCatalog.h"
 #include "platform/controls/Ui.h"
+#include "platform/draw/SpriteCatalog.h"
+#include "platform/input/Joystick.h"
 #include "platform/scene/World.h"
 
 namespace tf {
@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kDefaultParticle = "particle";
 constexpr const char* kFieldSprite = "ui_field";
-constexpr float kFieldPadding = 14;      // canvas pixels between a field's edge and its text
+constexpr float kFieldPadding = 14;  // canvas pixels between a field's edge and its text
 constexpr float kClickFlashSeconds = 0.12f;
 
 Color LerpColor(Color a, Color b, float t) {
@@ -61,11 +61,16 @@ class Builder {
         Component* c = cp.get();
         if (!c->Enabled() || c->BeingRemoved()) continue;
         int order;
-        if (auto* s = As<SpriteRenderer>(*c)) order = s->sortingOrder;
-        else if (auto* t = As<TextMesh>(*c)) order = t->sortingOrder;
-        else if (auto* l = As<LineRenderer>(*c)) order = l->sortingOrder;
-        else if (auto* p = As<ParticleSystem>(*c)) order = p->sortingOrder;
-        else continue;
+        if (auto* s = As<SpriteRenderer>(*c))
+          order = s->sortingOrder;
+        else if (auto* t = As<TextMesh>(*c))
+          order = t->sortingOrder;
+        else if (auto* l = As<LineRenderer>(*c))
+          order = l->sortingOrder;
+        else if (auto* p = As<ParticleSystem>(*c))
+          order = p->sortingOrder;
+        else
+          continue;
         entries.push_back({o->Position().z, order, o->Serial(), c});
       }
     }
@@ -91,10 +96,14 @@ class Builder {
   void Draw(Component& c) {
     GameObject& o = c.Object();
     Pose pose{o.Position(), o.Rotation(), o.LossyScale()};
-    if (auto* s = As<SpriteRenderer>(c)) AddSprite(*s, pose);
-    else if (auto* t = As<TextMesh>(c)) AddText(*t, pose);
-    else if (auto* l = As<LineRenderer>(c)) AddLine(*l, pose);
-    else if (auto* p = As<ParticleSystem>(c)) AddParticles(*p, pose);
+    if (auto* s = As<SpriteRenderer>(c))
+      AddSprite(*s, pose);
+    else if (auto* t = As<TextMesh>(c))
+      AddText(*t, pose);
+    else if (auto* l = As<LineRenderer>(c))
+      AddLine(*l, pose);
+    else if (auto* p = As<ParticleSystem>(c))
+      AddParticles(*p, pose);
   }
 
   // The game's canvases, or (`services`) those of the services above the pop-up layer.
@@ -117,7 +126,9 @@ class Builder {
       } else if (auto* t = As<tf::Text>(*e)) {
         if (t->text.empty()) continue;
         int align = AlignOf(t->alignment);
-        Vec2 anchor{align < 0 ? rect->x : align > 0 ? rect->x + rect->w : rect->x + rect->w * 0.5f,
+        Vec2 anchor{align < 0   ? rect->x
+                    : align > 0 ? rect->x + rect->w
+                                : rect->x + rect->w * 0.5f,
                     rect->y + rect->h * 0.5f};
         TextItem(t->text, anchor, t->fontSize * k * std::abs(scale.y), t->color, align, t->bold, 0,
                  t->wrap ? rect->w : 0, true, false);
@@ -167,12 +178,12 @@ class Builder {
   }
 
   void Rect(const std::string& sprite, ViewRect r, Color color, float uMax) {
-    Quad(sprite, {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x + r.w, r.y + r.h}, Vec2{r.x, r.y + r.h}}, color,
-         uMax, true);
+    Quad(sprite, {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x + r.w, r.y + r.h}, Vec2{r.x, r.y + r.h}}, color, uMax,
+         true);
   }
 
-  void TextItem(std::string text, Vec2 anchor, float px, Color color, int align, bool bold, float angle,
-                float wrap, bool overlay, bool caret) {
+  void TextItem(std::string text, Vec2 anchor, float px, Color color, int align, bool bold, float angle, float wrap,
+                bool overlay, bool caret) {
     if (px < 1 || color.a <= 0) return;
     DrawItem it;
     it.kind = DrawItem::Kind::Text;
@@ -240,8 +251,9 @@ class Builder {
       float h = size * ppu_ * 0.5f;
       float ca = std::cos(part.angle * kDegToRad) * h, sa = std::sin(part.angle * kDegToRad) * h;
       // Corners of a square of half side h turned by the particle's angle.
-      Quad(tex, {c + Vec2{-ca + sa, -sa - ca}, c + Vec2{ca + sa, sa - ca}, c + Vec2{ca - sa, sa + ca},
-                 c + Vec2{-ca - sa, -sa + ca}},
+      Quad(tex,
+           {c + Vec2{-ca + sa, -sa - ca}, c + Vec2{ca + sa, sa - ca}, c + Vec2{ca - sa, sa + ca},
+            c + Vec2{-ca - sa, -sa + ca}},
            LerpColor(p.colorStart, p.colorEnd, t), 1, false);
     }
   }

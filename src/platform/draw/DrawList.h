@@ -43,8 +43,8 @@ struct DrawItem {
   int align = 0;
   bool bold = false;
   float angle = 0;
-  float wrapWidth = 0;  // pixels; 0: no wrapping
-  bool caret = false;   // a text field's caret after the text
+  float wrapWidth = 0;   // pixels; 0: no wrapping
+  bool caret = false;    // a text field's caret after the text
   bool overlay = false;  // drawn above the world, not clipped to the camera's picture
 };
 

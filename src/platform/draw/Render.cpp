@@ -14,8 +14,10 @@ namespace {
 ViewRect Letterbox(ViewRect area, float aspect) {
   if (aspect <= 0 || area.w <= 0 || area.h <= 0) return area;
   float w = area.w, h = area.h;
-  if (w / h > aspect) w = h * aspect;  // too wide: bars left and right
-  else h = w / aspect;                 // too tall: bars above and below
+  if (w / h > aspect)
+    w = h * aspect;  // too wide: bars left and right
+  else
+    h = w / aspect;  // too tall: bars above and below
   return {area.x + (area.w - w) * 0.5f, area.y + (area.h - h) * 0.5f, w, h};
 }
 }  // namespace
@@ -24,7 +26,6 @@ ViewRect Camera::Viewport(Vec2 viewSize) const {
   const float kept = viewSize.y * GetWorld().ReservedBottom();
   return Letterbox({0, 0, viewSize.x, viewSize.y - kept}, aspect);
 }
-
 
 float Camera::PixelsPerUnit(Vec2 viewSize) const {
   float size = orthographicSize > 1e-6f ? orthographicSize : 1e-6f;
@@ -57,13 +58,17 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::OnActiveChanged(bool active) {
   // Shown again: effects parked hidden and shown on demand play from the start.
-  if (!active) Clear();
-  else if (state_.value.awoken && playOnAwake && Enabled()) Play();
+  if (!active)
+    Clear();
+  else if (state_.value.awoken && playOnAwake && Enabled())
+    Play();
 }
 
 void ParticleSystem::OnEnabledChanged() {
-  if (!Enabled()) Clear();
-  else if (state_.value.awoken && playOnAwake && Object().ActiveInHierarchy()) Play();
+  if (!Enabled())
+    Clear();
+  else if (state_.value.awoken && playOnAwake && Object().ActiveInHierarchy())
+    Play();
 }
 
 void ParticleSystem::Play() {

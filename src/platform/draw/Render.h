@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Component.h"
 #include "platform/base/Math.h"
+#include "platform/scene/Component.h"
 
 namespace tf {
 
@@ -34,7 +34,6 @@ class Camera : public Component {
   // strip the world keeps at the bottom (World::ReservedBottom).
   ViewRect Viewport(Vec2 viewSize) const;
 
-
   // Screen pixels (origin top left) to world, and back, for a view of the given size. The
   // world height shown is fixed; the aspect is kept (letterboxed).
   Vec2 ScreenToWorld(Vec2 screen, Vec2 viewSize) const;
@@ -57,7 +56,7 @@ class TextMesh : public Component {
  public:
   std::string text;
   Color color{1, 1, 1, 1};
-  float characterSize = 1;  // world units of one line's height
+  float characterSize = 1;           // world units of one line's height
   std::string alignment = "center";  // "left", "center" or "right"
   int sortingOrder = 10;
   bool bold = false;
@@ -88,14 +87,14 @@ class ParticleSystem : public Component {
   float sizeStart = 0.3f, sizeEnd = 0.05f;
   Color colorStart{1, 0.9f, 0.4f, 1};
   Color colorEnd{1, 0.3f, 0.1f, 0};
-  float gravity = 0;       // world units per second squared, downward
-  float spread = 360;      // degrees around `direction`
-  float direction = 90;    // degrees, 90 is up
+  float gravity = 0;     // world units per second squared, downward
+  float spread = 360;    // degrees around `direction`
+  float direction = 90;  // degrees, 90 is up
   bool playOnAwake = true;
   bool worldSpace = true;  // particles stay where they were emitted
   int sortingOrder = 5;
-  TF_COMPONENT(ParticleSystem, texture, burstCount, rate, duration, lifetime, speedMin, speedMax, sizeStart,
-               sizeEnd, colorStart, colorEnd, gravity, spread, direction, playOnAwake, worldSpace, sortingOrder)
+  TF_COMPONENT(ParticleSystem, texture, burstCount, rate, duration, lifetime, speedMin, speedMax, sizeStart, sizeEnd,
+               colorStart, colorEnd, gravity, spread, direction, playOnAwake, worldSpace, sortingOrder)
   static void Messages(auto& type) {
     type.Message("Play", &ParticleSystem::Play).Message("Stop", &ParticleSystem::Stop);
   }

@@ -1,13 +1,14 @@
 #include "platform/draw/SpriteCatalog.h"
 
-#include "platform/base/CatalogueFile.h"
+#include <fmt/format.h>
 
 #include <algorithm>
-#include <fmt/format.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+
+#include "platform/base/CatalogueFile.h"
 
 namespace tf {
 
@@ -80,13 +81,17 @@ class Reader {
     if (j.contains("linear")) {
       const json& l = j["linear"];
       p.kind = SpritePaint::Kind::Linear;
-      if (!l.is_array() || l.size() != 2) Fault(field + ": \"linear\" must be [[x0, y0], [x1, y1]]");
-      else if (!Vec(l[0], p.from, field + ".linear") || !Vec(l[1], p.to, field + ".linear")) return;
+      if (!l.is_array() || l.size() != 2)
+        Fault(field + ": \"linear\" must be [[x0, y0], [x1, y1]]");
+      else if (!Vec(l[0], p.from, field + ".linear") || !Vec(l[1], p.to, field + ".linear"))
+        return;
     } else if (j.contains("radial")) {
       const json& r = j["radial"];
       p.kind = SpritePaint::Kind::Radial;
-      if (!r.is_array() || r.size() != 2) Fault(field + ": \"radial\" must be [[cx, cy], radius]");
-      else if (!Vec(r[0], p.from, field + ".radial") || !Number(r[1], p.radius, field + ".radial", true)) return;
+      if (!r.is_array() || r.size() != 2)
+        Fault(field + ": \"radial\" must be [[cx, cy], radius]");
+      else if (!Vec(r[0], p.from, field + ".radial") || !Number(r[1], p.radius, field + ".radial", true))
+        return;
     } else {
       Fault(field + ": a gradient needs \"linear\" or \"radial\"");
       return;
@@ -169,7 +174,8 @@ bool ReadShape(const json& j, SpriteShape& s, Reader& r) {
     s.kind = SpriteShape::Kind::Polygon;
     allow({"points"});
     if (auto* pts = need("points")) {
-      if (!pts->is_array() || pts->size() < 3) r.Fault("\"polygon.points\" must list at least three [x, y] points");
+      if (!pts->is_array() || pts->size() < 3)
+        r.Fault("\"polygon.points\" must list at least three [x, y] points");
       else
         for (auto& p : *pts) {
           Vec2 v;
@@ -206,7 +212,8 @@ void SpriteCatalog::AddFromText(std::string_view text, const std::string& source
     d.source = source;
     for (auto& [k, _] : def.items())
       if (k != "size" && k != "shapes" && k != "comment") r.Fault("unknown key \"" + k + "\" (size, shapes)");
-    if (!def.contains("size")) r.Fault("needs \"size\": [w, h] in world units");
+    if (!def.contains("size"))
+      r.Fault("needs \"size\": [w, h] in world units");
     else if (r.Vec(def["size"], d.size, "size") && (d.size.x <= 0 || d.size.y <= 0))
       r.Fault("\"size\" must be positive");
     if (!def.contains("shapes") || !def["shapes"].is_array() || def["shapes"].empty()) {
@@ -216,8 +223,10 @@ void SpriteCatalog::AddFromText(std::string_view text, const std::string& source
       for (auto& sj : def["shapes"]) {
         Reader sr(fmt::format("{}: sprite \"{}\" shape {}", source, name, i++), faults);
         SpriteShape s;
-        if (ReadShape(sj, s, sr)) d.shapes.push_back(std::move(s));
-        else r.ok = false;
+        if (ReadShape(sj, s, sr))
+          d.shapes.push_back(std::move(s));
+        else
+          r.ok = false;
       }
     }
     if (r.ok) sprites_.emplace(name, std::move(d));

@@ -18,7 +18,7 @@ struct Input {
   // True when pointerScreen is a real pointer (a window's mouse or touch). Scripted taps give a
   // world point only; the overlay then finds the screen point through the main camera.
   bool pointerScreenValid = false;
-  Vec2 pointerWorld;   // through the main camera
+  Vec2 pointerWorld;  // through the main camera
   bool pointerWorldValid = false;
   // The drawable size in pixels, set by the window (or the screenshot size when headless).
   Vec2 viewSize{1280, 720};

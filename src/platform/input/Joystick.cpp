@@ -41,7 +41,8 @@ void Joystick::ReadInput() {
 
   if (!s.dragging && in.pressBegan && in.pointerScreenValid && canvas) {
     ViewRect area = canvas->Area(view);
-    Vec2 f{(in.pointerScreen.x - area.x) / std::max(area.w, 1.0f), (in.pointerScreen.y - area.y) / std::max(area.h, 1.0f)};
+    Vec2 f{(in.pointerScreen.x - area.x) / std::max(area.w, 1.0f),
+           (in.pointerScreen.y - area.y) / std::max(area.h, 1.0f)};
     bool inArea = f.x >= areaMin.x && f.x <= areaMax.x && f.y >= areaMin.y && f.y <= areaMax.y;
     // A press on a button or a field belongs to it, not to the joystick.
     if (inArea && !UiElementAt(w, in.pointerScreen)) {

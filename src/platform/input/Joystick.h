@@ -1,7 +1,8 @@
 // The on-screen joystick: it appears where a press begins inside its area of the overlay (or,
 // with `fixedBase`, stays at its own place in a corner) and turns the drag into the axes
-// "Horizontal" and "Vertical", each in [-1, 1] and exactly 0 at rest. The keyboard (WASD, arrows) and a gamepad's left stick, which the window puts into
-// Input::keyHorizontal/keyVertical, feed the same axes, so game code reads one joystick.
+// "Horizontal" and "Vertical", each in [-1, 1] and exactly 0 at rest. The keyboard (WASD, arrows) and a gamepad's left
+// stick, which the window puts into Input::keyHorizontal/keyVertical, feed the same axes, so game code reads one
+// joystick.
 //
 // Whose axes: the joystick writes Input::horizontal/vertical only while it is in use (a drag,
 // or keys or stick deflected) and once more, with 0, on the frame it goes back to rest. The
@@ -22,8 +23,8 @@ class Joystick : public UiElement {
   // left corner: the left half by default.
   Vec2 areaMin{0, 0};
   Vec2 areaMax{0.5f, 1};
-  float radius = 90;      // canvas pixels of knob travel for a full deflection
-  float deadZone = 0.12f;  // fraction of `radius` that still reads as rest
+  float radius = 90;          // canvas pixels of knob travel for a full deflection
+  float deadZone = 0.12f;     // fraction of `radius` that still reads as rest
   bool hideOnRelease = true;  // false: shown at its own position while not pressed
   // true: the base never leaves its own position; a press anywhere in the area drags the knob
   // from there, so the joystick keeps to its corner and off the fight.

@@ -60,15 +60,16 @@ struct Physics::Listener : b2ContactListener, b2DestructionListener, b2ContactFi
     if (auto* j = AsJoint2D(physics.Unpack(joint->GetUserData().pointer))) j->Forget();
   }
   void SayGoodbye(b2Fixture* fixture) override {
-    if (auto* c = AsCollider2D(physics.Unpack(fixture->GetUserData().pointer)))
-      std::erase(c->fixtures_.value, fixture);
+    if (auto* c = AsCollider2D(physics.Unpack(fixture->GetUserData().pointer))) std::erase(c->fixtures_.value, fixture);
   }
   Physics& physics;
   std::vector<Pair> pairs;
 };
 
 Physics::Physics(World& world)
-    : owner_(world), world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), listener_(std::make_unique<Listener>(*this)) {
+    : owner_(world),
+      world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
+      listener_(std::make_unique<Listener>(*this)) {
   world_->SetContactListener(listener_.get());
   world_->SetContactFilter(listener_.get());
   world_->SetDestructionListener(listener_.get());
@@ -138,8 +139,7 @@ void Physics::Step(float dt) {
       if (!so.ActiveInHierarchy()) return;
       if (p.sensor) {
         Deliver(so, s->BodyObject(), [&](Component& c) {
-          if (Collider2D* oc = other.Get())
-            owner_.Guard(c, "OnTriggerEnter2D", [&] { c.OnTriggerEnter2D(*oc); });
+          if (Collider2D* oc = other.Get()) owner_.Guard(c, "OnTriggerEnter2D", [&] { c.OnTriggerEnter2D(*oc); });
         });
       } else {
         Collision2D col;
@@ -150,9 +150,8 @@ void Physics::Step(float dt) {
         RigidBody2D* sb = s->AttachedBody();
         RigidBody2D* obb = o->AttachedBody();
         col.relativeVelocity = (obb ? obb->Velocity() : Vec2{}) - (sb ? sb->Velocity() : Vec2{});
-        Deliver(so, s->BodyObject(), [&](Component& c) {
-          owner_.Guard(c, "OnCollisionEnter2D", [&] { c.OnCollisionEnter2D(col); });
-        });
+        Deliver(so, s->BodyObject(),
+                [&](Component& c) { owner_.Guard(c, "OnCollisionEnter2D", [&] { c.OnCollisionEnter2D(col); }); });
       }
     };
     side(ra, rb);
@@ -177,8 +176,7 @@ std::vector<Collider2D*> Physics::OverlapPointAll(Vec2 p) const {
     bool ReportFixture(b2Fixture* f) override {
       if (!f->TestPoint(point)) return true;
       auto* c = AsCollider2D(self->Unpack(f->GetUserData().pointer));
-      if (c && c->Enabled() && c->Object().ActiveInHierarchy() &&
-          std::find(hits.begin(), hits.end(), c) == hits.end())
+      if (c && c->Enabled() && c->Object().ActiveInHierarchy() && std::find(hits.begin(), hits.end(), c) == hits.end())
         hits.push_back(c);
       return true;
     }
@@ -246,8 +244,10 @@ void RigidBody2D::ApplyMass() {
 
 Vec2 RigidBody2D::Velocity() const { return body_.value ? V(body_.value->GetLinearVelocity()) : startVelocity; }
 void RigidBody2D::SetVelocity(Vec2 v) {
-  if (body_.value) body_.value->SetLinearVelocity(B(v));
-  else startVelocity = v;
+  if (body_.value)
+    body_.value->SetLinearVelocity(B(v));
+  else
+    startVelocity = v;
 }
 float RigidBody2D::AngularVelocity() const { return body_.value ? body_.value->GetAngularVelocity() * kRadToDeg : 0; }
 void RigidBody2D::SetAngularVelocity(float d) {
@@ -502,8 +502,10 @@ b2Joint* DistanceJoint2D::Create(b2World& w, b2Body& a, b2Body* b) {
   def.length = len;
   def.maxLength = len;
   def.minLength = maxDistanceOnly ? 0.0f : len;
-  if (frequency > 0) b2LinearStiffness(def.stiffness, def.damping, frequency, dampingRatio, &a, b);
-  else def.stiffness = def.damping = 0;
+  if (frequency > 0)
+    b2LinearStiffness(def.stiffness, def.damping, frequency, dampingRatio, &a, b);
+  else
+    def.stiffness = def.damping = 0;
   def.collideConnected = enableCollision;
   return w.CreateJoint(&def);
 }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/scene/Component.h"
 #include "platform/base/Math.h"
+#include "platform/scene/Component.h"
 
 class b2Body;
 class b2Fixture;
@@ -28,8 +28,7 @@ class RigidBody2D : public Component {
   float gravityScale = 1;
   bool fixedRotation = false;
   Vec2 startVelocity;  // velocity when the body enters the scene
-  TF_COMPONENT(RigidBody2D, bodyType, mass, linearDrag, angularDrag, gravityScale, fixedRotation,
-               startVelocity)
+  TF_COMPONENT(RigidBody2D, bodyType, mass, linearDrag, angularDrag, gravityScale, fixedRotation, startVelocity)
 
   Vec2 Velocity() const;
   void SetVelocity(Vec2 v);
@@ -50,7 +49,7 @@ class RigidBody2D : public Component {
   void OnDetach() override;
   void OnActiveChanged(bool active) override;
   b2Body* Native() const { return body_.value; }
-  void SyncPoseFromObject();  // the object was moved: move the body there
+  void SyncPoseFromObject();               // the object was moved: move the body there
   void ApplyMassPublic() { ApplyMass(); }  // colliders changed the shapes
 
  private:
@@ -82,7 +81,7 @@ class Collider2D : public Component {
   void OnDetach() override;
   void OnActiveChanged(bool active) override;
   void OnEnabledChanged() override;
-  void Rebuild();  // shapes changed, or the body was recreated
+  void Rebuild();         // shapes changed, or the body was recreated
   void SyncStaticPose();  // a collider without a body follows its object
 
  protected:
@@ -135,9 +134,9 @@ class PolygonCollider2D : public Collider2D {
 
 class Joint2D : public Component {
  public:
-  CompRef<RigidBody2D> connectedBody;  // none: joined to a fixed point of the world
-  Vec2 anchor;                         // on this object's body, local
-  Vec2 connectedAnchor;                // on the connected body, local (world point when none)
+  CompRef<RigidBody2D> connectedBody;        // none: joined to a fixed point of the world
+  Vec2 anchor;                               // on this object's body, local
+  Vec2 connectedAnchor;                      // on the connected body, local (world point when none)
   bool autoConfigureConnectedAnchor = true;  // the connected anchor starts where the anchor is
   bool enableCollision = false;
   TF_FIELDS(connectedBody, anchor, connectedAnchor, autoConfigureConnectedAnchor, enableCollision)

@@ -118,7 +118,7 @@ class Component {
   GameObject* owner_ = nullptr;  // the owning object outlives its components
   CompRefBase ref_;
   const ComponentType* type_ = nullptr;  // messages answered; set when adopted
-  const ClassCasts* casts_ = nullptr;     // with type_
+  const ClassCasts* casts_ = nullptr;    // with type_
   uint64_t serial_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -27,9 +27,7 @@ class DumpVisitor final : public FieldVisitor {
   void Visit(std::string_view n, std::string& v) override { out[std::string(n)] = v; }
   void Visit(std::string_view n, Vec2& v) override { out[std::string(n)] = {Num(v.x), Num(v.y)}; }
   void Visit(std::string_view n, Vec3& v) override { out[std::string(n)] = {Num(v.x), Num(v.y), Num(v.z)}; }
-  void Visit(std::string_view n, Color& v) override {
-    out[std::string(n)] = {Num(v.r), Num(v.g), Num(v.b), Num(v.a)};
-  }
+  void Visit(std::string_view n, Color& v) override { out[std::string(n)] = {Num(v.r), Num(v.g), Num(v.b), Num(v.a)}; }
   void Visit(std::string_view n, Sprite& v) override { out[std::string(n)] = v.id; }
   void Visit(std::string_view n, ObjectRef& v) override { out[std::string(n)] = Ref(v); }
   void Visit(std::string_view n, CompRefBase& v, const CompRefType&) override {

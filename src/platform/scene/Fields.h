@@ -89,8 +89,7 @@ inline void VisitField(FieldVisitor& v, std::string_view name, CompRef<T>& field
 #define TF_EXPAND2(...) TF_EXPAND1(TF_EXPAND1(TF_EXPAND1(TF_EXPAND1(__VA_ARGS__))))
 #define TF_EXPAND1(...) __VA_ARGS__
 #define TF_FOR_EACH(macro, ...) __VA_OPT__(TF_EXPAND(TF_FOR_EACH_HELPER(macro, __VA_ARGS__)))
-#define TF_FOR_EACH_HELPER(macro, a1, ...) \
-  macro(a1) __VA_OPT__(TF_FOR_EACH_AGAIN TF_PARENS(macro, __VA_ARGS__))
+#define TF_FOR_EACH_HELPER(macro, a1, ...) macro(a1) __VA_OPT__(TF_FOR_EACH_AGAIN TF_PARENS(macro, __VA_ARGS__))
 #define TF_FOR_EACH_AGAIN() TF_FOR_EACH_HELPER
 #define TF_VISIT_ONE_FIELD(f) ::tf::VisitField(visitor, #f, f);
 

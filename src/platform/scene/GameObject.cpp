@@ -55,9 +55,9 @@ void GameObject::SetParent(ObjectRef parent, bool worldPositionStays) {
   Vec3 ws = LossyScale();
   if (GameObject* op = ParentPtr()) {
     auto& siblings = op->children_;
-    siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                  [&](const ObjectRef& r) { return r.SameSlot(self_); }),
-                   siblings.end());
+    siblings.erase(
+        std::remove_if(siblings.begin(), siblings.end(), [&](const ObjectRef& r) { return r.SameSlot(self_); }),
+        siblings.end());
   }
   parent_ = np ? np->self_ : ObjectRef{};
   if (np) np->children_.push_back(self_);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Component.h"
 #include "platform/base/Math.h"
+#include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
 namespace tf {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -64,7 +64,7 @@ std::optional<json> ParseData(Input&& in, const std::string& source, std::vector
   json j;
   try {
     j = json::parse(std::forward<Input>(in), nullptr, true, true);  // comments allowed
-  } catch (const json::exception& e) {  // syntax, and numbers beyond any float (1e400)
+  } catch (const json::exception& e) {                              // syntax, and numbers beyond any float (1e400)
     faults.push_back(source + ": not valid JSON: " + e.what());
     return std::nullopt;
   }
@@ -180,16 +180,16 @@ class Builder {
   // ownScope makes the object built here the scope (the top of a template file).
   ObjectRef Node(const json& node, ObjectRef parent, const std::string& file, ObjectRef scope, bool ownScope,
                  bool asTemplate) {
-    std::string where = file + ": " + (parent ? parent->Path() + "/" : "") +
-                        (node.is_object() && node.contains("name") && node["name"].is_string()
-                             ? node["name"].get<std::string>()
-                             : "(unnamed)");
+    std::string where =
+        file + ": " + (parent ? parent->Path() + "/" : "") +
+        (node.is_object() && node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>()
+                                                                               : "(unnamed)");
     if (!node.is_object()) {
       Fault(where, "an object entry must be a JSON object, got " + Shown(node));
       return {};
     }
-    static const std::set<std::string> kKeys = {"name",     "tag",      "active",     "position", "rotation", "scale",
-                                                "template", "set",      "components", "children", "comment"};
+    static const std::set<std::string> kKeys = {"name",     "tag", "active",     "position", "rotation", "scale",
+                                                "template", "set", "components", "children", "comment"};
     for (auto& [k, _] : node.items())
       if (!kKeys.count(k)) Fault(where, "unknown key \"" + k + "\"");
 
@@ -223,31 +223,40 @@ class Builder {
     where = file + ": " + o.Path();
 
     if (auto it = node.find("name"); it != node.end()) {
-      if (it->is_string()) o.SetName(it->get<std::string>());
-      else Fault(where, "\"name\" must be a string, got " + Shown(*it));
+      if (it->is_string())
+        o.SetName(it->get<std::string>());
+      else
+        Fault(where, "\"name\" must be a string, got " + Shown(*it));
     }
     where = file + ": " + o.Path();
     if (auto it = node.find("tag"); it != node.end()) {
-      if (it->is_string()) o.SetTag(it->get<std::string>());
-      else Fault(where, "\"tag\" must be a string, got " + Shown(*it));
+      if (it->is_string())
+        o.SetTag(it->get<std::string>());
+      else
+        Fault(where, "\"tag\" must be a string, got " + Shown(*it));
     }
     if (auto it = node.find("active"); it != node.end()) {
-      if (it->is_boolean()) o.activeSelf_ = it->get<bool>();
-      else Fault(where, "\"active\" must be true or false, got " + Shown(*it));
+      if (it->is_boolean())
+        o.activeSelf_ = it->get<bool>();
+      else
+        Fault(where, "\"active\" must be true or false, got " + Shown(*it));
     }
     Transform(o, node, where);
     if (auto it = node.find("components"); it != node.end()) {
-      if (!it->is_array()) Fault(where, "\"components\" must be an array, got " + Shown(*it));
+      if (!it->is_array())
+        Fault(where, "\"components\" must be an array, got " + Shown(*it));
       else
         for (auto& c : *it) AddComponent(o, c, where, scope);
     }
     if (auto it = node.find("children"); it != node.end()) {
-      if (!it->is_array()) Fault(where, "\"children\" must be an array, got " + Shown(*it));
+      if (!it->is_array())
+        Fault(where, "\"children\" must be an array, got " + Shown(*it));
       else
         for (auto& c : *it) Node(c, obj, file, scope, false, asTemplate);
     }
     if (auto it = node.find("set"); it != node.end()) {
-      if (!it->is_object()) Fault(where, "\"set\" must be an object of \"path:Property\" keys, got " + Shown(*it));
+      if (!it->is_object())
+        Fault(where, "\"set\" must be an object of \"path:Property\" keys, got " + Shown(*it));
       else
         for (auto& [k, v] : it->items()) Override(o, k, v, where, scope);
     }
@@ -259,20 +268,28 @@ class Builder {
     size_t n = 0;
     if (auto it = node.find("position"); it != node.end()) {
       v[2] = o.localPosition_.z;
-      if (ReadVec(*it, v, 2, 3, n)) o.localPosition_ = {v[0], v[1], v[2]};
-      else Fault(where, "\"position\" must be [x, y] or [x, y, z], got " + Shown(*it));
+      if (ReadVec(*it, v, 2, 3, n))
+        o.localPosition_ = {v[0], v[1], v[2]};
+      else
+        Fault(where, "\"position\" must be [x, y] or [x, y, z], got " + Shown(*it));
     }
     if (auto it = node.find("rotation"); it != node.end()) {
       float r[3] = {0, 0, 0};
-      if (ReadFloat(*it, r[2])) o.localRotation_ = Quat::Euler({0, 0, r[2]});
-      else if (ReadVec(*it, r, 3, 3, n)) o.localRotation_ = Quat::Euler({r[0], r[1], r[2]});
-      else Fault(where, "\"rotation\" must be degrees about z or [x, y, z] Euler degrees, got " + Shown(*it));
+      if (ReadFloat(*it, r[2]))
+        o.localRotation_ = Quat::Euler({0, 0, r[2]});
+      else if (ReadVec(*it, r, 3, 3, n))
+        o.localRotation_ = Quat::Euler({r[0], r[1], r[2]});
+      else
+        Fault(where, "\"rotation\" must be degrees about z or [x, y, z] Euler degrees, got " + Shown(*it));
     }
     if (auto it = node.find("scale"); it != node.end()) {
       float s[3] = {1, 1, 1};
-      if (ReadFloat(*it, s[0])) o.localScale_ = {s[0], s[0], s[0]};
-      else if (ReadVec(*it, s, 2, 3, n)) o.localScale_ = {s[0], s[1], n == 3 ? s[2] : 1.0f};
-      else Fault(where, "\"scale\" must be a number, [x, y] or [x, y, z], got " + Shown(*it));
+      if (ReadFloat(*it, s[0]))
+        o.localScale_ = {s[0], s[0], s[0]};
+      else if (ReadVec(*it, s, 2, 3, n))
+        o.localScale_ = {s[0], s[1], n == 3 ? s[2] : 1.0f};
+      else
+        Fault(where, "\"scale\" must be a number, [x, y] or [x, y, z], got " + Shown(*it));
     }
   }
 
@@ -292,8 +309,7 @@ class Builder {
     if (t->sends) senders_.push_back({comp.RefBase(), where});
   }
 
-  void ApplyFields(Component& comp, const json& fields, const std::string& where, ObjectRef scope,
-                   bool allowType);
+  void ApplyFields(Component& comp, const json& fields, const std::string& where, ObjectRef scope, bool allowType);
 
   void Override(GameObject& root, const std::string& key, const json& value, const std::string& where,
                 ObjectRef scope) {
@@ -318,12 +334,17 @@ class Builder {
     }
     std::string w = where + " (set \"" + key + "\")";
     if (prop == "active") {
-      if (value.is_boolean()) target->activeSelf_ = value.get<bool>();
-      else Fault(w, "expected true or false");
+      if (value.is_boolean())
+        target->activeSelf_ = value.get<bool>();
+      else
+        Fault(w, "expected true or false");
     } else if (prop == "name" || prop == "tag") {
-      if (!value.is_string()) Fault(w, "expected a string");
-      else if (prop == "name") target->SetName(value.get<std::string>());
-      else target->SetTag(value.get<std::string>());
+      if (!value.is_string())
+        Fault(w, "expected a string");
+      else if (prop == "name")
+        target->SetName(value.get<std::string>());
+      else
+        target->SetTag(value.get<std::string>());
     } else if (prop == "position" || prop == "rotation" || prop == "scale") {
       Transform(*target, json{{prop, value}}, w);
     } else if (!prop.empty() && prop[0] == '+') {
@@ -340,8 +361,10 @@ class Builder {
         return;
       }
       if (dot == std::string::npos) {
-        if (!value.is_object()) Fault(w, "expected an object of field values");
-        else ApplyFields(*comp, value, w, scope, false);
+        if (!value.is_object())
+          Fault(w, "expected an object of field values");
+        else
+          ApplyFields(*comp, value, w, scope, false);
       } else {
         ApplyFields(*comp, json{{prop.substr(dot + 1), value}}, w, scope, false);
       }
@@ -518,9 +541,12 @@ class LoadVisitor final : public FieldVisitor {
     if (ok)
       for (auto& e : *j) {
         T value{};
-        if constexpr (std::is_same_v<T, std::string>) ok = e.is_string() && (value = e.get<std::string>(), true);
-        else if constexpr (std::is_same_v<T, int>) ok = ReadInt(e, value);
-        else ok = ReadFloat(e, value);
+        if constexpr (std::is_same_v<T, std::string>)
+          ok = e.is_string() && (value = e.get<std::string>(), true);
+        else if constexpr (std::is_same_v<T, int>)
+          ok = ReadInt(e, value);
+        else
+          ok = ReadFloat(e, value);
         if (!ok) break;
         out.push_back(std::move(value));
       }
@@ -552,8 +578,10 @@ class SetRefVisitor final : public ReferenceVisitor {
   void Visit(std::string_view n, CompRefBase& v, const CompRefType& type) override {
     if (n != t_.field) return;
     Component* c = type.find(*target_.Get());
-    if (!c) error_ = fmt::format("{} has no {}", target_->Path(), type.typeName);
-    else v = c->RefBase();
+    if (!c)
+      error_ = fmt::format("{} has no {}", target_->Path(), type.typeName);
+    else
+      v = c->RefBase();
   }
   void Visit(std::string_view n, std::vector<ObjectRef>& v) override {
     if (n == t_.field && t_.element >= 0 && t_.element < static_cast<int>(v.size())) v[t_.element] = target_;
@@ -579,8 +607,10 @@ void Builder::ApplyFields(Component& comp, const json& fields, const std::string
     if (v.seen.count(k)) continue;
     if (allowType && k == "type") continue;
     if (k == "enabled") {
-      if (val.is_boolean()) comp.enabled_ = val.get<bool>();
-      else Fault(where, std::string(comp.TypeName()) + ".enabled: expected true or false");
+      if (val.is_boolean())
+        comp.enabled_ = val.get<bool>();
+      else
+        Fault(where, std::string(comp.TypeName()) + ".enabled: expected true or false");
       continue;
     }
     Fault(where, fmt::format("{} has no field \"{}\"", comp.TypeName(), k));
@@ -591,13 +621,14 @@ void Builder::ResolveAll() {
   for (auto& t : refs_) {
     Component* c = t.comp.GetBase();
     if (!c) continue;
-    std::string field = fmt::format("{}.{}{}", c->TypeName(), t.field, t.element >= 0 ? fmt::format("[{}]", t.element) : "");
+    std::string field =
+        fmt::format("{}.{}{}", c->TypeName(), t.field, t.element >= 0 ? fmt::format("[{}]", t.element) : "");
     bool reported = false;
     ObjectRef target = ResolvePath(t, field, reported);
     if (!target) {
       if (!reported)
         Fault(t.where, fmt::format("{}: no object at \"{}\"{}", field, t.path,
-                                 t.scope ? " (inside " + t.scope->Path() + ")" : ""));
+                                   t.scope ? " (inside " + t.scope->Path() + ")" : ""));
       continue;
     }
     std::string error;
@@ -610,7 +641,8 @@ void Builder::ResolveAll() {
 
 // --- SceneLibrary -----------------------------------------------------------------------
 
-SceneLibrary::SceneLibrary(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)), cache_(std::make_unique<Cache>()) {
+SceneLibrary::SceneLibrary(std::filesystem::path dataDir)
+    : dataDir_(std::move(dataDir)), cache_(std::make_unique<Cache>()) {
   AddList(kPlayersList);
 }
 
@@ -674,14 +706,18 @@ void ReadScene(Builder& b, SceneBuild& out, const json& j, const std::string& so
     if (!kKeys.count(k)) b.Fault(source, "unknown key \"" + k + "\"");
   if (auto it = j.find("fixedStep"); it != j.end()) {
     float step = 0;
-    if (ReadFloat(*it, step) && step > 0) out.fixedStep = step;
-    else b.Fault(source, "\"fixedStep\" must be a positive number of seconds, got " + Shown(*it));
+    if (ReadFloat(*it, step) && step > 0)
+      out.fixedStep = step;
+    else
+      b.Fault(source, "\"fixedStep\" must be a positive number of seconds, got " + Shown(*it));
   }
   if (auto it = j.find("gravity"); it != j.end()) {
     float g[2];
     size_t n;
-    if (ReadVec(*it, g, 2, 2, n)) out.gravity = {g[0], g[1]};
-    else b.Fault(source, "\"gravity\" must be [x, y], got " + Shown(*it));
+    if (ReadVec(*it, g, 2, 2, n))
+      out.gravity = {g[0], g[1]};
+    else
+      b.Fault(source, "\"gravity\" must be [x, y], got " + Shown(*it));
   }
   auto objs = j.find("objects");
   if (objs == j.end() || !objs->is_array()) {

@@ -1,11 +1,12 @@
 #include "platform/scene/World.h"
 
-#include <algorithm>
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/physics/Physics.h"
-#include "platform/store/ProfileStore.h"
 #include "platform/scene/SceneLibrary.h"
+#include "platform/store/ProfileStore.h"
 
 namespace tf {
 
@@ -283,8 +284,7 @@ ObjectRef World::CreateObject(std::string name, ObjectRef parent) {
   return r;
 }
 
-ObjectRef World::CloneTree(const GameObject& src, ObjectRef parent,
-                           std::unordered_map<uint32_t, ObjectRef>& objectMap,
+ObjectRef World::CloneTree(const GameObject& src, ObjectRef parent, std::unordered_map<uint32_t, ObjectRef>& objectMap,
                            std::unordered_map<uint32_t, CompRefBase>& compMap) {
   ObjectRef r = CreateStaged(src.name_, parent, false);
   GameObject& o = *r.Get();
@@ -428,9 +428,9 @@ void World::RemoveNow(GameObject& root) {
   }
   if (GameObject* p = root.ParentPtr()) {
     auto& siblings = p->children_;
-    siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                  [&](const ObjectRef& r) { return r.SameSlot(root.self_); }),
-                   siblings.end());
+    siblings.erase(
+        std::remove_if(siblings.begin(), siblings.end(), [&](const ObjectRef& r) { return r.SameSlot(root.self_); }),
+        siblings.end());
   }
   std::erase_if(behaviours_, [](Component* c) { return c && c->dead_; });
   std::erase_if(toStart_, [](Component* c) { return c && c->dead_; });
@@ -498,11 +498,16 @@ std::string DescribeArg(const MessageArg& arg) {
   return std::visit(
       [](auto& v) -> std::string {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::monostate>) return "none";
-        else if constexpr (std::is_same_v<V, int>) return fmt::format("int {}", v);
-        else if constexpr (std::is_same_v<V, float>) return fmt::format("float {}", v);
-        else if constexpr (std::is_same_v<V, std::string>) return fmt::format("\"{}\"", v);
-        else return "an object";
+        if constexpr (std::is_same_v<V, std::monostate>)
+          return "none";
+        else if constexpr (std::is_same_v<V, int>)
+          return fmt::format("int {}", v);
+        else if constexpr (std::is_same_v<V, float>)
+          return fmt::format("float {}", v);
+        else if constexpr (std::is_same_v<V, std::string>)
+          return fmt::format("\"{}\"", v);
+        else
+          return "an object";
       },
       arg);
 }
@@ -520,15 +525,17 @@ void World::SendMessage(ObjectRef target, std::string_view message, MessageArg a
     if (it == c.type_->messages.end()) continue;
     bool ok = true;
     Guard(c, key, [&] { ok = it->second(c, arg); });
-    if (!ok) LogOnce(c.Describe() + key, fmt::format("{}: message \"{}\" does not take {}", c.Describe(), key, DescribeArg(arg)));
+    if (!ok)
+      LogOnce(c.Describe() + key,
+              fmt::format("{}: message \"{}\" does not take {}", c.Describe(), key, DescribeArg(arg)));
   }
 }
 
 RoutineId World::StartRoutine(Component& owner, Routine routine) {
   if (routine.Done() || owner.dead_) return {};
   const uint64_t id = nextRoutineId_++;
-  routines_.push_back(std::make_unique<RoutineEntry>(
-      RoutineEntry{owner.ref_, std::move(routine), time_.frameCount, id}));
+  routines_.push_back(
+      std::make_unique<RoutineEntry>(RoutineEntry{owner.ref_, std::move(routine), time_.frameCount, id}));
   // Runs at once up to its first wait.
   ResumeRoutine(owner, *routines_.back());
   SweepRoutines();

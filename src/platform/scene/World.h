@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,17 +12,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/services/Analytics.h"
-#include "platform/services/Clock.h"
-#include "platform/scene/Component.h"
 #include "platform/base/Errors.h"
-#include "platform/scene/GameObject.h"
-#include "platform/input/Input.h"
 #include "platform/base/Log.h"
-#include "platform/services/Random.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/SlotPool.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Clock.h"
+#include "platform/services/Random.h"
 
 namespace tf {
 
@@ -37,11 +36,11 @@ class NotificationService;
 struct SceneBuild;
 
 struct Time {
-  float deltaTime = 0;          // scaled frame time
-  float unscaledDeltaTime = 0;  // real frame time
-  float fixedDeltaTime = 0.02f; // physics step
-  float timeScale = 1;          // 0 pauses physics and scaled timers
-  double time = 0;              // scaled seconds since start
+  float deltaTime = 0;           // scaled frame time
+  float unscaledDeltaTime = 0;   // real frame time
+  float fixedDeltaTime = 0.02f;  // physics step
+  float timeScale = 1;           // 0 pauses physics and scaled timers
+  double time = 0;               // scaled seconds since start
   double unscaledTime = 0;
   int64_t frameCount = 0;
   bool inFixedStep = false;
@@ -62,9 +61,9 @@ struct Services {
   Input input;
   ProfileStore* profile = nullptr;
   SceneLibrary* scenes = nullptr;
-  AudioOutput* audio = nullptr;  // none when headless
-  AppServices* app = nullptr;    // quit, language, web addresses
-  AdsService* ads = nullptr;     // banner, interstitial, rewarded video; none: no ad ever loads
+  AudioOutput* audio = nullptr;                  // none when headless
+  AppServices* app = nullptr;                    // quit, language, web addresses
+  AdsService* ads = nullptr;                     // banner, interstitial, rewarded video; none: no ad ever loads
   NotificationService* notifications = nullptr;  // local reminders; none: nothing is scheduled
 };
 
@@ -237,8 +236,7 @@ class World {
   void RegisterComponent(GameObject& o, Component& c);
   void Attach(const std::vector<GameObject*>& tree);
   void Awaken(GameObject& o);
-  ObjectRef CloneTree(const GameObject& original, ObjectRef parent,
-                      std::unordered_map<uint32_t, ObjectRef>& objectMap,
+  ObjectRef CloneTree(const GameObject& original, ObjectRef parent, std::unordered_map<uint32_t, ObjectRef>& objectMap,
                       std::unordered_map<uint32_t, CompRefBase>& compMap);
   void RunStarts();
   void RunFixedSteps();

@@ -1,17 +1,17 @@
 #include "platform/sdl/Audio.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "platform/base/Log.h"
 
 namespace tf::sdl {
 
 namespace {
-constexpr int kChannels = 32;    // sounds at once; more are dropped
+constexpr int kChannels = 32;     // sounds at once; more are dropped
 constexpr int kPitchSteps = 100;  // pitch is rounded to 0.01 so resampled chunks are reused
 }  // namespace
 

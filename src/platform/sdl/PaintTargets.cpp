@@ -61,12 +61,11 @@ constexpr int kPackedTexels = 32768;
 #if defined(__x86_64__)
 // Rows of a quad eight pixels at a time, on processors with AVX2 (looked up when the program
 // starts): the same sums as Texel and BlendTexel, lane by lane.
-__attribute__((target("avx2"))) void TexturedRowsAvx2(const Sampler& sm, const TexturedRow* rows, int count,
-                                                     int32_t du, int32_t dv) {
+__attribute__((target("avx2"))) void TexturedRowsAvx2(const Sampler& sm, const TexturedRow* rows, int count, int32_t du,
+                                                      int32_t dv) {
   const auto f = [](uint32_t v) { return static_cast<short>(v); };
-  const __m256i mod = _mm256_set_epi16(f(sm.ma), f(sm.mr), f(sm.mg), f(sm.mb), f(sm.ma), f(sm.mr), f(sm.mg),
-                                       f(sm.mb), f(sm.ma), f(sm.mr), f(sm.mg), f(sm.mb), f(sm.ma), f(sm.mr),
-                                       f(sm.mg), f(sm.mb));
+  const __m256i mod = _mm256_set_epi16(f(sm.ma), f(sm.mr), f(sm.mg), f(sm.mb), f(sm.ma), f(sm.mr), f(sm.mg), f(sm.mb),
+                                       f(sm.ma), f(sm.mr), f(sm.mg), f(sm.mb), f(sm.ma), f(sm.mr), f(sm.mg), f(sm.mb));
   const __m256i zero = _mm256_setzero_si256();
   const __m256i full = _mm256_set1_epi16(256);
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
@@ -108,8 +107,7 @@ __attribute__((target("avx2"))) void TexturedRowsAvx2(const Sampler& sm, const T
       __m256i slo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), mod), 8);
       __m256i shi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), mod), 8);
       auto* at = reinterpret_cast<__m256i*>(out + i);
-      if (solidTint && !tail &&
-          _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, opaque), opaque)) == -1) {
+      if (solidTint && !tail && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, opaque), opaque)) == -1) {
         _mm256_storeu_si256(at, _mm256_or_si256(_mm256_packus_epi16(slo, shi), opaque));  // nothing shows through
         continue;
       }
@@ -120,8 +118,10 @@ __attribute__((target("avx2"))) void TexturedRowsAvx2(const Sampler& sm, const T
       slo = _mm256_add_epi16(slo, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), klo), 8));
       shi = _mm256_add_epi16(shi, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), khi), 8));
       const __m256i result = _mm256_or_si256(_mm256_packus_epi16(slo, shi), opaque);
-      if (tail) _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), inRow, result);
-      else _mm256_storeu_si256(at, result);
+      if (tail)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), inRow, result);
+      else
+        _mm256_storeu_si256(at, result);
     }
   }
 }
@@ -307,8 +307,11 @@ int BandRows(int width) { return std::max(8, 32768 / std::max(1, width)); }
 }  // namespace
 
 SoftwareTarget::SoftwareTarget(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, 0xff000000u),
-      clipX1_(width), clipY1_(height) {}
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<size_t>(width) * height, 0xff000000u),
+      clipX1_(width),
+      clipY1_(height) {}
 
 SoftwareTarget::~SoftwareTarget() = default;
 
@@ -446,8 +449,10 @@ void SoftwareTarget::Draw() const {
     for (const Job& job : jobs_) {
       const int from = std::max(ya, job.y0), to = std::min(yb, job.y1);
       if (from >= to) continue;
-      if (job.quad) QuadRows(job, from, to);
-      else FillRows(job, from, to);
+      if (job.quad)
+        QuadRows(job, from, to);
+      else
+        FillRows(job, from, to);
     }
   }
   jobs_.clear();

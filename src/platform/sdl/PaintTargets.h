@@ -87,7 +87,7 @@ class SoftwareTarget final : public PaintTarget {
 
   int width_, height_;
   mutable std::vector<uint32_t> pixels_;
-  int clipX0_ = 0, clipY0_ = 0, clipX1_, clipY1_;  // half-open pixel bounds
+  int clipX0_ = 0, clipY0_ = 0, clipX1_, clipY1_;   // half-open pixel bounds
   std::vector<std::unique_ptr<Texture>> textures_;  // a handle is an index plus one
   std::vector<size_t> freeTextures_;
   mutable std::vector<Job> jobs_;  // recorded since the last Flush; kept for its capacity

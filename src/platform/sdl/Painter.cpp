@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fmt/format.h>
 
 #include "platform/base/Log.h"
 
@@ -79,8 +79,7 @@ int SizeBucket(float pixelSize) {
   // so even plain nearest sampling keeps edges smooth. The steps are worked out once.
   static const std::vector<int> steps = [] {
     std::vector<int> v{kMinBucket};
-    while (v.back() < kMaxBucket)
-      v.push_back(std::min(kMaxBucket, static_cast<int>(std::ceil(v.back() * 1.1892f))));
+    while (v.back() < kMaxBucket) v.push_back(std::min(kMaxBucket, static_cast<int>(std::ceil(v.back() * 1.1892f))));
     return v;
   }();
   auto it = std::find_if(steps.begin(), steps.end(), [&](int b) { return !(b < pixelSize); });
@@ -99,8 +98,10 @@ std::vector<uint32_t> RasterizeSprite(const SpriteDef& def, int w, int h) {
     ShapePath(cr, s);
     if (s.fill.kind != SpritePaint::Kind::None) {
       SetSource(cr, s.fill);
-      if (s.outline.kind != SpritePaint::Kind::None) cairo_fill_preserve(cr);
-      else cairo_fill(cr);
+      if (s.outline.kind != SpritePaint::Kind::None)
+        cairo_fill_preserve(cr);
+      else
+        cairo_fill(cr);
     }
     if (s.outline.kind != SpritePaint::Kind::None) {
       SetSource(cr, s.outline);
@@ -120,7 +121,8 @@ std::vector<uint32_t> RasterizeSprite(const SpriteDef& def, int w, int h) {
       uint32_t a = p >> 24;
       if (a == 0) continue;
       uint32_t r = ((p >> 16) & 0xff) * 255 / a, g = ((p >> 8) & 0xff) * 255 / a, b = (p & 0xff) * 255 / a;
-      out[static_cast<size_t>(y) * w + x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+      out[static_cast<size_t>(y) * w + x] =
+          (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
     }
   }
   cairo_surface_destroy(surf);
@@ -198,7 +200,7 @@ const Painter::TextTex* Painter::TextTexture(const std::string& text, int pixels
   TextTex t;
   t.lastUsed = frame_;
   if (font) {
-    TTF_SetFontWrappedAlign(font, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
+    TTF_SetFontWrappedAlign(font, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                               : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);

@@ -2,23 +2,23 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-#include <fmt/format.h>
 
-#include "platform/services/AppServices.h"
-#include "platform/draw/DrawList.h"
 #include "platform/base/Log.h"
-#include "platform/scene/SceneLibrary.h"
+#include "platform/draw/DrawList.h"
 #include "platform/draw/SpriteCatalog.h"
+#include "platform/scene/SceneLibrary.h"
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/InputPump.h"
 #include "platform/sdl/PaintTargets.h"
 #include "platform/sdl/Painter.h"
+#include "platform/services/AppServices.h"
 
 namespace tf::sdl {
 
@@ -141,8 +141,8 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                        options.height, flags);
+  SDL_Window* window =
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
   if (!window) {
     LogLine(fmt::format("no window: {}", SDL_GetError()));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -175,8 +175,10 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
     std::unique_ptr<SoftwareTarget> memory;
     std::unique_ptr<RendererTarget> card;
     PaintTarget* target;
-    if (inMemory) target = (memory = std::make_unique<SoftwareTarget>(1, 1)).get();
-    else target = (card = std::make_unique<RendererTarget>(renderer)).get();
+    if (inMemory)
+      target = (memory = std::make_unique<SoftwareTarget>(1, 1)).get();
+    else
+      target = (card = std::make_unique<RendererTarget>(renderer)).get();
     SDL_Texture* shown = nullptr;  // the in-memory picture on its way to the window
     Painter painter(*target, catalog);
     SdlAudio audio(DataDirOf(world) / "sounds.json");
@@ -201,12 +203,14 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
       Input& in = world.mutableInput();
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) running = false;
+        if (e.type == SDL_QUIT)
+          running = false;
         else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
           fullscreen = !fullscreen;
           SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         } else {
-          if (e.type == SDL_KEYDOWN && !e.key.repeat && options.onKey && ((e.key.keysym.sym >= 32 && e.key.keysym.sym < 127) || e.key.keysym.sym == SDLK_ESCAPE))
+          if (e.type == SDL_KEYDOWN && !e.key.repeat && options.onKey &&
+              ((e.key.keysym.sym >= 32 && e.key.keysym.sym < 127) || e.key.keysym.sym == SDLK_ESCAPE))
             options.onKey(static_cast<char>(e.key.keysym.sym));
           pump.Handle(e, in, pixelScale);
         }
@@ -220,8 +224,10 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
       float measured = static_cast<float>((now - last) / freq);
       last = now;
       float dt = options.fixedDt > 0 ? options.fixedDt : std::clamp(measured, 0.0f, kMaxFrameSeconds);
-      if (options.runFrame) options.runFrame(world, dt);
-      else world.Frame(dt);
+      if (options.runFrame)
+        options.runFrame(world, dt);
+      else
+        world.Frame(dt);
       ++frame;
 
       if (memory && (memory->Width() != pw || memory->Height() != ph || !shown)) {

@@ -18,13 +18,20 @@ AdsService::~AdsService() = default;
 
 const char* AdEventName(AdEvent e) {
   switch (e) {
-    case AdEvent::Loaded: return "loaded";
-    case AdEvent::FailedToLoad: return "failed to load";
-    case AdEvent::Opening: return "opening";
-    case AdEvent::Started: return "started";
-    case AdEvent::Rewarded: return "rewarded";
-    case AdEvent::Closed: return "closed";
-    case AdEvent::LeftApplication: return "left the app";
+    case AdEvent::Loaded:
+      return "loaded";
+    case AdEvent::FailedToLoad:
+      return "failed to load";
+    case AdEvent::Opening:
+      return "opening";
+    case AdEvent::Started:
+      return "started";
+    case AdEvent::Rewarded:
+      return "rewarded";
+    case AdEvent::Closed:
+      return "closed";
+    case AdEvent::LeftApplication:
+      return "left the app";
   }
   return "?";
 }
@@ -51,8 +58,7 @@ std::optional<AdsSettings> AdsSettings::Load(const std::filesystem::path& path, 
   return Parse(text.str(), path.string(), error);
 }
 
-std::optional<AdsSettings> AdsSettings::Parse(const std::string& text, const std::string& source,
-                                              std::string& error) {
+std::optional<AdsSettings> AdsSettings::Parse(const std::string& text, const std::string& source, std::string& error) {
   using nlohmann::json;
   json doc = json::parse(text, nullptr, false, /*ignore_comments=*/true);
   if (doc.is_discarded() || !doc.is_object()) {
@@ -73,8 +79,9 @@ std::optional<AdsSettings> AdsSettings::Parse(const std::string& text, const std
     return "";
   };
   for (auto& [key, value] : doc.items()) {
-    static const char* known[] = {"comment", "appId", "units", "showBanner", "fillRate", "loadDelay",
-                                  "interstitialLength", "videoLength", "autoClose", "seed"};
+    static const char* known[] = {
+        "comment",     "appId",     "units", "showBanner", "fillRate", "loadDelay", "interstitialLength",
+        "videoLength", "autoClose", "seed"};
     bool ok = false;
     for (const char* k : known) ok = ok || key == k;
     if (!ok) return fault(key, "unknown field");
@@ -87,10 +94,8 @@ std::optional<AdsSettings> AdsSettings::Parse(const std::string& text, const std
     if (key != "banner" && key != "interstitial" && key != "rewarded" && key != "comment")
       return fault("units." + key, "unknown unit");
   if (auto m = text_of(*units, "banner", s.bannerUnit); !m.empty()) return fault("units.banner", m);
-  if (auto m = text_of(*units, "interstitial", s.interstitialUnit); !m.empty())
-    return fault("units.interstitial", m);
-  if (auto m = text_of(*units, "rewarded", s.rewardedUnit); !m.empty())
-    return fault("units.rewarded", m);
+  if (auto m = text_of(*units, "interstitial", s.interstitialUnit); !m.empty()) return fault("units.interstitial", m);
+  if (auto m = text_of(*units, "rewarded", s.rewardedUnit); !m.empty()) return fault("units.rewarded", m);
   auto flag = [&](const char* key, bool& out) -> bool {
     auto it = doc.find(key);
     if (it == doc.end()) return true;
@@ -137,9 +142,9 @@ struct Words {
   const char* banner;
   const char* rewardedTitle;
   const char* interstitialTitle;
-  const char* rewardIn;    // {} seconds
+  const char* rewardIn;  // {} seconds
   const char* rewardDone;
-  const char* closeIn;     // {} seconds
+  const char* closeIn;  // {} seconds
   const char* mayClose;
   const char* visit;
 };
@@ -310,8 +315,10 @@ void LocalAds::Pump(World& world, float unscaledDeltaTime) {
     if (auto screen = PointerScreen(world)) {
       bool taken = Covering();
       if (Covering()) {
-        if (Inside(world, closeControl_, *screen)) PressClose();
-        else if (Inside(world, adBody_, *screen)) PressAd();
+        if (Inside(world, closeControl_, *screen))
+          PressClose();
+        else if (Inside(world, adBody_, *screen))
+          PressAd();
       } else {
         taken = Inside(world, bannerStrip_, *screen);
       }
@@ -350,21 +357,22 @@ std::string LocalAds::SaveState() const {
   auto r = random_.State();
   nlohmann::json queue = nlohmann::json::array();
   for (AdEvent e : queue_) queue.push_back(static_cast<int>(e));
-  nlohmann::json j = {{"random", {std::to_string(r[0]), std::to_string(r[1]), std::to_string(r[2]), std::to_string(r[3])}},
-                      {"initialized", initialized_},
-                      {"now", now_},
-                      {"banner", {bannerUnit_, bannerCreated_, bannerLoaded_, bannerShown_}},
-                      {"bannerLoad", load(bannerLoad_)},
-                      {"interstitial", {interstitialUnit_, interstitialLoaded_}},
-                      {"interstitialLoad", load(interstitialLoad_)},
-                      {"rewardedLoaded", rewardedLoaded_},
-                      {"rewardedLoad", load(rewardedLoad_)},
-                      {"queue", queue},
-                      {"showing", static_cast<int>(showing_)},
-                      {"shownAt", shownAt_},
-                      {"length", length_},
-                      {"rewardPaid", rewardPaid_},
-                      {"language", language_}};
+  nlohmann::json j = {
+      {"random", {std::to_string(r[0]), std::to_string(r[1]), std::to_string(r[2]), std::to_string(r[3])}},
+      {"initialized", initialized_},
+      {"now", now_},
+      {"banner", {bannerUnit_, bannerCreated_, bannerLoaded_, bannerShown_}},
+      {"bannerLoad", load(bannerLoad_)},
+      {"interstitial", {interstitialUnit_, interstitialLoaded_}},
+      {"interstitialLoad", load(interstitialLoad_)},
+      {"rewardedLoaded", rewardedLoaded_},
+      {"rewardedLoad", load(rewardedLoad_)},
+      {"queue", queue},
+      {"showing", static_cast<int>(showing_)},
+      {"shownAt", shownAt_},
+      {"length", length_},
+      {"rewardPaid", rewardPaid_},
+      {"language", language_}};
   return j.dump();
 }
 

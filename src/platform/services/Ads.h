@@ -64,13 +64,13 @@ class AdsService {
 struct AdsSettings {
   std::string appId;
   std::string bannerUnit, interstitialUnit, rewardedUnit;
-  bool showBanner = true;        // the dispatcher asks for a banner at all
-  double fillRate = 1;           // chance that a load gets an ad, 0 to 1
-  double loadDelay = 0;          // seconds from a load to its answer
-  double interstitialLength = 0; // seconds before the interstitial may be closed
-  double videoLength = 0;        // seconds of a rewarded video
-  bool autoClose = true;         // an ad closes itself when its time is up
-  uint64_t seed = 1;             // the service's own random source (fills), apart from the game's
+  bool showBanner = true;         // the dispatcher asks for a banner at all
+  double fillRate = 1;            // chance that a load gets an ad, 0 to 1
+  double loadDelay = 0;           // seconds from a load to its answer
+  double interstitialLength = 0;  // seconds before the interstitial may be closed
+  double videoLength = 0;         // seconds of a rewarded video
+  bool autoClose = true;          // an ad closes itself when its time is up
+  uint64_t seed = 1;              // the service's own random source (fills), apart from the game's
 
   // Ads that load at once, always fill and close by themselves: for headless runs.
   static AdsSettings Instant(AdsSettings ids);

@@ -1,10 +1,10 @@
 #include "platform/services/AppServices.h"
 
+#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fmt/format.h>
 
 #include "platform/base/Log.h"
 
@@ -37,9 +37,12 @@ std::string LanguageFromEnvironment() {
 
 bool IsWebAddress(const std::string& url) {
   size_t rest;
-  if (url.rfind("http://", 0) == 0) rest = 7;
-  else if (url.rfind("https://", 0) == 0) rest = 8;
-  else return false;
+  if (url.rfind("http://", 0) == 0)
+    rest = 7;
+  else if (url.rfind("https://", 0) == 0)
+    rest = 8;
+  else
+    return false;
   if (url.size() <= rest || url[rest] == '/' || url.size() > 2048) return false;
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return false;

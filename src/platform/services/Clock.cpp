@@ -1,7 +1,8 @@
 #include "platform/services/Clock.h"
 
-#include <ctime>
 #include <fmt/format.h>
+
+#include <ctime>
 
 namespace tf {
 
@@ -59,23 +60,19 @@ LocalDateTime LocalDateTime::FromEpochSeconds(int64_t s) {
   return t;
 }
 
-LocalDateTime LocalDateTime::AddSeconds(int64_t seconds) const {
-  return FromEpochSeconds(ToEpochSeconds() + seconds);
-}
+LocalDateTime LocalDateTime::AddSeconds(int64_t seconds) const { return FromEpochSeconds(ToEpochSeconds() + seconds); }
 LocalDateTime LocalDateTime::AddHours(int hours) const { return AddSeconds(int64_t(hours) * 3600); }
 
 std::string LocalDateTime::Format14() const {
-  return fmt::format("{:02}{:02}{:02}{:02}{:02}{:02}{:02}", year % 100, month, day, hour, minute, second,
-                     minute);
+  return fmt::format("{:02}{:02}{:02}{:02}{:02}{:02}{:02}", year % 100, month, day, hour, minute, second, minute);
 }
 
 std::optional<LocalDateTime> LocalDateTime::Parse14(std::string_view s) {
   if (s.size() != 14) return std::nullopt;
   LocalDateTime t;
   int yy, minute2;
-  if (!Digits(s, 0, 2, yy) || !Digits(s, 2, 2, t.month) || !Digits(s, 4, 2, t.day) ||
-      !Digits(s, 6, 2, t.hour) || !Digits(s, 8, 2, t.minute) || !Digits(s, 10, 2, t.second) ||
-      !Digits(s, 12, 2, minute2))
+  if (!Digits(s, 0, 2, yy) || !Digits(s, 2, 2, t.month) || !Digits(s, 4, 2, t.day) || !Digits(s, 6, 2, t.hour) ||
+      !Digits(s, 8, 2, t.minute) || !Digits(s, 10, 2, t.second) || !Digits(s, 12, 2, minute2))
     return std::nullopt;
   // Two-digit years belong to this century, as the game has only ever written them.
   t.year = 2000 + yy;
@@ -85,11 +82,10 @@ std::optional<LocalDateTime> LocalDateTime::Parse14(std::string_view s) {
 
 std::optional<LocalDateTime> LocalDateTime::ParseIso(std::string_view s) {
   LocalDateTime t;
-  if (s.size() != 19 || s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != ' ') || s[13] != ':' ||
-      s[16] != ':')
+  if (s.size() != 19 || s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != ' ') || s[13] != ':' || s[16] != ':')
     return std::nullopt;
-  if (!Digits(s, 0, 4, t.year) || !Digits(s, 5, 2, t.month) || !Digits(s, 8, 2, t.day) ||
-      !Digits(s, 11, 2, t.hour) || !Digits(s, 14, 2, t.minute) || !Digits(s, 17, 2, t.second))
+  if (!Digits(s, 0, 4, t.year) || !Digits(s, 5, 2, t.month) || !Digits(s, 8, 2, t.day) || !Digits(s, 11, 2, t.hour) ||
+      !Digits(s, 14, 2, t.minute) || !Digits(s, 17, 2, t.second))
     return std::nullopt;
   if (!Valid(t)) return std::nullopt;
   return t;

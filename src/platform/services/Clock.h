@@ -28,9 +28,15 @@ struct LocalDateTime {
 class Clock {
  public:
   // Fixed time that moves on with game time (so timers that compare dates still advance).
-  void SetFixed(LocalDateTime t) { fixed_ = t; fixedElapsed_ = 0; }
+  void SetFixed(LocalDateTime t) {
+    fixed_ = t;
+    fixedElapsed_ = 0;
+  }
   // Back to the device's time.
-  void SetReal() { fixed_.reset(); fixedElapsed_ = 0; }
+  void SetReal() {
+    fixed_.reset();
+    fixedElapsed_ = 0;
+  }
   bool IsFixed() const { return fixed_.has_value(); }
   void Advance(double unscaledSeconds) { fixedElapsed_ += unscaledSeconds; }
   LocalDateTime Now() const;

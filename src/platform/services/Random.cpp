@@ -34,7 +34,8 @@ int Random::rand(int a, int b) {
   // Rejection keeps every value equally likely.
   uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   uint64_t r;
-  do r = Next(); while (r >= limit);
+  do r = Next();
+  while (r >= limit);
   return static_cast<int>(a + static_cast<int64_t>(r % span));
 }
 

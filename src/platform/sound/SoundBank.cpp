@@ -1,8 +1,9 @@
 #include "platform/sound/SoundBank.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -59,20 +60,23 @@ void ReadLayer(const json& j, SoundLayer& l, Reader& r) {
     r.Fault("a layer must be an object");
     return;
   }
-  static const std::set<std::string> kKeys = {"wave", "freq", "gain", "delay", "length", "attack",
-                                              "decay", "tremolo", "vibrato", "comment"};
+  static const std::set<std::string> kKeys = {"wave",   "freq",  "gain",    "delay",   "length",
+                                              "attack", "decay", "tremolo", "vibrato", "comment"};
   for (auto& [k, _] : j.items())
     if (!kKeys.count(k)) r.Fault("unknown key \"" + k + "\"");
   const bool waveIsText = !j.contains("wave") || j["wave"].is_string();
   std::string wave = waveIsText ? j.value("wave", std::string("sine")) : std::string();
   static const std::map<std::string, SoundLayer::Wave> kWaves = {{"sine", SoundLayer::Wave::Sine},
-                                                                  {"square", SoundLayer::Wave::Square},
-                                                                  {"saw", SoundLayer::Wave::Saw},
-                                                                  {"triangle", SoundLayer::Wave::Triangle},
-                                                                  {"noise", SoundLayer::Wave::Noise}};
-  if (!waveIsText) r.Fault("\"wave\" must be a string");
-  else if (auto it = kWaves.find(wave); it != kWaves.end()) l.wave = it->second;
-  else r.Fault("\"wave\" must be sine, square, saw, triangle or noise, got \"" + wave + "\"");
+                                                                 {"square", SoundLayer::Wave::Square},
+                                                                 {"saw", SoundLayer::Wave::Saw},
+                                                                 {"triangle", SoundLayer::Wave::Triangle},
+                                                                 {"noise", SoundLayer::Wave::Noise}};
+  if (!waveIsText)
+    r.Fault("\"wave\" must be a string");
+  else if (auto it = kWaves.find(wave); it != kWaves.end())
+    l.wave = it->second;
+  else
+    r.Fault("\"wave\" must be sine, square, saw, triangle or noise, got \"" + wave + "\"");
   r.Pair(j, "freq", l.freqStart, l.freqEnd, kMinFreq, kMaxFreq);
   r.Num(j, "gain", l.gain, 0, 1);
   r.Num(j, "delay", l.delay, 0, kMaxDuration);
@@ -113,8 +117,10 @@ void SoundBank::AddFromText(std::string_view text, const std::string& source, st
     r.Num(def, "duration", d.duration, 0.01f, kMaxDuration);
     r.Num(def, "volume", d.volume, 0, 1);
     if (def.contains("loop")) {
-      if (def["loop"].is_boolean()) d.loop = def["loop"].get<bool>();
-      else r.Fault("\"loop\" must be true or false");
+      if (def["loop"].is_boolean())
+        d.loop = def["loop"].get<bool>();
+      else
+        r.Fault("\"loop\" must be true or false");
     }
     if (!def.contains("layers") || !def["layers"].is_array() || def["layers"].empty()) {
       r.Fault("needs \"layers\": a list of at least one layer");
@@ -124,8 +130,10 @@ void SoundBank::AddFromText(std::string_view text, const std::string& source, st
         Reader lr{fmt::format("{}: sound \"{}\" layer {}", source, name, i++), faults};
         SoundLayer l;
         ReadLayer(lj, l, lr);
-        if (lr.ok) d.layers.push_back(l);
-        else r.ok = false;
+        if (lr.ok)
+          d.layers.push_back(l);
+        else
+          r.ok = false;
       }
     }
     if (r.ok) sounds_[name] = std::move(d);
@@ -187,10 +195,18 @@ std::vector<float> Synthesize(const SoundDef& def, int rate) {
         phase -= std::floor(phase);
         float p = static_cast<float>(phase);
         switch (l.wave) {
-          case SoundLayer::Wave::Sine: v = std::sin(2 * kPi * p); break;
-          case SoundLayer::Wave::Square: v = p < 0.5f ? 0.7f : -0.7f; break;
-          case SoundLayer::Wave::Saw: v = (2 * p - 1) * 0.8f; break;
-          default: v = (p < 0.5f ? 4 * p - 1 : 3 - 4 * p); break;
+          case SoundLayer::Wave::Sine:
+            v = std::sin(2 * kPi * p);
+            break;
+          case SoundLayer::Wave::Square:
+            v = p < 0.5f ? 0.7f : -0.7f;
+            break;
+          case SoundLayer::Wave::Saw:
+            v = (2 * p - 1) * 0.8f;
+            break;
+          default:
+            v = (p < 0.5f ? 4 * p - 1 : 3 - 4 * p);
+            break;
         }
       }
       float env = l.attack > 0 ? std::min(1.0f, t / l.attack) : 1.0f;

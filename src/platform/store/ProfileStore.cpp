@@ -1,23 +1,22 @@
 #include "platform/store/ProfileStore.h"
 
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>  // renameat2
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <limits>
 #include <optional>
 #include <random>
-#include <charconv>
-#include <cstdint>
 #include <system_error>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "platform/base/Log.h"
 
@@ -158,13 +157,12 @@ enum class Status { kOk, kDamaged, kUnavailable };
 
 struct Attempt {
   Status status = Status::kOk;
-  std::string reason;  // why the file is damaged or unavailable
+  std::string reason;    // why the file is damaged or unavailable
   bool created = false;  // the file held no profile yet
 };
 
 Attempt Fail(sqlite3* db, int rc, std::string_view what) {
-  return {IsDamage(rc) ? Status::kDamaged : Status::kUnavailable,
-          fmt::format("{}: {}", what, SqliteMessage(db, rc))};
+  return {IsDamage(rc) ? Status::kDamaged : Status::kUnavailable, fmt::format("{}: {}", what, SqliteMessage(db, rc))};
 }
 
 Attempt Damaged(std::string reason) { return {Status::kDamaged, std::move(reason)}; }
@@ -207,8 +205,8 @@ Attempt CheckDatabase(sqlite3* db, bool& empty) {
     return {};
   }
   if (version != 0 && version != kSchemaVersion)
-    return Damaged(fmt::format("it has an unknown layout version {} (this game reads version {})", version,
-                               kSchemaVersion));
+    return Damaged(
+        fmt::format("it has an unknown layout version {} (this game reads version {})", version, kSchemaVersion));
   if (version != kSchemaVersion || objects != 1 || !ours) return Damaged("it does not hold the tables of a profile");
   return {};
 }
@@ -282,8 +280,8 @@ struct ProfileStoreAccess {
 
   static Attempt CreateSchema(sqlite3* db) {
     // Constant SQL; user_version cannot take a bound parameter.
-    const std::string sql = fmt::format("BEGIN IMMEDIATE; {}; PRAGMA user_version = {}; COMMIT;", kCreateTable,
-                                        kSchemaVersion);
+    const std::string sql =
+        fmt::format("BEGIN IMMEDIATE; {}; PRAGMA user_version = {}; COMMIT;", kCreateTable, kSchemaVersion);
     const int rc = Exec(db, sql.c_str());
     if (rc != SQLITE_OK) {
       Attempt failed = Fail(db, rc, "creating the profile failed");
@@ -301,8 +299,7 @@ struct ProfileStoreAccess {
     const bool inMemory = path.empty();
     const auto status = inMemory ? fs::file_status{} : fs::status(path, ec);
     const bool existed = !inMemory && fs::exists(status);
-    if (existed && !fs::is_regular_file(status))
-      return {Status::kUnavailable, "it is not a regular file"};
+    if (existed && !fs::is_regular_file(status)) return {Status::kUnavailable, "it is not a regular file"};
     if (!inMemory) {
       // SQLite needs its log files beside the profile; one it cannot use is this run's trouble,
       // not damage of the profile.
@@ -315,8 +312,8 @@ struct ProfileStoreAccess {
         const int fd = g_openFault != 0 ? -1 : ::open(file.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
           const int error = g_openFault != 0 ? g_openFault : errno;
-          return {Status::kUnavailable,
-                  fmt::format("its file {} cannot be opened: {}", Quoted(file), std::generic_category().message(error))};
+          return {Status::kUnavailable, fmt::format("its file {} cannot be opened: {}", Quoted(file),
+                                                    std::generic_category().message(error))};
         }
         ::close(fd);
       }
@@ -447,8 +444,8 @@ void Inspect(BackupFile& backup) {
   int gold = 0, gem = 0;
   std::string story;
   LocalStatement stmt;
-  if (Prepare(raw, "SELECT key, int_value, text_value FROM profile WHERE key IN ('gold', 'gem', 'StoryLevel')",
-              stmt) == SQLITE_OK) {
+  if (Prepare(raw, "SELECT key, int_value, text_value FROM profile WHERE key IN ('gold', 'gem', 'StoryLevel')", stmt) ==
+      SQLITE_OK) {
     while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
       const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 2));
@@ -489,7 +486,8 @@ std::vector<BackupFile> FindBackups(const fs::path& path) {
     Inspect(backup);
     found.push_back(std::move(backup));
   }
-  std::sort(found.begin(), found.end(), [](const BackupFile& a, const BackupFile& b) { return a.sequence > b.sequence; });
+  std::sort(found.begin(), found.end(),
+            [](const BackupFile& a, const BackupFile& b) { return a.sequence > b.sequence; });
   return found;
 }
 
@@ -551,9 +549,7 @@ bool WriteBackup(sqlite3* source, const fs::path& path, std::string& error) {
   return true;
 }
 
-ProfileStore::OpenResult MemoryOnly(std::string notice) {
-  return {ProfileStore::InMemory(), std::move(notice)};
-}
+ProfileStore::OpenResult MemoryOnly(std::string notice) { return {ProfileStore::InMemory(), std::move(notice)}; }
 
 std::string NotSavedNotice(const fs::path& path, std::string_view why) {
   return fmt::format("The profile {} {}; progress made in this run will not be saved.", Quoted(path), why);
@@ -601,9 +597,8 @@ ProfileStore::OpenResult ProfileStore::Open(const fs::path& path) {
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), ec);
     if (ec)
-      return MemoryOnly(NotSavedNotice(
-          path, fmt::format("cannot be created: its folder {} could not be made ({})", Quoted(path.parent_path()),
-                            ec.message())));
+      return MemoryOnly(NotSavedNotice(path, fmt::format("cannot be created: its folder {} could not be made ({})",
+                                                         Quoted(path.parent_path()), ec.message())));
   }
 
   Db db;
@@ -625,9 +620,9 @@ ProfileStore::OpenResult ProfileStore::Open(const fs::path& path) {
     const std::string damagedReason = attempt.reason;
     attempt = ProfileStoreAccess::TryOpen(path, db, cache);
     if (attempt.status != Status::kOk)
-      return MemoryOnly(NotSavedNotice(
-          path, fmt::format("was damaged ({}) and moved to {}, but a new one could not be made ({})", damagedReason,
-                            Quoted(moved.path), attempt.reason)));
+      return MemoryOnly(
+          NotSavedNotice(path, fmt::format("was damaged ({}) and moved to {}, but a new one could not be made ({})",
+                                           damagedReason, Quoted(moved.path), attempt.reason)));
     afterDamage = true;
   } else if (attempt.status == Status::kUnavailable) {
     return MemoryOnly(NotSavedNotice(path, fmt::format("could not be opened ({})", attempt.reason)));
@@ -703,8 +698,8 @@ std::unique_ptr<ProfileStore> ProfileStore::InMemory() {
 std::vector<ProfileStore::BackupInfo> ProfileStore::ListBackups(const fs::path& path) {
   std::vector<BackupInfo> list;
   for (const auto& backup : FindBackups(path))
-    list.push_back({backup.path, TimeText(backup.written), backup.usable ? backup.summary : backup.problem,
-                    backup.usable});
+    list.push_back(
+        {backup.path, TimeText(backup.written), backup.usable ? backup.summary : backup.problem, backup.usable});
   return list;
 }
 
@@ -797,8 +792,8 @@ bool ProfileStore::RestoreBackup(const fs::path& path, const fs::path& chosen, s
     }
     const MovedAside moved = MoveAside(path, "replaced");
     if (moved.path.empty()) {
-      message = fmt::format("The current profile {} could not be moved aside ({}); nothing was changed.",
-                            Quoted(path), moved.error);
+      message = fmt::format("The current profile {} could not be moved aside ({}); nothing was changed.", Quoted(path),
+                            moved.error);
       fs::remove(temp, ec);
       return false;
     }
@@ -925,8 +920,7 @@ bool ProfileStore::WritePending(std::string& error) {
     if (value.isInt)
       sqlite3_bind_int(stmt, 2, value.intValue);
     else
-      sqlite3_bind_text(stmt, 2, value.stringValue.data(), static_cast<int>(value.stringValue.size()),
-                        SQLITE_STATIC);
+      sqlite3_bind_text(stmt, 2, value.stringValue.data(), static_cast<int>(value.stringValue.size()), SQLITE_STATIC);
     rc = step(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_OK) {
@@ -944,7 +938,8 @@ std::vector<ProfileStore::Entry> ProfileStore::Entries() const {
   std::vector<Entry> entries;
   entries.reserve(cache_.size());
   for (const auto& [key, value] : cache_)
-    entries.push_back({key, value.isInt, value.isInt ? value.intValue : 0, value.isInt ? std::string() : value.stringValue});
+    entries.push_back(
+        {key, value.isInt, value.isInt ? value.intValue : 0, value.isInt ? std::string() : value.stringValue});
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   return entries;
 }

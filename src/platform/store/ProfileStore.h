@@ -124,9 +124,7 @@ class ProfileStore {
   // Lets the cache be searched with a string_view without building a std::string.
   struct KeyHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view key) const noexcept {
-      return std::hash<std::string_view>{}(key);
-    }
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
   };
   using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
