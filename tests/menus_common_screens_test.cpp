@@ -147,6 +147,16 @@ TEST(GameOverPanel, ShowsOnceInTheLateStoryAtTwoHitPoints) {
     EXPECT_FALSE(back.GameOverShown()) << "the panel does not follow into the next scene";
     EXPECT_EQ(f.world->ActiveSceneName(), "18");
   }
+  // A hit that fells the hero outright: the defeat screen has hidden the controls already.
+  BackKeyWorld f;
+  f.ArmProfile("18");
+  f.MakeAds();
+  f.LoadScene("18");
+  f.Frames(2);
+  f.Get("Canvas").SetActive(false);
+  f.Get<Stats>("HERO").hp = 0;
+  f.Frames(1);
+  EXPECT_TRUE(World::RequireOn<BackBtn>(*f.back).GameOverShown());
 }
 
 // The fifth opening of the menu brings the prompt; at every start the counter is lowered to 3,

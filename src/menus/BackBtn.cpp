@@ -170,7 +170,9 @@ void MyManager::Update() {
   const Stats* stats = hero ? hero->GetComponent<Stats>() : nullptr;
   if (!stats || stats->hp > kGameOverHp) return;
   temp = false;
-  w.Require("Canvas")->SetActive(false);
+  // A hit that fells the hero outright has already put the defeat screen up and hidden the
+  // controls; the panel comes all the same.
+  if (ObjectRef canvas = w.Find("Canvas")) canvas->SetActive(false);
   if (BackBtn* back = BackBtn::Shared(w)) back->ShowGameOver();
 }
 
