@@ -125,7 +125,7 @@ skills_pages() {
   "$exe" --headless --scene MainMenu --frames 2 --seed $seed --clock $clock \
     --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" >/dev/null
   local key
-  for key in gold:3000 gem:200 SurvDeath:12 ach7:2 charLevel:5 maxHp:2 speed:1 regenHp:2 s2:1; do
+  for key in dailyRew5:3 weekDay4:3 gold:3000 gem:200 SurvDeath:12 ach7:2 charLevel:5 maxHp:2 speed:1 regenHp:2 s2:1; do
     "$exe" profile --profile "$dir/profile.db" set "${key%%:*}" "${key#*:}" --int >/dev/null
   done
   "$exe" profile --profile "$dir/profile.db" set StoryLevel 25 --string >/dev/null
@@ -169,7 +169,7 @@ items_pages() {
     "$exe" profile --profile "$dir/profile.db" set "$i" "$rec" --string >/dev/null
   done
   "$exe" profile --profile "$dir/profile.db" set items "$list" --string >/dev/null
-  for kv in lastItem:22 gold:60000 gem:120 wood:80 iron:45 rock:200 powder:12 lava:60 diamond:9 \
+  for kv in dailyRew5:3 weekDay4:3 lastItem:22 gold:60000 gem:120 wood:80 iron:45 rock:200 powder:12 lava:60 diamond:9 \
       starRune:14 waterRune:3 fireRune:9 scrollUpgrade:1; do
     "$exe" profile --profile "$dir/profile.db" set "${kv%%:*}" "${kv#*:}" --int >/dev/null
   done
