@@ -1,5 +1,7 @@
 // A new player's first minutes as the app plays them: from the loading screen through both
-// tutorials into the story, then out by the back key, with nothing stopped on the way.
+// tutorials into the story, back to the menu to collect the day's reward and craft a weapon,
+// then on through story levels 3, 4 and 5 and out by the back key, with nothing stopped on
+// the way.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
@@ -27,7 +29,7 @@ TEST(FirstMinutes, TheScriptLeadsANewPlayerThroughBothTutorialsIntoTheStoryAndOu
   fs::create_directories(dir);
   AppOptions o;
   o.headless = true;
-  o.frames = 11000;
+  o.frames = 19000;
   o.dt = 1.0f / 60;
   o.seed = 1;
   o.profile = dir / "p.db";
@@ -57,11 +59,12 @@ TEST(FirstMinutes, TheScriptLeadsANewPlayerThroughBothTutorialsIntoTheStoryAndOu
       }
     }
     EXPECT_TRUE(w.services().app->QuitRequested()) << "the two quick back presses quit, at frame " << frame;
-    EXPECT_LT(frame, 10300);
+    EXPECT_LT(frame, 18100);
     game.Shutdown();
   }
   SetLogQuiet(false);
-  const std::vector<std::string> expected{"Loading", "firstBattle", "1", "2", "3", "MainMenu"};
+  const std::vector<std::string> expected{"Loading",  "firstBattle", "1", "2", "3",
+                                          "MainMenu", "3",           "4", "5", "MainMenu"};
   EXPECT_EQ(scenes, expected) << fmt::format("{}", fmt::join(scenes, " "));
   for (const std::string& line : RecentLog())
     EXPECT_TRUE(line.find("stopped") == std::string::npos && line.find("no shown object") == std::string::npos) << line;
@@ -76,7 +79,8 @@ TEST(FirstMinutes, TheScriptLeadsANewPlayerThroughBothTutorialsIntoTheStoryAndOu
                                              "3 tutorial 2lvl started", "4 dropped weapon", "5 picked weapon"}));
   auto profile = ProfileStore::ReadOnly(dir / "p.db");
   ASSERT_TRUE(profile.store) << profile.error;
-  EXPECT_EQ(profile.store->GetString("StoryLevel"), "3") << "levels 1 and 2 won";
+  EXPECT_EQ(profile.store->GetString("StoryLevel"), "5") << "levels 1 to 4 won, level 5 lost";
+  EXPECT_EQ(profile.store->GetString("weapon"), "2") << "the crafted weapon equipped";
   fs::remove_all(dir);
 }
 
