@@ -32,6 +32,7 @@ TEST(FirstMinutes, TheScriptLeadsANewPlayerThroughBothTutorialsIntoTheStoryAndOu
   o.frames = 19000;
   o.dt = 1.0f / 60;
   o.seed = 1;
+  o.clock = *LocalDateTime::ParseIso("2026-02-03T09:07:30");
   o.profile = dir / "p.db";
   o.analytics = dir / "analytics.jsonl";
   o.dataDir = TF_DATA_DIR;
