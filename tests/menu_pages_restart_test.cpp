@@ -17,23 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ExeRun {
-  int status;
-  std::string output;
-};
-
-ExeRun Exe(const std::string& args) {
-  std::string cmd = std::string(TF_EXE) + " " + args + " 2>&1";
-  ExeRun r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using ExeRun = support::ExeResult;
+ExeRun Exe(const std::string& args) { return support::RunExe(args); }
 
 class MenuPagesRestart : public ::testing::Test {
  protected:
