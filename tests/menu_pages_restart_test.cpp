@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/RunExe.h"
+
 namespace tf {
 namespace {
 
