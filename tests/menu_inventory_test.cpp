@@ -172,6 +172,32 @@ TEST(ItemDetails, TheEquippedItemCannotBeDeletedAndEquipMovesTheMarker) {
   EXPECT_EQ(f.S("items"), "1;2");
 }
 
+// The details follow equip at once, and the delete action asks the profile which item is
+// equipped at the moment it deletes, whatever the details showed.
+TEST(ItemDetails, TheItemJustEquippedOrEquippedMeanwhileIsNotDeleted) {
+  for (bool meanwhile : {false, true}) {
+    SCOPED_TRACE(meanwhile ? "equipped by another writer" : "equipped on this screen");
+    ItemsWorld f;
+    f.Give({Plain(1), Plain(2)}, 1);
+    f.OpenItems();
+    f.Tap("itemsView/2");
+    ASSERT_EQ(f.Get("b_delete").Tag(), "Button");
+    if (meanwhile) {
+      f.profile->SetString("weapon", "2");
+    } else {
+      f.Tap("b_equip");
+      EXPECT_EQ(f.Get("b_delete").Tag(), "Untagged");
+      EXPECT_EQ(f.Get("b_delete").GetComponent<SpriteRenderer>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    }
+    f.world->SendMessage(f.Find("Menu"), "HitButton", f.Find("b_delete"));
+    f.Frames(1);
+    EXPECT_EQ(f.S("items"), "1;2");
+    EXPECT_EQ(f.S("weapon"), "2");
+    EXPECT_TRUE(f.Find("itemsView/2"));
+    EXPECT_EQ(f.Get("b_delete").Tag(), "Untagged") << "the refused control greys";
+  }
+}
+
 TEST(MenuChests, AChestOpenedWhileTheCacheIsLoadedThenADeleteLosesNothingAndReusesNoNumber) {
   ItemsWorld f;
   f.Give({Plain(1), Plain(2), Plain(3)}, 1);

@@ -245,8 +245,13 @@ void Menu::HitButton(ObjectRef hitRef) {
   if (name == "b_playMultiplayer") w.LoadScene(std::to_string(w.rand(1, 6)) + keys::MultiplayerMode.Get(p));
   if (name == "b_additem") AddWeaponItem(w.rand(kAddedItemLow, kAddedItemEnd));
   if (name == "b_delete" && !selectedItem.empty()) {
-    DeleteWeaponItem(selectedItem);
-    UpdateItemsView();
+    // The equipped item stays, whatever the details showed: they grey the control again.
+    if (selectedItem == keys::weapon.Get(p)) {
+      w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
+    } else {
+      DeleteWeaponItem(selectedItem);
+      UpdateItemsView();
+    }
   }
   if (name == "b_buyMoney") GoToShopResources();
   if (name == "b_shopItem") w.SendMessage(hitRef, "ButtonPress");
@@ -264,6 +269,8 @@ void Menu::HitButton(ObjectRef hitRef) {
     weapon = keys::weapon.Get(p);
     UpdateItemsView();
     hit.SetPosition(kEquipButtonParked);
+    // The details follow at once: the item now equipped may not be deleted.
+    w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
   }
   if (name == "b_upgrade" && !selectedItem.empty()) {
     ObjectRef panel =
