@@ -86,7 +86,8 @@ void Menu::Start() {
   if (keys::MultiplayerMode.Get(p).empty()) keys::MultiplayerMode.Set(p, "multiplayer1v1");
   if (keys::instag.Get(p) == 1) w.Destroy(w.Require("b_insta"));
   SetGoldGem(0, 0);
-  sceneNameLoad = StorySceneFor(w);
+  // A story level that is no number stops only this step: the other screens' set-up goes on.
+  w.Guard(*this, "the story scene", [&] { sceneNameLoad = StorySceneFor(w); });
   SetLabelText(*w.Require("t_numChapter"), keys::StoryLevel.Get(p));
   World::RequireOn<InputField>(*w.Require("InputField")).text = keys::Name.Get(p);
   const std::string& mode = keys::MultiplayerMode.Get(p);
