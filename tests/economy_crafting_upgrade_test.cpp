@@ -289,5 +289,23 @@ TEST(Upgrade, WaterRunesDriveTheDragBelowZeroAndTheScrollControlKeepsTheLevel) {
   EXPECT_FALSE(f.Find("upgradePanel(Clone)"));
 }
 
+// Skin tiles are named by number as the item cells are: the panel shows the item's own cell.
+TEST(Upgrade, ThePanelShowsTheItemsCellPictureBesideSkinTilesOfTheSameNumber) {
+  UpgradeScene t;
+  ItemsWorld& f = t.f;
+  f.Give({Plain(1), Plain(12)});
+  f.OpenItems();
+  // The grid is built again after the skin tiles exist (as after any equip or chest).
+  f.world->SendMessage(f.Find("Menu"), "UpdateItemsView");
+  f.Frames(1);
+  ASSERT_TRUE(f.Find("skinGrid/2"));
+  f.Tap("itemsView/2");
+  f.Tap("b_upgrade");
+  f.Frames(1);
+  const Sprite& cell = f.Get("itemsView/2").GetComponent<SpriteRenderer>()->sprite;
+  EXPECT_EQ(cell, f.WeaponTemplate(12).FindChild("weap2")->GetComponent<SpriteRenderer>()->sprite);
+  EXPECT_EQ(f.Get("weaponIconUpgrade").GetComponent<SpriteRenderer>()->sprite, cell);
+}
+
 }  // namespace
 }  // namespace tf::test

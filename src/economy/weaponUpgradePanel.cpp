@@ -33,7 +33,11 @@ void weaponUpgradePanel::Start() {
 
 void weaponUpgradePanel::SetUpgradePanel(const std::string& ss) {
   World& w = GetWorld();
-  ObjectRef cell = w.Require(ss);
+  // The item's cell among the grid's own children: the skins page names its tiles by number too.
+  ObjectRef cell;
+  for (ObjectRef c : w.Require("itemsView")->Children())
+    if (c && !cell && c->Name() == ss && !c->BeingRemoved()) cell = c;
+  if (!cell) Stop("\"itemsView\" has no cell \"" + ss + "\"");
   auto* from = cell->GetComponent<SpriteRenderer>();
   auto* to = w.Require("weaponIconUpgrade")->GetComponent<SpriteRenderer>();
   if (from && to) to->sprite = from->sprite;
