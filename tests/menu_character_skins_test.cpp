@@ -100,6 +100,27 @@ TEST(CharacterSkills, TenLevelsRaiseTheLevelToTenTheSkillsByTenAndTheNextCostToF
   EXPECT_EQ(effects, 0);
 }
 
+// Gems spent elsewhere while the page shows: the control follows at once, and a press that
+// reaches the buy action all the same pays nothing and raises nothing.
+TEST(CharacterSkills, TheControlFollowsTheGemsAndALevelIsPaidOnlyFromGemsThere) {
+  CharacterPage f(30, 0);
+  ASSERT_EQ(f.Buy().Tag(), "Button");
+  f.profile->SetInt("gem", 27);  // spent on another screen
+  f.Frames(1);
+  EXPECT_EQ(f.Buy().Tag(), "Untagged");
+  EXPECT_EQ(f.Buy().GetComponent<SpriteRenderer>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+  f.Tap("b_skillLevelUp");
+  f.world->SendMessage(f.Find("Menu"), "HitButton", f.Find("b_skillLevelUp"));
+  EXPECT_EQ(f.profile->GetInt("gem"), 27);
+  EXPECT_EQ(f.profile->GetInt("charLevel"), 0);
+  EXPECT_EQ(SkillSum(*f.profile), 0);
+  EXPECT_EQ(f.Count("b_skillLevelUp"), 0);
+  f.profile->SetInt("gem", 30);  // and won back
+  f.Frames(1);
+  EXPECT_EQ(f.Buy().Tag(), "Button");
+  EXPECT_EQ(f.Buy().GetComponent<SpriteRenderer>()->color, (Color{0, 1, 0, 1}));
+}
+
 // --- skins ---
 
 struct SkinsPage : MenuWorld {
@@ -183,6 +204,31 @@ TEST(Skins, ASkinAtExactlyItsPriceIsBoughtAndWornAndOneGoldShortIsNot) {
       EXPECT_EQ(f.profile->GetInt("curSkin"), 0);
     }
   }
+}
+
+// Gold spent elsewhere after the skin was selected: the control follows at once, both ways.
+TEST(Skins, TheBuyControlFollowsTheGoldAndASkinIsPaidOnlyFromGoldThere) {
+  SkinsPage f;
+  const int skin = 8, price = f.Catalogue().skinPrice[skin];
+  ASSERT_GE(price, 1500);
+  f.profile->SetInt("gold", price);
+  f.TapTile(skin);
+  ASSERT_EQ(f.BuyControl().Tag(), "Button");
+  f.profile->SetInt("gold", price - 1500);  // spent on another screen
+  f.Frames(1);
+  EXPECT_EQ(f.BuyControl().Tag(), "Untagged");
+  EXPECT_EQ(f.BuyControl().GetComponent<SpriteRenderer>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+  f.Tap("b_buySkin");
+  EXPECT_EQ(f.profile->GetInt("gold"), price - 1500);
+  EXPECT_EQ(f.profile->GetInt("s8"), 0);
+  EXPECT_EQ(f.profile->GetInt("curSkin"), 0);
+  f.profile->SetInt("gold", price);  // and won back
+  f.Frames(1);
+  EXPECT_EQ(f.BuyControl().Tag(), "Button");
+  EXPECT_EQ(f.BuyControl().GetComponent<SpriteRenderer>()->color, (Color{0, 1, 0, 1}));
+  f.Tap("b_buySkin");
+  EXPECT_EQ(f.profile->GetInt("gold"), 0);
+  EXPECT_EQ(f.profile->GetInt("s8"), 1);
 }
 
 TEST(Skins, AnOwnedSkinIsPutOnAndTheChoiceHoldsOnTheNextVisit) {

@@ -30,10 +30,19 @@ void characterUpgrade::UpdateSkillsInfo() {
   const ProfileStore& p = w.profile();
   for (const Skill& s : kSkills) SetLabelText(*w.Require(s.label), std::to_string(s.key->Get(p)));
   SetLabelText(*w.Require("t_charLevel"), std::to_string(keys::charLevel.Get(p)));
-  const int cost = CharacterLevelCost(keys::charLevel.Get(p));
-  SetLabelText(*w.Require("t_costGemUpgrade"), std::to_string(cost));
+  ShowAffordable();
+  SetLabelText(*w.Require("t_costGemUpgrade"), std::to_string(CharacterLevelCost(keys::charLevel.Get(p))));
+}
+
+void characterUpgrade::ShowAffordable() {
+  World& w = GetWorld();
+  const ProfileStore& p = w.profile();
   GameObject& buy = *w.Require("b_skillLevelUp");
-  const bool affordable = keys::gem.Get(p) >= cost;
+  // Off until the price is known: a level whose price cannot be worked out is never sold.
+  buy.SetTag("Untagged");
+  bool affordable = false;
+  w.Guard(*this, "the buy control",
+          [&] { affordable = keys::gem.Get(p) >= CharacterLevelCost(keys::charLevel.Get(p)); });
   if (auto* sprite = buy.GetComponent<SpriteRenderer>()) sprite->color = affordable ? kCanBuy : kCannotBuy;
   buy.SetTag(affordable ? "Button" : "Untagged");
 }
