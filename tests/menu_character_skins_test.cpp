@@ -3,9 +3,13 @@
 // one gold short, put on, laid out in the grid, and worn by the hero in every arena.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "MenuFixture.h"
 #include "economy/characterUpgrade.h"
 #include "menus/SelectSkin.h"
+#include "platform/base/Errors.h"
+#include "platform/base/Log.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/SceneLibrary.h"
 #include "profile/Keys.h"
@@ -119,6 +123,34 @@ TEST(CharacterSkills, TheControlFollowsTheGemsAndALevelIsPaidOnlyFromGemsThere) 
   f.Frames(1);
   EXPECT_EQ(f.Buy().Tag(), "Button");
   EXPECT_EQ(f.Buy().GetComponent<SpriteRenderer>()->color, (Color{0, 1, 0, 1}));
+}
+
+// A level count whose price does not fit stops the price, naming the key, and nothing is sold;
+// up to the limit the price is still worked out and paid.
+TEST(CharacterSkills, ALevelCountWhosePriceDoesNotFitSellsNothingAndIsNamed) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  EXPECT_EQ(CharacterLevelCost(1073741808), kMax - 1);
+  for (int level : {1073741809, kMax - 1, kMax, -16, kMin}) {
+    SCOPED_TRACE(level);
+    EXPECT_THROW(CharacterLevelCost(level), OperationStopped);
+    ClearRecentLog();
+    CharacterPage f(kMax, level);
+    f.Frames(1);
+    EXPECT_EQ(f.Buy().Tag(), "Untagged");
+    f.world->SendMessage(f.Find("Menu"), "HitButton", f.Find("b_skillLevelUp"));
+    EXPECT_EQ(f.profile->GetInt("gem"), kMax);
+    EXPECT_EQ(f.profile->GetInt("charLevel"), level);
+    EXPECT_EQ(SkillSum(*f.profile), 0);
+    std::string log;
+    for (const std::string& l : RecentLog()) log += l + "\n";
+    EXPECT_NE(log.find("key \"charLevel\" holds " + std::to_string(level)), std::string::npos) << log;
+  }
+  CharacterPage f(kMax, 1073741808);
+  ASSERT_EQ(f.Buy().Tag(), "Button");
+  f.Tap("b_skillLevelUp");
+  EXPECT_EQ(f.profile->GetInt("gem"), 1);
+  EXPECT_EQ(f.profile->GetInt("charLevel"), 1073741809);
+  EXPECT_EQ(f.Buy().Tag(), "Untagged");
 }
 
 // --- skins ---

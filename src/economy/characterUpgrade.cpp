@@ -1,5 +1,11 @@
 #include "economy/characterUpgrade.h"
 
+#include <fmt/format.h>
+
+#include <cstdint>
+
+#include "platform/base/Errors.h"
+#include "platform/base/Saturate.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
 #include "ui/TextLabel.h"
@@ -23,7 +29,13 @@ const std::array<characterUpgrade::Skill, 8> characterUpgrade::kSkills = {{
     {&keys::critDamage, "t_s_critDamage"},
 }};
 
-int CharacterLevelCost(int charLevel) { return kLevelStep * charLevel + kLevelBase; }
+int CharacterLevelCost(int charLevel) {
+  const std::int64_t cost = std::int64_t{kLevelStep} * charLevel + kLevelBase;
+  if (cost < 0)
+    Stop(
+        fmt::format("key \"{}\" holds {}, too small for a character level's price", keys::charLevel.Name(), charLevel));
+  return FitStored(cost, keys::charLevel.Name(), charLevel, "a character level's price");
+}
 
 void characterUpgrade::UpdateSkillsInfo() {
   World& w = GetWorld();

@@ -41,6 +41,8 @@ class characterUpgrade : public Component {
 };
 
 // Gems the next character level costs: 30, then 2 more for every level already bought.
+// Stops the running operation, naming "charLevel", when the price would not fit in 0 to the
+// largest 32-bit number.
 int CharacterLevelCost(int charLevel);
 
 }  // namespace tf
