@@ -150,9 +150,8 @@ void weaponUpgradePanel::Update() {
   }
   if (o.Tag() != "Button") return;
   if (o.Name() == "bb_upgrade") {
-    // Both the runes and the gold are counted when they are paid, and neither is taken
-    // without the other.
-    // The new record is worked out first, so a record that cannot be read costs nothing.
+    // The runes and the gold are counted when they are paid, and neither is taken without the
+    // other; the new record is worked out first, so a record that cannot be read costs nothing.
     const std::string upgraded = UpgradedRecord(itemHash);
     if (!currency::Pay(p, {{curRunePrefName, runeReq}, {keys::gold.Name(), kGoldPerRune * runeReq}})) {
       CheckUpdateButton();

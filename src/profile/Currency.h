@@ -1,4 +1,4 @@
-// The player's two currencies, gold and gems: the one operation that adds and spends them.
+// The player's stocks: gold and gems added and spent, and a purchase paid from any integer stocks.
 #pragma once
 
 #include <initializer_list>
