@@ -289,5 +289,67 @@ TEST(Upgrade, WaterRunesDriveTheDragBelowZeroAndTheScrollControlKeepsTheLevel) {
   EXPECT_FALSE(f.Find("upgradePanel(Clone)"));
 }
 
+// Stocks spent elsewhere while the panel is open: both controls follow at once, both ways, and
+// a press on a control that is off pays nothing and upgrades nothing.
+TEST(Upgrade, TheControlsFollowTheStocksAndAnUpgradeIsPaidOnlyFromStocksThere) {
+  UpgradeScene t;
+  ItemsWorld& f = t.f;
+  t.Open("4;0;3;0;0;0;0;0;0");  // 6 runes and 6000 gold
+  f.profile->SetInt("starRune", 6);
+  f.profile->SetInt("gold", 6000);
+  f.Tap("rune_star");
+  ASSERT_EQ(f.Get("bb_upgrade").Tag(), "Button");
+  struct Row {
+    const char* key;
+    int left;  // after spending elsewhere
+  };
+  for (Row r : {Row{"gold", 4500}, Row{"starRune", 3}}) {
+    SCOPED_TRACE(r.key);
+    const int had = f.I(r.key);
+    f.profile->SetInt(r.key, r.left);
+    f.Frames(1);
+    EXPECT_EQ(f.Get("bb_upgrade").Tag(), "Untagged");
+    EXPECT_EQ(f.Get("bb_upgrade").GetComponent<SpriteRenderer>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    const Color cost = LabelColor(f.Get("t_runeCost"));
+    EXPECT_EQ(cost.r > cost.g, std::string(r.key) == "gold") << "the gold cost is red exactly while gold is short";
+    f.Tap("bb_upgrade");
+    EXPECT_EQ(f.I(r.key), r.left);
+    EXPECT_EQ(f.I("gold") + f.I("starRune"), r.left + (std::string(r.key) == "gold" ? 6 : 6000)) << "nothing taken";
+    EXPECT_EQ(f.S("2"), "4;0;3;0;0;0;0;0;0");
+    f.profile->SetInt(r.key, had);  // and won back
+    f.Frames(1);
+    EXPECT_EQ(f.Get("bb_upgrade").Tag(), "Button");
+    EXPECT_EQ(f.Get("bb_upgrade").GetComponent<SpriteRenderer>()->color, (Color{0.3f, 0.9f, 0.35f, 1}));
+  }
+
+  f.profile->SetInt("scrollUpgrade", 1);
+  f.Frames(1);
+  EXPECT_EQ(f.Get("bb_upgradeScroll").Tag(), "Button") << "the scroll control follows too";
+  f.profile->SetInt("scrollUpgrade", 0);
+  f.Frames(1);
+  EXPECT_EQ(f.Get("bb_upgradeScroll").Tag(), "Untagged");
+  f.Tap("bb_upgradeScroll");
+  EXPECT_EQ(f.I("scrollUpgrade"), 0);
+  EXPECT_EQ(f.S("2"), "4;0;3;0;0;0;0;0;0");
+}
+
+// Skin tiles are named by number as the item cells are: the panel shows the item's own cell.
+TEST(Upgrade, ThePanelShowsTheItemsCellPictureBesideSkinTilesOfTheSameNumber) {
+  UpgradeScene t;
+  ItemsWorld& f = t.f;
+  f.Give({Plain(1), Plain(12)});
+  f.OpenItems();
+  // The grid is built again after the skin tiles exist (as after any equip or chest).
+  f.world->SendMessage(f.Find("Menu"), "UpdateItemsView");
+  f.Frames(1);
+  ASSERT_TRUE(f.Find("skinGrid/2"));
+  f.Tap("itemsView/2");
+  f.Tap("b_upgrade");
+  f.Frames(1);
+  const Sprite& cell = f.Get("itemsView/2").GetComponent<SpriteRenderer>()->sprite;
+  EXPECT_EQ(cell, f.WeaponTemplate(12).FindChild("weap2")->GetComponent<SpriteRenderer>()->sprite);
+  EXPECT_EQ(f.Get("weaponIconUpgrade").GetComponent<SpriteRenderer>()->sprite, cell);
+}
+
 }  // namespace
 }  // namespace tf::test

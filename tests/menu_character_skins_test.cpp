@@ -3,9 +3,13 @@
 // one gold short, put on, laid out in the grid, and worn by the hero in every arena.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "MenuFixture.h"
 #include "economy/characterUpgrade.h"
 #include "menus/SelectSkin.h"
+#include "platform/base/Errors.h"
+#include "platform/base/Log.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/SceneLibrary.h"
 #include "profile/Keys.h"
@@ -100,6 +104,55 @@ TEST(CharacterSkills, TenLevelsRaiseTheLevelToTenTheSkillsByTenAndTheNextCostToF
   EXPECT_EQ(effects, 0);
 }
 
+// Gems spent elsewhere while the page shows: the control follows at once, and a press that
+// reaches the buy action all the same pays nothing and raises nothing.
+TEST(CharacterSkills, TheControlFollowsTheGemsAndALevelIsPaidOnlyFromGemsThere) {
+  CharacterPage f(30, 0);
+  ASSERT_EQ(f.Buy().Tag(), "Button");
+  f.profile->SetInt("gem", 27);  // spent on another screen
+  f.Frames(1);
+  EXPECT_EQ(f.Buy().Tag(), "Untagged");
+  EXPECT_EQ(f.Buy().GetComponent<SpriteRenderer>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+  f.Tap("b_skillLevelUp");
+  f.world->SendMessage(f.Find("Menu"), "HitButton", f.Find("b_skillLevelUp"));
+  EXPECT_EQ(f.profile->GetInt("gem"), 27);
+  EXPECT_EQ(f.profile->GetInt("charLevel"), 0);
+  EXPECT_EQ(SkillSum(*f.profile), 0);
+  EXPECT_EQ(f.Count("b_skillLevelUp"), 0);
+  f.profile->SetInt("gem", 30);  // and won back
+  f.Frames(1);
+  EXPECT_EQ(f.Buy().Tag(), "Button");
+  EXPECT_EQ(f.Buy().GetComponent<SpriteRenderer>()->color, (Color{0, 1, 0, 1}));
+}
+
+// A level count whose price does not fit stops the price, naming the key, and nothing is sold;
+// up to the limit the price is still worked out and paid.
+TEST(CharacterSkills, ALevelCountWhosePriceDoesNotFitSellsNothingAndIsNamed) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  EXPECT_EQ(CharacterLevelCost(1073741808), kMax - 1);
+  for (int level : {1073741809, kMax - 1, kMax, -16, kMin}) {
+    SCOPED_TRACE(level);
+    EXPECT_THROW(CharacterLevelCost(level), OperationStopped);
+    ClearRecentLog();
+    CharacterPage f(kMax, level);
+    f.Frames(1);
+    EXPECT_EQ(f.Buy().Tag(), "Untagged");
+    f.world->SendMessage(f.Find("Menu"), "HitButton", f.Find("b_skillLevelUp"));
+    EXPECT_EQ(f.profile->GetInt("gem"), kMax);
+    EXPECT_EQ(f.profile->GetInt("charLevel"), level);
+    EXPECT_EQ(SkillSum(*f.profile), 0);
+    std::string log;
+    for (const std::string& l : RecentLog()) log += l + "\n";
+    EXPECT_NE(log.find("key \"charLevel\" holds " + std::to_string(level)), std::string::npos) << log;
+  }
+  CharacterPage f(kMax, 1073741808);
+  ASSERT_EQ(f.Buy().Tag(), "Button");
+  f.Tap("b_skillLevelUp");
+  EXPECT_EQ(f.profile->GetInt("gem"), 1);
+  EXPECT_EQ(f.profile->GetInt("charLevel"), 1073741809);
+  EXPECT_EQ(f.Buy().Tag(), "Untagged");
+}
+
 // --- skins ---
 
 struct SkinsPage : MenuWorld {
@@ -183,6 +236,31 @@ TEST(Skins, ASkinAtExactlyItsPriceIsBoughtAndWornAndOneGoldShortIsNot) {
       EXPECT_EQ(f.profile->GetInt("curSkin"), 0);
     }
   }
+}
+
+// Gold spent elsewhere after the skin was selected: the control follows at once, both ways.
+TEST(Skins, TheBuyControlFollowsTheGoldAndASkinIsPaidOnlyFromGoldThere) {
+  SkinsPage f;
+  const int skin = 8, price = f.Catalogue().skinPrice[skin];
+  ASSERT_GE(price, 1500);
+  f.profile->SetInt("gold", price);
+  f.TapTile(skin);
+  ASSERT_EQ(f.BuyControl().Tag(), "Button");
+  f.profile->SetInt("gold", price - 1500);  // spent on another screen
+  f.Frames(1);
+  EXPECT_EQ(f.BuyControl().Tag(), "Untagged");
+  EXPECT_EQ(f.BuyControl().GetComponent<SpriteRenderer>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+  f.Tap("b_buySkin");
+  EXPECT_EQ(f.profile->GetInt("gold"), price - 1500);
+  EXPECT_EQ(f.profile->GetInt("s8"), 0);
+  EXPECT_EQ(f.profile->GetInt("curSkin"), 0);
+  f.profile->SetInt("gold", price);  // and won back
+  f.Frames(1);
+  EXPECT_EQ(f.BuyControl().Tag(), "Button");
+  EXPECT_EQ(f.BuyControl().GetComponent<SpriteRenderer>()->color, (Color{0, 1, 0, 1}));
+  f.Tap("b_buySkin");
+  EXPECT_EQ(f.profile->GetInt("gold"), 0);
+  EXPECT_EQ(f.profile->GetInt("s8"), 1);
 }
 
 TEST(Skins, AnOwnedSkinIsPutOnAndTheChoiceHoldsOnTheNextVisit) {

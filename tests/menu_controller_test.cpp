@@ -6,6 +6,7 @@
 #include <set>
 
 #include "MenuFixture.h"
+#include "platform/base/Log.h"
 #include "platform/draw/Render.h"
 #include "profile/Keys.h"
 #include "ui/ButtonClickEffect.h"
@@ -310,6 +311,35 @@ TEST(MenuScreens, MainButtonsAndTabsShowTheirScreensAndPages) {
     EXPECT_EQ(f.Get(t.highlight).Position(), f.Get(t.button).Position());
   }
   EXPECT_TRUE(f.Get("b_shop").GetComponent<ButtonClickEffect>()) << "other controls pop";
+}
+
+// A story level that is no number stops the steps that read it, named in the log: the story
+// entry chooses no scene (so "b_play" stays in the menu), and every other screen still opens.
+TEST(MenuScreens, AStoryLevelThatIsNoNumberStopsOnlyTheStorysOwnSteps) {
+  MenuWorld f;
+  f.ArmProfile("twenty");
+  f.profile->SetInt("firstStart", 1);
+  ClearRecentLog();
+  f.OpenMenu();
+  f.Frames(1);
+  EXPECT_EQ(f.Label("t_numChapter"), "twenty");
+  EXPECT_EQ(f.menu().sceneNameLoad, "");
+  for (auto [button, x] :
+       {std::pair{"b_shop", -100.0f}, {"b_items", 200.0f}, {"b_online", 100.0f}, {"b_story", 0.0f}}) {
+    f.Tap(button);
+    EXPECT_EQ(f.Get("Menu").Position().x, x) << button;
+    EXPECT_EQ(f.Get("bg_buttonMain").Position(), f.Get(button).Position()) << button;
+  }
+  f.Tap("b_arrowLeft");
+  EXPECT_EQ(f.menu().sceneNameLoad, "TrainingRoom");
+  f.Tap("b_arrowRight");
+  EXPECT_EQ(f.menu().sceneNameLoad, "") << "the story entry leaves no other entry's scene";
+  f.Tap("b_play");
+  f.Frames(1);
+  EXPECT_EQ(f.world->ActiveSceneName(), "MainMenu");
+  std::string log;
+  for (const std::string& l : RecentLog()) log += l + "\n";
+  EXPECT_NE(log.find("StoryLevel"), std::string::npos) << log;
 }
 
 TEST(MenuControls, TheSpinCostsTwelveGemsOrLeadsToTheShopsResources) {

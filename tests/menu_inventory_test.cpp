@@ -22,9 +22,12 @@ TEST(InventoryGrid, TwentyTwoItemsFillFourRowsOfFiveAndParkTheLastTwo) {
   f.OpenItems();
   std::vector<GameObject*> cells = f.Cells();
   ASSERT_EQ(cells.size(), 22u);
+  // Offsets in the world from the grid, whatever the grid's own scale.
+  ASSERT_NE(f.Get("itemsView").LossyScale().x, 1.0f) << "the grid is scaled to fit its page";
+  auto offset = [&](int i) { return cells[i]->Position() - f.Get("itemsView").Position(); };
   for (int i = 0; i < 22; ++i) {
     EXPECT_EQ(cells[i]->Name(), std::to_string(i + 1)) << "a cell is named after its item";
-    const Vec3 at = cells[i]->LocalPosition();
+    const Vec3 at = offset(i);
     if (i < 20) {
       const int row = i / 5, col = i % 5;
       EXPECT_NEAR(at.x, row == 0 ? 0.001f + 1.5f * col : 1.5f * col, 1e-4) << i;
@@ -33,8 +36,9 @@ TEST(InventoryGrid, TwentyTwoItemsFillFourRowsOfFiveAndParkTheLastTwo) {
       EXPECT_EQ(at.y, -999) << "item " << i + 1 << " is parked out of sight";
     }
   }
-  EXPECT_NEAR(cells[20]->LocalPosition().x, 0, 1e-4);
-  EXPECT_NEAR(cells[21]->LocalPosition().x, 1.5f, 1e-4);
+  EXPECT_NEAR(offset(20).x, 0, 1e-4);
+  EXPECT_NEAR(offset(21).x, 1.5f, 1e-4);
+  EXPECT_NEAR(cells[1]->Position().x - cells[0]->Position().x, 1.5f, 1e-4) << "1.5 apart in the world";
   // The picture is the template's "weap2" picture.
   EXPECT_EQ(cells[3]->GetComponent<SpriteRenderer>()->sprite,
             f.WeaponTemplate(3).FindChild("weap2")->GetComponent<SpriteRenderer>()->sprite);
@@ -82,7 +86,8 @@ TEST(InventoryGrid, AnUnreadableRecordIsLeftOutAndNamedAndTheOthersShow) {
   ASSERT_EQ(cells.size(), 2u);
   EXPECT_EQ(cells[0]->Name(), "1");
   EXPECT_EQ(cells[1]->Name(), "4");
-  EXPECT_NEAR(cells[1]->LocalPosition().x, 1.501f, 1e-4) << "the cursor moves only for shown cells";
+  EXPECT_NEAR(cells[1]->Position().x - f.Get("itemsView").Position().x, 1.501f, 1e-4)
+      << "the cursor moves only for shown cells";
   std::string log;
   for (auto& l : RecentLog()) log += l + "\n";
   EXPECT_NE(log.find("item 2"), std::string::npos) << log;
@@ -165,6 +170,32 @@ TEST(ItemDetails, TheEquippedItemCannotBeDeletedAndEquipMovesTheMarker) {
   f.Tap("b_delete");
   f.Frames(1);
   EXPECT_EQ(f.S("items"), "1;2");
+}
+
+// The details follow equip at once, and the delete action asks the profile which item is
+// equipped at the moment it deletes, whatever the details showed.
+TEST(ItemDetails, TheItemJustEquippedOrEquippedMeanwhileIsNotDeleted) {
+  for (bool meanwhile : {false, true}) {
+    SCOPED_TRACE(meanwhile ? "equipped by another writer" : "equipped on this screen");
+    ItemsWorld f;
+    f.Give({Plain(1), Plain(2)}, 1);
+    f.OpenItems();
+    f.Tap("itemsView/2");
+    ASSERT_EQ(f.Get("b_delete").Tag(), "Button");
+    if (meanwhile) {
+      f.profile->SetString("weapon", "2");
+    } else {
+      f.Tap("b_equip");
+      EXPECT_EQ(f.Get("b_delete").Tag(), "Untagged");
+      EXPECT_EQ(f.Get("b_delete").GetComponent<SpriteRenderer>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    }
+    f.world->SendMessage(f.Find("Menu"), "HitButton", f.Find("b_delete"));
+    f.Frames(1);
+    EXPECT_EQ(f.S("items"), "1;2");
+    EXPECT_EQ(f.S("weapon"), "2");
+    EXPECT_TRUE(f.Find("itemsView/2"));
+    EXPECT_EQ(f.Get("b_delete").Tag(), "Untagged") << "the refused control greys";
+  }
 }
 
 TEST(MenuChests, AChestOpenedWhileTheCacheIsLoadedThenADeleteLosesNothingAndReusesNoNumber) {

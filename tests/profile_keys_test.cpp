@@ -91,5 +91,32 @@ TEST(ProfileKeys, GoldAndGemsAreAddedAndSpentTogetherLeavingAZeroAmountUnwritten
   EXPECT_EQ(keys::gem.Get(*store), 4);
 }
 
+// A purchase pays every part of its price or none: each stock is read when it pays.
+TEST(ProfileKeys, APurchasePaysEveryPartOfItsPriceOrNothing) {
+  struct Case {
+    int gold, gem;        // held
+    int goldAsk, gemAsk;  // the price
+    bool paid;
+  };
+  for (const Case& c :
+       {Case{1500, 30, 1500, 30, true}, Case{0, 0, 0, 0, true}, Case{1499, 30, 1500, 30, false},
+        Case{1500, 29, 1500, 30, false}, Case{-5, 30, 0, 30, true}, Case{kMax, kMax, kMax, kMax, true}}) {
+    SCOPED_TRACE(testing::Message() << c.gold << " " << c.gem << " for " << c.goldAsk << " " << c.gemAsk);
+    auto store = ProfileStore::InMemory();
+    keys::gold.Set(*store, c.gold);
+    keys::gem.Set(*store, c.gem);
+    EXPECT_EQ(currency::PayGoldGem(*store, c.goldAsk, c.gemAsk), c.paid);
+    EXPECT_EQ(keys::gold.Get(*store), c.paid ? c.gold - c.goldAsk : c.gold);
+    EXPECT_EQ(keys::gem.Get(*store), c.paid ? c.gem - c.gemAsk : c.gem);
+  }
+  auto store = ProfileStore::InMemory();
+  keys::starRune.Set(*store, 6);
+  keys::gold.Set(*store, 5999);
+  EXPECT_FALSE(currency::Pay(*store, {{keys::starRune.Name(), 6}, {keys::gold.Name(), 6000}}));
+  EXPECT_EQ(keys::starRune.Get(*store), 6) << "the runes stay when the gold falls short";
+  EXPECT_THROW((void)currency::PayGoldGem(*store, -1, 0), OperationStopped) << "a price below zero is a fault";
+  EXPECT_EQ(keys::gold.Get(*store), 5999);
+}
+
 }  // namespace
 }  // namespace tf

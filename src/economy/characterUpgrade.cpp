@@ -1,5 +1,11 @@
 #include "economy/characterUpgrade.h"
 
+#include <fmt/format.h>
+
+#include <cstdint>
+
+#include "platform/base/Errors.h"
+#include "platform/base/Saturate.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
 #include "ui/TextLabel.h"
@@ -23,17 +29,32 @@ const std::array<characterUpgrade::Skill, 8> characterUpgrade::kSkills = {{
     {&keys::critDamage, "t_s_critDamage"},
 }};
 
-int CharacterLevelCost(int charLevel) { return kLevelStep * charLevel + kLevelBase; }
+int CharacterLevelCost(int charLevel) {
+  const std::int64_t cost = std::int64_t{kLevelStep} * charLevel + kLevelBase;
+  if (cost < 0)
+    Stop(
+        fmt::format("key \"{}\" holds {}, too small for a character level's price", keys::charLevel.Name(), charLevel));
+  return FitStored(cost, keys::charLevel.Name(), charLevel, "a character level's price");
+}
 
 void characterUpgrade::UpdateSkillsInfo() {
   World& w = GetWorld();
   const ProfileStore& p = w.profile();
   for (const Skill& s : kSkills) SetLabelText(*w.Require(s.label), std::to_string(s.key->Get(p)));
   SetLabelText(*w.Require("t_charLevel"), std::to_string(keys::charLevel.Get(p)));
-  const int cost = CharacterLevelCost(keys::charLevel.Get(p));
-  SetLabelText(*w.Require("t_costGemUpgrade"), std::to_string(cost));
+  ShowAffordable();
+  SetLabelText(*w.Require("t_costGemUpgrade"), std::to_string(CharacterLevelCost(keys::charLevel.Get(p))));
+}
+
+void characterUpgrade::ShowAffordable() {
+  World& w = GetWorld();
+  const ProfileStore& p = w.profile();
   GameObject& buy = *w.Require("b_skillLevelUp");
-  const bool affordable = keys::gem.Get(p) >= cost;
+  // Off until the price is known: a level whose price cannot be worked out is never sold.
+  buy.SetTag("Untagged");
+  bool affordable = false;
+  w.Guard(*this, "the buy control",
+          [&] { affordable = keys::gem.Get(p) >= CharacterLevelCost(keys::charLevel.Get(p)); });
   if (auto* sprite = buy.GetComponent<SpriteRenderer>()) sprite->color = affordable ? kCanBuy : kCannotBuy;
   buy.SetTag(affordable ? "Button" : "Untagged");
 }

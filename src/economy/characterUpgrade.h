@@ -1,6 +1,7 @@
 // The character screen "100.Character": gems buy character levels, and each level raises one
 // of the eight skills, drawn at random, by a point. The buy control "b_skillLevelUp" is the
-// menu's: it pays, then sends "RandomSkill" and "UpdateSkillsInfo" here.
+// menu's: it pays, then sends "RandomSkill" and "UpdateSkillsInfo" here. The control follows
+// the gems every frame, as they change from many places (chests, the wheel, the shop).
 #pragma once
 
 #include <array>
@@ -21,8 +22,12 @@ class characterUpgrade : public Component {
   }
 
   void Start() override { UpdateSkillsInfo(); }
+  void Update() override { ShowAffordable(); }
   // The labels, the cost and whether the buy control can be pressed.
   void UpdateSkillsInfo();
+  // Whether the buy control can be pressed: green and tagged "Button" while the gems cover
+  // the next level, grey and untagged otherwise.
+  void ShowAffordable();
   // One more level and one more point in a random skill.
   void RandomSkill();
 
@@ -36,6 +41,8 @@ class characterUpgrade : public Component {
 };
 
 // Gems the next character level costs: 30, then 2 more for every level already bought.
+// Stops the running operation, naming "charLevel", when the price would not fit in 0 to the
+// largest 32-bit number.
 int CharacterLevelCost(int charLevel);
 
 }  // namespace tf

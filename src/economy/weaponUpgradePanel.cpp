@@ -33,7 +33,11 @@ void weaponUpgradePanel::Start() {
 
 void weaponUpgradePanel::SetUpgradePanel(const std::string& ss) {
   World& w = GetWorld();
-  ObjectRef cell = w.Require(ss);
+  // The item's cell among the grid's own children: the skins page names its tiles by number too.
+  ObjectRef cell;
+  for (ObjectRef c : w.Require("itemsView")->Children())
+    if (c && !cell && c->Name() == ss && !c->BeingRemoved()) cell = c;
+  if (!cell) Stop("\"itemsView\" has no cell \"" + ss + "\"");
   auto* from = cell->GetComponent<SpriteRenderer>();
   auto* to = w.Require("weaponIconUpgrade")->GetComponent<SpriteRenderer>();
   if (from && to) to->sprite = from->sprite;
@@ -71,14 +75,10 @@ void weaponUpgradePanel::CheckUpdateButton() {
   const bool runesEnough = !curRunePrefName.empty() && keys::IntKey(curRunePrefName).Get(p) >= runeReq;
   const bool goldEnough = keys::gold.Get(p) >= kGoldPerRune * runeReq;
   GameObject& cost = *w.Require("t_runeCost");
-  if (runesEnough && goldEnough) {
-    Colour(upgrade, kGreen);
-    upgrade.SetTag("Button");
-    SetLabelColor(cost, kWhite);
-  } else {
-    if (!runesEnough) Colour(upgrade, kGrey);
-    if (!goldEnough) SetLabelColor(cost, kShort);
-  }
+  // Called every frame: the control and the gold cost follow the stocks both ways.
+  Colour(upgrade, runesEnough && goldEnough ? kGreen : kGrey);
+  if (runesEnough && goldEnough) upgrade.SetTag("Button");
+  SetLabelColor(cost, goldEnough ? kWhite : kShort);
   GameObject& icon = *w.Require("bb_upgradeScrollIco");
   if (keys::scrollUpgrade.Get(p) >= 1) {
     Colour(icon, kScrollOn);
@@ -89,9 +89,11 @@ void weaponUpgradePanel::CheckUpdateButton() {
 }
 
 void weaponUpgradePanel::AddStatsToItem(std::string_view fullItem) {
-  ProfileStore& p = GetWorld().profile();
-  auto key = keys::ItemRecord(itemName);
-  const std::string stored = key.Get(p);
+  keys::ItemRecord(itemName).Set(GetWorld().profile(), UpgradedRecord(fullItem));
+}
+
+std::string weaponUpgradePanel::UpgradedRecord(std::string_view fullItem) const {
+  const std::string stored = keys::ItemRecord(itemName).Get(GetWorld().profile());
   // Both must be whole records; a broken one stops here and nothing is written.
   items::ParseRecord(stored, itemName);
   items::ParseRecord(fullItem, "the upgrade's increments");
@@ -105,7 +107,7 @@ void weaponUpgradePanel::AddStatsToItem(std::string_view fullItem) {
     else
       out[i] = FormatReal(static_cast<float>(ParseInt(item[i])) + static_cast<float>(ParseInt(add[i])));
   }
-  key.Set(p, items::JoinRecord(out));
+  return items::JoinRecord(out);
 }
 
 void weaponUpgradePanel::Refresh() {
@@ -118,6 +120,9 @@ void weaponUpgradePanel::Refresh() {
 
 void weaponUpgradePanel::Update() {
   World& w = GetWorld();
+  // Stocks change from many places; the controls are never left on for an upgrade the player
+  // can no longer pay.
+  CheckUpdateButton();
   const Input& in = w.input();
   if (!in.pressBegan || !in.pointerWorldValid) return;
   Collider2D* hit = w.physics().OverlapPoint(in.pointerWorld);
@@ -145,19 +150,28 @@ void weaponUpgradePanel::Update() {
   }
   if (o.Tag() != "Button") return;
   if (o.Name() == "bb_upgrade") {
+    // The runes and the gold are counted when they are paid, and neither is taken without the
+    // other; the new record is worked out first, so a record that cannot be read costs nothing.
+    const std::string upgraded = UpgradedRecord(itemHash);
+    if (!currency::Pay(p, {{curRunePrefName, runeReq}, {keys::gold.Name(), kGoldPerRune * runeReq}})) {
+      CheckUpdateButton();
+      return;
+    }
     play();
-    // The panel shows the new totals on the menu; the grant is the profile's.
-    currency::AddGoldGem(p, -kGoldPerRune * runeReq, 0);
+    // The panel shows the new totals on the menu; the payment is the profile's.
     if (ObjectRef menu = w.Find("Menu")) w.SendMessage(menu, "ShowGoldGem");
-    keys::IntKey(curRunePrefName).Add(p, -runeReq);
-    AddStatsToItem(itemHash);
+    keys::ItemRecord(itemName).Set(p, upgraded);
     if (curRunePrefName == keys::fireRune.Name()) keys::FireUpgrades(itemName).Add(p, 1);
     Refresh();
   }
   if (o.Name() == "bb_upgradeScroll") {
+    const std::string upgraded = UpgradedRecord(kScrollOnly);
+    if (!currency::Pay(p, {{keys::scrollUpgrade.Name(), 1}})) {
+      CheckUpdateButton();
+      return;
+    }
     play();
-    keys::scrollUpgrade.Add(p, -1);
-    AddStatsToItem(kScrollOnly);
+    keys::ItemRecord(itemName).Set(p, upgraded);
     Refresh();
   }
 }

@@ -1,7 +1,8 @@
 // The weapon upgrade panel, made by the inventory's "b_upgrade" for one item: the player picks a
 // rune (fire, star, lightning, sun, water) or the scroll and pays 2 x level runes (at least 2)
 // and 1000 gold per rune for one level and the rune's fixed increments; the single-scroll control
-// adds damage and crit for one scroll without a level. "b_close" removes the panel.
+// adds damage and crit for one scroll without a level. "b_close" removes the panel. The two
+// controls follow the stocks every frame, and each payment is checked when it is made.
 #pragma once
 
 #include <string>
@@ -29,6 +30,9 @@ class weaponUpgradePanel : public Component {
   void SetRunesCount();
   void CheckUpdateButton();
   void AddStatsToItem(std::string_view fullItem);
+  // The item's record with the increments of `fullItem` added; stops, writing nothing, when
+  // either record cannot be read.
+  std::string UpgradedRecord(std::string_view fullItem) const;
 
   // The runes (and gold / 1000) an upgrade of an item of `level` costs.
   static int RuneCost(int level);

@@ -18,7 +18,8 @@ namespace tf {
 
 namespace {
 
-// The grid's cursor, in the grid's own space ("itemsView").
+// The grid's cursor: a cell's offset in the world from "itemsView" (which is scaled to fit the
+// page, so its own space is not the world's).
 constexpr float kFirstCell = 0.001f;
 constexpr float kCellStep = 1.5f;
 constexpr float kRowEnd = 7;     // past this x the row is full
@@ -68,7 +69,7 @@ void Menu::UpdateItemsView() {
       continue;
     }
     ObjectRef cell = w.Instantiate(itemTemplate, std::nullopt, itemTemplate->Rotation(), view);
-    cell->SetLocalPosition({x, y, 0});
+    cell->SetPosition(view->Position() + Vec3{x, y, 0});
     if (auto* picture = cell->GetComponent<SpriteRenderer>())
       for (const ObjectRef& c : weaponTemplate->Children())
         if (GameObject* child = c.Get(); child && child->Name() == "weap2")

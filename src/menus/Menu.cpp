@@ -1,5 +1,6 @@
 #include "menus/Menu.h"
 
+#include "economy/characterUpgrade.h"
 #include "platform/base/Errors.h"
 #include "platform/controls/Ui.h"
 #include "platform/draw/Render.h"
@@ -25,9 +26,8 @@ constexpr Vec3 kEquipButtonParked{-10000, -3, 0};
 constexpr Vec3 kEquipButtonShown{5.93f, -0.85f, 0};  // local, beside the item details
 constexpr Vec3 kEquipButtonAway{-10000, 0, 0};
 constexpr Vec3 kShopResourcesPage{0, 200, 0};
-constexpr int kSpinPrice = 12;                            // gems
-constexpr int kSkillLevelBase = 30, kSkillLevelStep = 2;  // gems: 30 + 2 x "charLevel"
-constexpr float kVisitRewardAfter = 3;                    // the visit reward comes when its timer passes 3
+constexpr int kSpinPrice = 12;          // gems
+constexpr float kVisitRewardAfter = 3;  // the visit reward comes when its timer passes 3
 constexpr float kVisitRewardDone = -9999;
 constexpr int kVisitGold = 3000, kVisitGems = 40;
 constexpr int kRatedPrompt = 100;
@@ -86,7 +86,8 @@ void Menu::Start() {
   if (keys::MultiplayerMode.Get(p).empty()) keys::MultiplayerMode.Set(p, "multiplayer1v1");
   if (keys::instag.Get(p) == 1) w.Destroy(w.Require("b_insta"));
   SetGoldGem(0, 0);
-  sceneNameLoad = StorySceneFor(w);
+  // A story level that is no number stops only this step: the other screens' set-up goes on.
+  w.Guard(*this, "the story scene", [&] { sceneNameLoad = StorySceneFor(w); });
   SetLabelText(*w.Require("t_numChapter"), keys::StoryLevel.Get(p));
   World::RequireOn<InputField>(*w.Require("InputField")).text = keys::Name.Get(p);
   const std::string& mode = keys::MultiplayerMode.Get(p);
@@ -245,8 +246,13 @@ void Menu::HitButton(ObjectRef hitRef) {
   if (name == "b_playMultiplayer") w.LoadScene(std::to_string(w.rand(1, 6)) + keys::MultiplayerMode.Get(p));
   if (name == "b_additem") AddWeaponItem(w.rand(kAddedItemLow, kAddedItemEnd));
   if (name == "b_delete" && !selectedItem.empty()) {
-    DeleteWeaponItem(selectedItem);
-    UpdateItemsView();
+    // The equipped item stays, whatever the details showed: they grey the control again.
+    if (selectedItem == keys::weapon.Get(p)) {
+      w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
+    } else {
+      DeleteWeaponItem(selectedItem);
+      UpdateItemsView();
+    }
   }
   if (name == "b_buyMoney") GoToShopResources();
   if (name == "b_shopItem") w.SendMessage(hitRef, "ButtonPress");
@@ -264,6 +270,8 @@ void Menu::HitButton(ObjectRef hitRef) {
     weapon = keys::weapon.Get(p);
     UpdateItemsView();
     hit.SetPosition(kEquipButtonParked);
+    // The details follow at once: the item now equipped may not be deleted.
+    w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
   }
   if (name == "b_upgrade" && !selectedItem.empty()) {
     ObjectRef panel =
@@ -277,12 +285,17 @@ void Menu::HitButton(ObjectRef hitRef) {
   for (auto& t : kShopPages)
     if (name == t.button) ShopMenu(hitRef);
   if (name == "b_skillLevelUp") {
-    SetGoldGem(0, -(kSkillLevelBase + kSkillLevelStep * keys::charLevel.Get(p)));
     ObjectRef character = w.Require("100.Character");
-    w.SendMessage(character, "RandomSkill");
-    w.SendMessage(character, "UpdateSkillsInfo");
-    if (auto* sound = w.Require("s_skillUpgrade")->GetComponent<AudioSource>()) sound->Play();
-    Report("b_skillLevelUp");
+    // The gems are counted when they are paid; short of them, the control greys at once.
+    if (currency::PayGoldGem(p, 0, CharacterLevelCost(keys::charLevel.Get(p)))) {
+      ShowGoldGem();
+      w.SendMessage(character, "RandomSkill");
+      w.SendMessage(character, "UpdateSkillsInfo");
+      if (auto* sound = w.Require("s_skillUpgrade")->GetComponent<AudioSource>()) sound->Play();
+      Report("b_skillLevelUp");
+    } else {
+      w.SendMessage(character, "UpdateSkillsInfo");
+    }
   }
   if (name == "b_buyWeap") {
     if (hit.ParentPtr()) w.SendMessage(hit.Parent(), "BuyItem");

@@ -62,7 +62,11 @@ void Menu::StoryModeType(int num) {
   if (storeModeNum >= kChooserEntries) storeModeNum = 0;
   if (storeModeNum < 0) storeModeNum = kChooserEntries - 1;
   w.Require("storyView")->SetLocalPosition(kStoryViewPlaces[storeModeNum]);
-  if (storeModeNum == 0) sceneNameLoad = StorySceneFor(w);
+  // Cleared first: a story level that is no number leaves no other entry's scene to play.
+  if (storeModeNum == 0) {
+    sceneNameLoad.clear();
+    sceneNameLoad = StorySceneFor(w);
+  }
   if (storeModeNum == 1) sceneNameLoad = std::to_string(w.rand(1, kArenasPerMode + 1)) + "Survival";
   if (storeModeNum == 2) sceneNameLoad = "TrainingRoom";
 }

@@ -7,6 +7,7 @@
 #include "platform/draw/Render.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
+#include "profile/Currency.h"
 #include "profile/Keys.h"
 #include "profile/SkinCollector.h"
 #include "ui/Language.h"
@@ -84,6 +85,7 @@ void SelectSkin::SetSkinView(int num) {
 
 void SelectSkin::Update() {
   World& w = GetWorld();
+  ShowBuyControl();
   const Input& in = w.input();
   if (!in.pressBegan || !in.pointerWorldValid) return;
   Collider2D* hit = w.physics().OverlapPoint(in.pointerWorld);
@@ -115,7 +117,12 @@ void SelectSkin::SelectTile(GameObject& tile) {
   b_buySkin->SetActive(true);
   b_useSkin->SetActive(false);
   SetLabelText(*w.Require("t_priceSkin"), std::to_string(skinGold));
-  const bool affordable = keys::gold.Get(p) >= skinGold;
+  ShowBuyControl();
+}
+
+void SelectSkin::ShowBuyControl() {
+  if (!b_buySkin || !b_buySkin->ActiveSelf()) return;
+  const bool affordable = keys::gold.Get(GetWorld().profile()) >= skinGold;
   if (auto* sprite = b_buySkin->GetComponent<SpriteRenderer>()) sprite->color = affordable ? kCanBuy : kCannotBuy;
   b_buySkin->SetTag(affordable ? "Button" : "Untagged");
 }
@@ -124,7 +131,13 @@ void SelectSkin::Buy() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
   const int selected = SkinNumber(selectedSkin);
-  w.Require<Menu>("Menu").SetGoldGem(-skinGold, 0);
+  Menu& menu = w.Require<Menu>("Menu");
+  // The gold is counted when it is paid; short of it, the control greys at once.
+  if (!currency::PayGoldGem(p, skinGold, 0)) {
+    ShowBuyControl();
+    return;
+  }
+  menu.ShowGoldGem();
   keys::SkinOwned(selected).Set(p, 1);
   keys::curSkin.Set(p, selected);
   b_buySkin->SetActive(false);

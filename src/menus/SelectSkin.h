@@ -37,6 +37,9 @@ class SelectSkin : public Component {
  private:
   SkinCollector& Catalogue();
   void SelectTile(GameObject& tile);
+  // The buy control, while shown, follows the gold every frame: green and tagged "Button"
+  // while the gold covers the selected skin's price, grey and untagged otherwise.
+  void ShowBuyControl();
   void Buy();
   void Use();
 };
