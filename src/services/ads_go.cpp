@@ -47,11 +47,15 @@ void ads_go::Report(std::string name, AnalyticsParams params) {
   a.SendBuffered();
 }
 
+void ads_go::Awake() {
+  ProfileStore& p = GetWorld().profile();
+  if (keys::RateIts.Get(p) > kRatePromptCap) keys::RateIts.Set(p, kRatePromptCap);
+  keys::DoWeapRew.Set(p, 0);
+}
+
 void ads_go::Start() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
-  if (keys::RateIts.Get(p) > kRatePromptCap) keys::RateIts.Set(p, kRatePromptCap);
-  keys::DoWeapRew.Set(p, 0);
   w.DontDestroyOnLoad(Object().Ref());
   AdsService* ads = Service();
   if (!ads) {

@@ -41,6 +41,9 @@ class ads_go : public Component {
         .Message("HideBanner", &ads_go::HideBanner);
   }
 
+  // The app's start of the counts it keeps, as the dispatcher is made: before any scene's first
+  // start (a new player's count of the weapon offer is written after it).
+  void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
