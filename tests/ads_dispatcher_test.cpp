@@ -652,6 +652,31 @@ TEST(UnderAFullScreenAd, TheGameStandsStillAndTheNextArenasCountdownWaitsForTheC
   EXPECT_TRUE(fightOn());
 }
 
+// The countdown itself waits for the screen: an arena opened under a shown ad keeps its
+// opening for after the close even where nothing stops the game's time.
+TEST(UnderAFullScreenAd, AnArenasCountdownBeginsOnlyOnceNoAdCoversTheScreen) {
+  AdsSettings s = TestAdsSettings();
+  s.autoClose = false;
+  MenuWorld f(s);
+  f.ArmProfile("3");
+  f.profile->SetInt("firstStart", 1);
+  f.ads->Initialize(s.appId);
+  f.ads->CreateInterstitial(s.interstitialUnit);
+  f.ads->LoadInterstitial();
+  f.ads->Pump(*f.world, 0);
+  f.ads->ShowInterstitial();
+  ASSERT_TRUE(f.ads->Covering());
+  f.LoadScene("3");
+  auto fightOn = [&] { return f.Get("HERO").FindChild("_BodyMain")->GetComponent<Controll>()->startFight; };
+  f.Frames(60 * 4);
+  EXPECT_FALSE(fightOn());
+  f.ads->PressClose();
+  f.Frames(60 * 2);
+  EXPECT_FALSE(fightOn());
+  f.Frames(60);
+  EXPECT_TRUE(fightOn());
+}
+
 // The weapon offer comes in the 4th and the 8th story battle after a start of the app, and
 // never in other modes (which do not count).
 TEST_F(InArena, TheWeaponOfferComesInTheFourthAndEighthStoryBattleOfARun) {
