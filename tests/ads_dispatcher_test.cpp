@@ -8,9 +8,11 @@
 
 #include "MenuFixture.h"
 #include "app/App.h"
+#include "battle/Controll.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
 #include "platform/draw/Render.h"
+#include "platform/services/AppServices.h"
 #include "profile/WeaponCollector.h"
 
 namespace tf::test {
@@ -176,6 +178,8 @@ TEST_F(LocalService, FillRateNoneFailsEveryLoadAndAnUnknownUnitFailsToo) {
 class Dispatcher : public ::testing::Test {
  protected:
   explicit Dispatcher(AdsSettings s = TestAdsSettings()) : f(s) {}
+  // The dispatcher lets go of a test's own service before the world goes.
+  ~Dispatcher() override { f.services.ads = f.ads.get(); }
   void Open(const std::string& objects = "", int noads = 0) {
     f.ArmProfile("3");
     f.profile->SetInt("noads", noads);
@@ -241,7 +245,7 @@ TEST_F(Dispatcher, AnInterstitialShowsAtMostOnceInFifteenSecondsOfPlay) {
   Send("ShowInterstitial");
   EXPECT_EQ(Reports(), (std::vector<std::string>{"video_ads_started start", "video_ads_watch watched",
                                                  "video_ads_available success"}));
-  EXPECT_NEAR(ads().gameTimer, 1.0f / 60, 1e-4) << "reset by the shown one";
+  EXPECT_EQ(ads().gameTimer, 0) << "reset by the shown one, and no game time passes under it";
   f.Frames(60 * 10);
   Send("ShowInterstitial");
   EXPECT_TRUE(Reports().empty()) << "10 s later: nothing, not even a report";
@@ -272,6 +276,98 @@ TEST_F(DispatcherNoFill, AnAdNotLoadedIsReportedNotAvailableAndTheTimerRunsOn) {
   Send("ShowRewarded", std::string("ReceiveRevive"));
   EXPECT_EQ(Reports(), (std::vector<std::string>{"video_ads_available not_available"}));
   EXPECT_EQ(ads().paramReward, "ReceiveRevive");
+}
+
+// An ads service whose video loads answer on the next pump: the first `failures` fail, the
+// later ones fill. It notes the time of every request.
+class ScriptedVideos final : public AdsService {
+ public:
+  int failures = 0;
+  std::vector<double> requestedAt;
+  void Initialize(const std::string&) override {}
+  void CreateBanner(const std::string&) override {}
+  void LoadBanner() override {}
+  void ShowBanner() override {}
+  void HideBanner() override {}
+  void CreateInterstitial(const std::string&) override {}
+  void LoadInterstitial() override {}
+  bool InterstitialLoaded() const override { return false; }
+  void ShowInterstitial() override {}
+  void SetRewardedHandler(Handler h) override { handler_ = std::move(h); }
+  void LoadRewarded(const std::string&) override {
+    requestedAt.push_back(now_);
+    pending_ = !loaded_;
+  }
+  bool RewardedLoaded() const override { return loaded_; }
+  void ShowRewarded() override { loaded_ = false; }
+  void Pump(World&, float seconds) override {
+    now_ += seconds;
+    if (!pending_) return;
+    pending_ = false;
+    loaded_ = static_cast<int>(requestedAt.size()) > failures;
+    if (handler_) handler_(loaded_ ? AdEvent::Loaded : AdEvent::FailedToLoad);
+  }
+  bool Covering() const override { return false; }
+
+ private:
+  Handler handler_;
+  double now_ = 0;
+  bool pending_ = false, loaded_ = false;
+};
+
+// After a failed load the video is asked for again, 5 s later, then twice as long after each
+// failure up to 2 min; a paused battle does not hold the asking. Once one loads, the next
+// failure waits 5 s again.
+TEST_F(Dispatcher, AFailedVideoLoadIsAskedForAgainWithAGrowingWait) {
+  ScriptedVideos videos;
+  videos.failures = 7;
+  f.services.ads = &videos;
+  Open();
+  f.world->time().timeScale = 0;
+  f.Frames(60 * 400);
+  std::vector<double> waits;
+  for (size_t i = 1; i < videos.requestedAt.size(); ++i)
+    waits.push_back(videos.requestedAt[i] - videos.requestedAt[i - 1]);
+  const std::vector<double> expected{5, 10, 20, 40, 80, 120, 120};
+  ASSERT_EQ(waits.size(), expected.size()) << "one request at the start and one after each failure";
+  for (size_t i = 0; i < waits.size(); ++i) EXPECT_NEAR(waits[i], expected[i], 1.5 / 60) << i;
+  ASSERT_TRUE(videos.RewardedLoaded()) << "the eighth load fills";
+
+  // A watched video asks for the next one at once; when that fails, 5 s later again.
+  videos.failures = 9;
+  Send("ShowRewarded", std::string("somewhere"));
+  f.Frames(60 * 6);
+  ASSERT_EQ(videos.requestedAt.size(), 10u);
+  EXPECT_NEAR(videos.requestedAt[9] - videos.requestedAt[8], 5, 1.5 / 60);
+}
+
+TEST_F(Dispatcher, APlacementPressedWithNoVideoLoadedSaysSoAndPaysNothing) {
+  ScriptedVideos videos;
+  videos.failures = 1000;
+  f.services.ads = &videos;
+  Open(R"({"name": "GetResourcesPlayMode", "components": [{"type": "GetResources", "goldGet": 300}]},
+         {"name": "b_receive2"})");
+  f.profile->SetInt("gold", 1300);
+  AppServices* before = f.services.app;
+  for (const std::string lang : {"en", "ru"}) {
+    SCOPED_TRACE(lang);
+    auto app = MakeDesktopAppServices(lang);
+    f.services.app = app.get();
+    Send("ShowRewarded", std::string("GetResourcesPlayMode"));
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"video_ads_available not_available"}));
+    ASSERT_TRUE(f.Find("noVideoNoticeText")) << "the player is told";
+    const Text& text = f.Get<Text>("noVideoNoticeText");
+    EXPECT_EQ(text.text, lang == "ru" ? "нет доступного видео" : "no video available");
+    EXPECT_GE(text.fontSize, 16);
+    EXPECT_FALSE(f.Get<Image>("noVideoNoticeStrip").catchesPresses) << "the game under it still takes presses";
+    EXPECT_EQ(f.profile->GetInt("gold"), 1300) << "nothing paid";
+    EXPECT_TRUE(f.Find("b_receive2"));
+    f.world->time().timeScale = 0;  // a paused battle does not keep it up
+    f.Frames(60 * 3);
+    EXPECT_FALSE(f.Find("noVideoNotice")) << "the notice goes after a while";
+    f.world->time().timeScale = 1;
+  }
+  f.services.app = before;
 }
 
 TEST_F(Dispatcher, TheTripledRewardGrantsTheBattleRewardTwiceMore) {
@@ -477,7 +573,7 @@ TEST(InArenaWithRealVideos, TheReviveAndTheWeaponOfferPayAfterTheWholeVideo) {
   EXPECT_TRUE(f.Find("reviveHero")) << "a press on the video does not reach the battle";
   f.Frames(60);
   EXPECT_EQ(hero.hp, hero.maxHp);
-  EXPECT_EQ(f.world->time().timeScale, 1);
+  EXPECT_EQ(f.world->time().timeScale, 0) << "the battle stands still until the video is closed";
   EXPECT_TRUE(f.ads->Covering()) << "the video waits to be closed";
   Input& in = f.world->mutableInput();
   in.pointerScreen = f.Get<Image>("adClose").ScreenRect(in.viewSize)->Center();
@@ -485,6 +581,7 @@ TEST(InArenaWithRealVideos, TheReviveAndTheWeaponOfferPayAfterTheWholeVideo) {
   in.pressBegan = true;
   f.Frames(1);
   EXPECT_FALSE(f.ads->Covering());
+  EXPECT_EQ(f.world->time().timeScale, 1) << "the paid revive resumes the battle once the video is closed";
   EXPECT_EQ(f.Count("Reward RiviveHero"), 1);
 
   // The weapon offer of a fourth story battle, through a whole video.
@@ -500,6 +597,84 @@ TEST(InArenaWithRealVideos, TheReviveAndTheWeaponOfferPayAfterTheWholeVideo) {
   f.Frames(60);
   EXPECT_TRUE(f.Find("weaponHere(Clone)"));
   EXPECT_EQ(f.Count("Reward ReceiveGameWeapon"), 1);
+}
+
+// A full-screen ad stops the game's time while it is shown, as a phone pauses the game under
+// it, and gives back the scale it found; the interstitial that covers the next arena holds
+// that arena's countdown until it is closed.
+TEST(UnderAFullScreenAd, TheGameStandsStillAndTheNextArenasCountdownWaitsForTheClose) {
+  AdsSettings s = TestAdsSettings();
+  s.interstitialLength = 3;
+  s.videoLength = 4;
+  s.autoClose = false;
+  MenuWorld f(s);
+  f.ArmProfile("3");
+  f.profile->SetInt("firstStart", 1);
+  f.profile->SetInt("noads", 0);
+  f.MakeAds();
+  f.LoadScene("3");
+  auto fightOn = [&] { return f.Get("HERO").FindChild("_BodyMain")->GetComponent<Controll>()->startFight; };
+  f.Frames(60 * 4);
+  ASSERT_TRUE(fightOn());
+  auto send = [&](const char* message, MessageArg arg = {}) { f.world->SendMessage(f.Find("ADS"), message, arg); };
+
+  for (const float scale : {1.0f, 0.0f}) {  // a running battle, and one paused before the video
+    SCOPED_TRACE(scale);
+    f.world->time().timeScale = scale;
+    const double before = f.world->time().time;
+    send("ShowRewarded", std::string("somewhere"));
+    ASSERT_TRUE(f.ads->Covering());
+    f.Frames(60 * 2);
+    EXPECT_EQ(f.world->time().timeScale, 0);
+    EXPECT_EQ(f.world->time().time, before) << "no game time passes under the video";
+    f.ads->PressClose();
+    f.Frames(1);
+    EXPECT_FALSE(f.ads->Covering());
+    EXPECT_EQ(f.world->time().timeScale, scale) << "the scale it found";
+  }
+  f.world->time().timeScale = 1;
+
+  // NEXT LEVEL: the interstitial, then the next arena under it.
+  f.Get<ads_go>("ADS").gameTimer = 20;
+  send("ShowInterstitial");
+  ASSERT_TRUE(f.ads->Covering());
+  f.LoadScene("3");
+  f.Frames(60 * 5);
+  ASSERT_TRUE(f.ads->Covering()) << "an interstitial waits to be closed";
+  EXPECT_FALSE(fightOn()) << "no fight under the ad";
+  f.ads->PressClose();
+  f.Frames(1);
+  ASSERT_FALSE(f.ads->Covering());
+  EXPECT_EQ(f.world->time().timeScale, 1);
+  f.Frames(60 * 2);
+  EXPECT_FALSE(fightOn()) << "the countdown runs its whole length after the close";
+  f.Frames(60);
+  EXPECT_TRUE(fightOn());
+}
+
+// The countdown itself waits for the screen: an arena opened under a shown ad keeps its
+// opening for after the close even where nothing stops the game's time.
+TEST(UnderAFullScreenAd, AnArenasCountdownBeginsOnlyOnceNoAdCoversTheScreen) {
+  AdsSettings s = TestAdsSettings();
+  s.autoClose = false;
+  MenuWorld f(s);
+  f.ArmProfile("3");
+  f.profile->SetInt("firstStart", 1);
+  f.ads->Initialize(s.appId);
+  f.ads->CreateInterstitial(s.interstitialUnit);
+  f.ads->LoadInterstitial();
+  f.ads->Pump(*f.world, 0);
+  f.ads->ShowInterstitial();
+  ASSERT_TRUE(f.ads->Covering());
+  f.LoadScene("3");
+  auto fightOn = [&] { return f.Get("HERO").FindChild("_BodyMain")->GetComponent<Controll>()->startFight; };
+  f.Frames(60 * 4);
+  EXPECT_FALSE(fightOn());
+  f.ads->PressClose();
+  f.Frames(60 * 2);
+  EXPECT_FALSE(fightOn());
+  f.Frames(60);
+  EXPECT_TRUE(fightOn());
 }
 
 // The weapon offer comes in the 4th and the 8th story battle after a start of the app, and

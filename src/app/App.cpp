@@ -277,7 +277,8 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   // The menu writes a fresh profile's first values when it is created, and the loading screen
   // when it leads a fresh profile into its first battle; a run that starts straight in an arena
   // writes them first so that the arena has a weapon and a level.
-  if (!recording && first != "MainMenu" && first != kLoadingScene && WriteFirstStartValues(*profile_, services_.random))
+  if (!recording && first != "MainMenu" && first != kLoadingScene &&
+      WriteFirstStartValuesBeforeMenu(*profile_, services_.random))
     profile_->Commit();
   for (auto& [key, value] : options.profileInts) profile_->SetInt(key, value);
   if (recording) {

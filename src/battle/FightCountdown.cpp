@@ -2,6 +2,7 @@
 
 #include "battle/MainConfig.h"
 #include "platform/scene/World.h"
+#include "platform/services/Ads.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
@@ -14,6 +15,12 @@ void FightCountdown::Start() {
 }
 
 Routine FightCountdown::Run() {
+  // A full-screen ad over the new arena (the interstitial after a battle) holds the opening:
+  // the player sees all of it once the ad is closed.
+  while (AdsService* ads = GetWorld().services().ads) {
+    if (!ads->Covering()) break;
+    co_await WaitSeconds{0};
+  }
   if (delay > 0) co_await WaitSeconds{delay};
   for (size_t i = 0; i < texts.size(); ++i) {
     GameObject& shown = Label();

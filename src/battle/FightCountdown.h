@@ -1,6 +1,7 @@
 // The arena's opening: shows "3", "2", "1", "FIGHT!" (scene data) one after another and,
 // with the last, raises the battle manager's start flag. It counts game time, so an offer
-// that pauses the battle at the start holds the countdown too.
+// that pauses the battle at the start holds the countdown too; it begins only once no
+// full-screen ad covers the screen.
 #pragma once
 
 #include <string>

@@ -20,7 +20,7 @@ std::string LoadingLabel(float fill) {
 
 std::string Loading::Target() const {
   ProfileStore& p = GetWorld().profile();
-  return !firstRunScene.empty() && keys::firstStart.Get(p) == 0 ? firstRunScene : SceneName;
+  return !firstRunScene.empty() && FirstBattleDue(p) ? firstRunScene : SceneName;
 }
 
 void Loading::Fill(float fill) {
@@ -31,7 +31,7 @@ void Loading::Fill(float fill) {
 void Loading::Awake() {
   World& w = GetWorld();
   target_.value = Target();
-  if (target_.value != SceneName) WriteFirstStartValues(w.profile(), w.random());
+  if (target_.value != SceneName) WriteFirstStartValuesBeforeMenu(w.profile(), w.random());
 }
 
 void Loading::Start() {

@@ -1,7 +1,8 @@
 // The loading screen of the app start: a fill bar and its percentage for `timeToStartGame`
-// seconds, whatever the real loading takes, then the scene `SceneName`. A fresh profile (no
-// first start yet) is led to `firstRunScene` instead, its introductory battle, and gets its
-// first-start values then, since it meets the menu only later.
+// seconds, whatever the real loading takes, then the scene `SceneName`. A new player is led to
+// `firstRunScene` instead, his introductory battle, until he has played it once; a fresh
+// profile gets its first values then, since it meets the menu only later (whose first visit
+// still runs the menu's first start).
 #pragma once
 
 #include <string>

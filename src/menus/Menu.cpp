@@ -70,11 +70,11 @@ void Menu::Awake() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
   weapSelect = w.Require("weapSelect");
-  if (keys::firstStart.Get(p) != 0) {
+  if (!MenuFirstStartDue(p)) {
     w.Destroy(w.Require("tutorial_Hand"));
     return;
   }
-  WriteFirstStartValues(p, w.random(), [&] { AddWeaponItem(kFirstWeaponTemplate); });
+  WriteMenuFirstStart(p, w.random(), [&] { AddWeaponItem(kFirstWeaponTemplate); });
   if (ObjectRef week = w.Find("WeekReward")) w.Destroy(week);
   Report("f_first_start");
   w.Require("tutorial_Hand")->SetPosition({0, 0, 0});

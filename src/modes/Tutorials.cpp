@@ -4,6 +4,7 @@
 #include "platform/input/Joystick.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
+#include "profile/FirstStart.h"
 
 namespace tf {
 
@@ -270,7 +271,10 @@ void firstBattleOff::Update() {
   timer += w.time().deltaTime;
   if (timer > 0)
     if (auto* sprite = Object().GetComponent<SpriteRenderer>()) sprite->color = {0, 0, 0, std::min(timer, 1.0f)};
-  if (timer > 1) w.LoadScene(kAfterIntroduction);
+  if (timer > 1) {
+    FirstBattlePlayed(w.profile());  // the next start goes to the menu
+    w.LoadScene(kAfterIntroduction);
+  }
 }
 
 }  // namespace tf

@@ -11,6 +11,7 @@ namespace tf {
 
 namespace {
 constexpr int kNameNumberLow = 3111, kNameNumberEnd = 9878;  // "Player 3111" to "Player 9877"
+constexpr int kNewPlayerWeaponOfferCount = -2;
 }  // namespace
 
 bool WriteFirstStartValues(ProfileStore& store, Random& random) {
@@ -20,7 +21,7 @@ bool WriteFirstStartValues(ProfileStore& store, Random& random) {
 bool WriteFirstStartValues(ProfileStore& store, Random& random, const std::function<void()>& addFirstItem) {
   if (keys::firstStart.Get(store) != 0) return false;
   keys::noads.Set(store, 1);
-  keys::DoWeapRew.Set(store, -2);
+  keys::DoWeapRew.Set(store, kNewPlayerWeaponOfferCount);
   keys::MultiplayerMode.Set(store, "multiplayer1v1");
   keys::Name.Set(store, "Player " + std::to_string(random.rand(kNameNumberLow, kNameNumberEnd)));
   keys::gold.Set(store, 2000);
@@ -32,6 +33,31 @@ bool WriteFirstStartValues(ProfileStore& store, Random& random, const std::funct
   keys::firstStart.Set(store, 1);
   keys::rank.Set(store, 99);
   return true;
+}
+
+bool WriteFirstStartValuesBeforeMenu(ProfileStore& store, Random& random) {
+  if (!WriteFirstStartValues(store, random)) return false;
+  keys::firstMenuDue.Set(store, 1);
+  keys::firstBattleDue.Set(store, 1);
+  return true;
+}
+
+bool MenuFirstStartDue(const ProfileStore& store) {
+  return keys::firstStart.Get(store) == 0 || keys::firstMenuDue.Get(store) == 1;
+}
+
+void WriteMenuFirstStart(ProfileStore& store, Random& random, const std::function<void()>& addFirstItem) {
+  if (WriteFirstStartValues(store, random, addFirstItem)) return;
+  keys::DoWeapRew.Set(store, kNewPlayerWeaponOfferCount);
+  keys::firstMenuDue.Set(store, 0);
+}
+
+bool FirstBattleDue(const ProfileStore& store) {
+  return keys::firstStart.Get(store) == 0 || keys::firstBattleDue.Get(store) == 1;
+}
+
+void FirstBattlePlayed(ProfileStore& store) {
+  if (keys::firstBattleDue.Get(store) != 0) keys::firstBattleDue.Set(store, 0);
 }
 
 }  // namespace tf

@@ -52,6 +52,11 @@ using StringKey = BasicStringKey<std::string_view>;
 
 // --- first start and progress ---
 inline constexpr IntKey firstStart{"firstStart"};
+// 1 while a profile whose first values were written before it met the menu (its introductory
+// battle, a run started straight in an arena) still owes the menu's first start, and while its
+// introductory battle is still to be played.
+inline constexpr IntKey firstMenuDue{"firstMenuDue"};
+inline constexpr IntKey firstBattleDue{"firstBattleDue"};
 inline constexpr StringKey StoryLevel{"StoryLevel"};  // a decimal integer, see StoryLevelNumber
 inline constexpr StringKey MultiplayerMode{"MultiplayerMode"};
 inline constexpr IntKey wins{"wins"};

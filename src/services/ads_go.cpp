@@ -1,14 +1,18 @@
 #include "services/ads_go.h"
 
+#include <algorithm>
+
 #include "battle/Stats.h"
 #include "economy/GetResources.h"
 #include "platform/base/Log.h"
 #include "platform/base/Saturate.h"
+#include "platform/controls/Ui.h"
 #include "platform/scene/World.h"
 #include "platform/services/Ads.h"
 #include "platform/store/ProfileStore.h"
 #include "profile/Keys.h"
 #include "profile/WeaponCollector.h"
+#include "ui/Language.h"
 
 namespace tf {
 
@@ -21,6 +25,14 @@ constexpr int kWeaponSceneOffset = 5, kWeaponHighestBound = 24, kWeaponLowestBou
 constexpr Vec3 kFreeWeaponOffset{4.5f, 0, 0};
 // A daily offer's button is nudged off its rest place; seeing that, it pays (daily offers).
 constexpr float kOfferNudge = 1;
+// A placement pressed while no video is loaded says so on screen for a while, above the game
+// and below a shown ad, without taking presses.
+constexpr const char* kNoVideoNotice = "noVideoNotice";
+constexpr float kNoVideoNoticeSeconds = 2.5f;
+constexpr int kNoVideoNoticeOrder = 900;
+constexpr Vec2 kNoVideoNoticeSize{640, 72};
+constexpr float kNoVideoNoticeY = -120;
+constexpr float kNoVideoNoticeFont = 36;
 
 AnalyticsParams AdParams(const char* type, const std::string& placement, const char* result) {
   return {{"ad_type", std::string(type)}, {"placement", placement}, {"result", std::string(result)}};
@@ -35,11 +47,15 @@ void ads_go::Report(std::string name, AnalyticsParams params) {
   a.SendBuffered();
 }
 
+void ads_go::Awake() {
+  ProfileStore& p = GetWorld().profile();
+  if (keys::RateIts.Get(p) > kRatePromptCap) keys::RateIts.Set(p, kRatePromptCap);
+  keys::DoWeapRew.Set(p, 0);
+}
+
 void ads_go::Start() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
-  if (keys::RateIts.Get(p) > kRatePromptCap) keys::RateIts.Set(p, kRatePromptCap);
-  keys::DoWeapRew.Set(p, 0);
   w.DontDestroyOnLoad(Object().Ref());
   AdsService* ads = Service();
   if (!ads) {
@@ -66,7 +82,64 @@ void ads_go::OnDestroy() {
 void ads_go::Update() {
   World& w = GetWorld();
   gameTimer += w.time().deltaTime;
-  if (AdsService* ads = Service()) ads->Pump(w, w.time().unscaledDeltaTime);
+  const float real = w.time().unscaledDeltaTime;
+  KeepNoVideoNotice(real);
+  AdsService* ads = Service();
+  if (!ads) return;
+  if (rewardedRetryIn > 0 && (rewardedRetryIn -= real) <= 0) {
+    rewardedRetryIn = 0;
+    RequestRewarded();
+  }
+  ads->Pump(w, real);
+  HoldTimeUnderAd();
+}
+
+// The game stands still under a full-screen ad, as a phone pauses a game when an ad takes the
+// screen. A scale set while the ad is shown (a paid revive resumes the battle, a new scene
+// starts its battle) is the one given back when the ad closes; otherwise the scale it had.
+void ads_go::HoldTimeUnderAd() {
+  AdsService* ads = Service();
+  float& scale = GetWorld().time().timeScale;
+  if (ads && ads->Covering()) {
+    if (!pausedUnderAd) {
+      pausedUnderAd = true;
+      timeScaleUnderAd = scale;
+    } else if (scale != 0) {
+      timeScaleUnderAd = scale;
+    }
+    scale = 0;
+  } else if (pausedUnderAd) {
+    pausedUnderAd = false;
+    if (scale == 0) scale = timeScaleUnderAd;
+  }
+}
+
+void ads_go::ShowNoVideoNotice() {
+  World& w = GetWorld();
+  noVideoNoticeLeft = kNoVideoNoticeSeconds;
+  if (w.Find(kNoVideoNotice)) return;
+  ObjectRef notice = w.CreateObject(kNoVideoNotice);
+  notice->AddComponent<Canvas>().sortingOrder = kNoVideoNoticeOrder;
+  ObjectRef strip = w.CreateObject("noVideoNoticeStrip", notice);
+  strip->SetLocalPosition({0, kNoVideoNoticeY, 0});
+  Image& back = strip->AddComponent<Image>();
+  back.size = kNoVideoNoticeSize;
+  back.color = {0.1f, 0.1f, 0.15f, 0.85f};
+  back.catchesPresses = false;
+  ObjectRef label = w.CreateObject("noVideoNoticeText", strip);
+  Text& text = label->AddComponent<Text>();
+  text.size = kNoVideoNoticeSize;
+  text.fontSize = kNoVideoNoticeFont;
+  text.bold = true;
+  text.text = PlayerLanguage(w) == "ru" ? "нет доступного видео" : "no video available";
+}
+
+void ads_go::KeepNoVideoNotice(float realSeconds) {
+  if (noVideoNoticeLeft <= 0) return;
+  if ((noVideoNoticeLeft -= realSeconds) > 0) return;
+  noVideoNoticeLeft = 0;
+  World& w = GetWorld();
+  if (ObjectRef notice = w.Find(kNoVideoNotice)) w.Destroy(notice);
 }
 
 void ads_go::RequestBanner() {
@@ -107,6 +180,7 @@ void ads_go::ShowInterstitial() {
     gameTimer = 0;
     Report("video_ads_started", AdParams("interstitial", kInterstitialPlacement, "start"));
     ads->ShowInterstitial();
+    HoldTimeUnderAd();
     Report("video_ads_watch", AdParams("interstitial", kInterstitialPlacement, "watched"));
     RequestInterstitial();
   } else {
@@ -123,9 +197,12 @@ void ads_go::ShowRewarded(const std::string& placement) {
     available.emplace_back("result", std::string("success"));
     Report("video_ads_started", AdParams("rewarded", placement, "start"));
     ads->ShowRewarded();
+    HoldTimeUnderAd();
     RequestRewarded();
   } else {
+    // Nothing is paid, and the player is told why nothing happens.
     available.emplace_back("result", std::string("not_available"));
+    ShowNoVideoNotice();
   }
   Report("video_ads_available", std::move(available));
 }
@@ -134,6 +211,7 @@ void ads_go::OnRewardedEvent(AdEvent e) {
   switch (e) {
     case AdEvent::Loaded:
       LogLine("HandleRewardBasedVideoLoaded event received");
+      rewardedRetryDelay = 0;
       break;
     case AdEvent::Opening:
       LogLine("HandleRewardBasedVideoOpened event received");
@@ -142,6 +220,10 @@ void ads_go::OnRewardedEvent(AdEvent e) {
       LogLine("HandleRewardBasedVideoStarted event received");
       break;
     case AdEvent::FailedToLoad:
+      // Asked again later, after 5 s, then twice as long after each failure up to 2 min.
+      rewardedRetryDelay =
+          rewardedRetryDelay <= 0 ? kFirstRewardedRetry : std::min(rewardedRetryDelay * 2, kLongestRewardedRetry);
+      rewardedRetryIn = rewardedRetryDelay;
       break;
     case AdEvent::Rewarded: {
       // The watch is reported even when the grant cannot be paid in this scene.

@@ -24,7 +24,16 @@ class ads_go : public Component {
   std::string adUnitIdReward;
   float gameTimer = 0;      // game seconds since the last interstitial
   std::string paramReward;  // the placement of the last rewarded request
-  TF_COMPONENT(ads_go, showBanner, appId, adUnitIdBanner, adUnitIdInter, adUnitIdReward, gameTimer, paramReward)
+  // After a failed video load the dispatcher asks again, waiting longer after each failure
+  // (real seconds: a paused battle still gets its next video).
+  float rewardedRetryIn = 0;     // seconds to the next request; 0: none due
+  float rewardedRetryDelay = 0;  // the wait after the last failure; 0 once a video loaded
+  // While a full-screen ad is shown the game's time stands still; its scale comes back on close.
+  bool pausedUnderAd = false;
+  float timeScaleUnderAd = 1;
+  float noVideoNoticeLeft = 0;  // real seconds the "no video available" notice stays
+  TF_COMPONENT(ads_go, showBanner, appId, adUnitIdBanner, adUnitIdInter, adUnitIdReward, gameTimer, paramReward,
+               rewardedRetryIn, rewardedRetryDelay, pausedUnderAd, timeScaleUnderAd, noVideoNoticeLeft)
   static void Messages(auto& type) {
     type.Message("ShowInterstitial", &ads_go::ShowInterstitial)
         .Message("ShowRewarded", &ads_go::ShowRewarded)
@@ -32,6 +41,9 @@ class ads_go : public Component {
         .Message("HideBanner", &ads_go::HideBanner);
   }
 
+  // The app's start of the counts it keeps, as the dispatcher is made: before any scene's first
+  // start (a new player's count of the weapon offer is written after it).
+  void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -54,7 +66,14 @@ class ads_go : public Component {
   void Report(std::string name, AnalyticsParams params = {});
   void GrantGameWeapon();
   void SignalDailyOffer(const std::string& placement);
+  void HoldTimeUnderAd();
+  void ShowNoVideoNotice();
+  void KeepNoVideoNotice(float realSeconds);
 };
+
+// The waits between the requests after failed video loads: the first, and the longest the
+// doubling reaches.
+inline constexpr float kFirstRewardedRetry = 5, kLongestRewardedRetry = 120;
 
 // The bound b of the free weapon's index in story scene `sceneNumber`: the index is drawn
 // from b - 10 to b - 1.
