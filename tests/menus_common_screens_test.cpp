@@ -1,10 +1,12 @@
 // The screens' shared pieces: the loading screen, the back key with its quit question, the
 // game-over panel, the rate prompt and the small visual components.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "MenuFixture.h"
+#include "app/InputScript.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
 #include "menus/BackBtn.h"
@@ -212,24 +214,29 @@ TEST(GameOverPanel, TheReviveOfferKeepsItAwayAndTheRevivedHeroHasHisControls) {
 }
 
 // Nothing of a battle's panels goes with the player out of the battle: the end screen's
-// MENU and AGAIN, and the panel's own buttons, all leave the game-over panel behind.
+// MENU and AGAIN, and the panel's own buttons (pressed on screen), all leave the game-over
+// panel behind.
 TEST(GameOverPanel, NoSceneLoadKeepsIt) {
-  for (const char* button : {"b_exit", "b_restart", "BackToMenu", "RestartBtn"}) {
+  for (const char* button : {"b_exit", "b_restart", "b_overMenu", "b_overRestart"}) {
     SCOPED_TRACE(button);
     LateArena f;
     f.Get<Stats>("HERO").hp = 2;
     f.Frames(1);
     ASSERT_TRUE(f.GameOverShown());
     const std::string_view b = button;
-    if (b.starts_with("b_")) {
+    const bool endScreen = b == "b_exit" || b == "b_restart";
+    if (endScreen) {
       f.Get<MainConfig>("_MainConfig").Defeat();
       f.Frames(60 * 6);
       f.Tap(button);
     } else {
-      f.world->SendMessage(f.Find("OverPanel(Clone)"), button);
+      std::string error;
+      auto press = InputScript::Parse(fmt::format("1 tapobj {}\n", button), "test", error);
+      ASSERT_TRUE(press) << error;
+      press->Apply(*f.world, 1);
     }
     f.Frames(2);
-    EXPECT_EQ(f.world->ActiveSceneName(), b == "b_exit" || b == "BackToMenu" ? "MainMenu" : "18");
+    EXPECT_EQ(f.world->ActiveSceneName(), b == "b_exit" || b == "b_overMenu" ? "MainMenu" : "18");
     EXPECT_FALSE(f.GameOverShown());
     EXPECT_EQ(f.PanelCopies(), 0) << "nothing of it is left over the next scene";
   }

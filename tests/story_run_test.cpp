@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr float kDt = 1.0f / 60;
-constexpr int kStrongest = 30;    // place in the weapon catalogue
-constexpr int kFirstLevel = 3;    // levels 1 and 2 are the tutorials
+constexpr int kStrongest = 30;  // place in the weapon catalogue
+constexpr int kFirstLevel = 3;  // levels 1 and 2 are the tutorials
 constexpr int kLastLevel = 20;
 constexpr int kFirstLateLevel = 18;
 constexpr int kTapEvery = 15;  // frames between a player's taps on an end screen
@@ -185,7 +185,8 @@ TEST_F(StoryRun, EveryArenaInOrderEachBattleEndingOnceAndOneReviveInALateArena) 
               lastTap = frame;
               break;
             }
-      } else if (late && revives == 0 && heroStats && heroStats->hp > 0 && w.Find("Joystick") && m->players.size() > 1) {
+      } else if (late && revives == 0 && heroStats && heroStats->hp > 0 && w.Find("Joystick") &&
+                 m->players.size() > 1) {
         // The first late arena: the hero falls while his enemy is nearly beaten.
         GameObject* enemy = m->players[1] && m->players[1] != m->players[0] ? m->players[1]->ParentPtr() : nullptr;
         Stats* enemyStats = enemy ? enemy->GetComponent<Stats>() : nullptr;
