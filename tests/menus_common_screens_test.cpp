@@ -213,6 +213,24 @@ TEST(GameOverPanel, TheReviveOfferKeepsItAwayAndTheRevivedHeroHasHisControls) {
   }
 }
 
+// A hero healed back above 2 hp is on his feet again: the panel goes, his controls return,
+// and it does not come a second time in the battle.
+TEST(GameOverPanel, AHeroBackOnHisFeetHasHisControlsAgain) {
+  LateArena f;
+  Stats& hero = f.Get<Stats>("HERO");
+  hero.hp = 2;
+  f.Frames(1);
+  ASSERT_TRUE(f.GameOverShown());
+  ASSERT_FALSE(f.Find("Canvas"));
+  hero.hp = 60;
+  f.Frames(1);
+  EXPECT_FALSE(f.GameOverShown());
+  EXPECT_TRUE(f.Find("Canvas"));
+  hero.hp = 1;
+  f.Frames(1);
+  EXPECT_FALSE(f.GameOverShown()) << "once a battle";
+}
+
 // Nothing of a battle's panels goes with the player out of the battle: the end screen's
 // MENU and AGAIN, and the panel's own buttons (pressed on screen), all leave the game-over
 // panel behind.

@@ -185,23 +185,20 @@ void MyManager::Update() {
   World& w = GetWorld();
   ObjectRef hero = w.Find("HERO");
   const Stats* stats = hero ? hero->GetComponent<Stats>() : nullptr;
-  const bool offerWaits = ReviveOfferWaits(w);
-  BackBtn* back = BackBtn::Shared(w);
   if (!temp) {
-    if (shownHere_.value && back && back->GameOverShown() && (offerWaits || (stats && stats->hp > kGameOverHp))) {
-      back->CloseGameOver();
-      shownHere_.value = false;
-    }
+    if (!shownHere_.value || !(ReviveOfferWaits(w) || (stats && stats->hp > kGameOverHp))) return;
+    shownHere_.value = false;
+    if (BackBtn* back = BackBtn::Shared(w); back && back->GameOverShown()) back->CloseGameOver();
     return;
   }
-  if (!stats || stats->hp > kGameOverHp || offerWaits) return;
+  if (!stats || stats->hp > kGameOverHp || ReviveOfferWaits(w)) return;
   if (ObjectRef config = w.Find("_MainConfig"))
     if (auto* battle = config->GetComponent<MainConfig>(); battle && battle->Won()) return;
   temp = false;
   // A hit that fells the hero outright has already put the defeat screen up and hidden the
   // controls; the panel comes all the same.
   if (ObjectRef canvas = w.Find("Canvas")) canvas->SetActive(false);
-  if (back) {
+  if (BackBtn* back = BackBtn::Shared(w)) {
     back->ShowGameOver();
     shownHere_.value = true;
   }
