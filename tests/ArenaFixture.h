@@ -179,6 +179,13 @@ class Arena : public ::testing::Test {
       if (it->name == name) return &*it;
     return nullptr;
   }
+  // Events of that name reported so far (written or still waiting for the frame's commit).
+  int EventCount(std::string_view name) const {
+    int n = 0;
+    for (const auto& e : f.services.analytics.Pending()) n += e.name == name;
+    for (const auto& e : written_) n += e.name == name;
+    return n;
+  }
   Fixture f;
 
  private:

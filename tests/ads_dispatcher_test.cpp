@@ -11,9 +11,11 @@
 #include "battle/Controll.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
+#include "economy/GetResources.h"
 #include "platform/draw/Render.h"
 #include "platform/services/AppServices.h"
 #include "profile/WeaponCollector.h"
+#include "ui/TextLabel.h"
 
 namespace tf::test {
 namespace {
@@ -543,6 +545,75 @@ TEST_F(InArena, TheReviveVideoRevivesTheHeroAndResumesTheBattle) {
   EXPECT_EQ(f.world->time().timeScale, 1);
   EXPECT_FALSE(f.Find("reviveHero"));
   EXPECT_EQ(f.Count("Reward RiviveHero"), 1);
+  EXPECT_TRUE(f.Find("ButtonPause")) << "the offer is closed: the battle can be paused again";
+}
+
+// The end screen of a won story battle in arena "3": what the x3 video pays is what its
+// panel shows, and a video closed before its end leaves the button as it was.
+class EndScreen : public ::testing::Test {
+ protected:
+  explicit EndScreen(AdsSettings s = TestAdsSettings()) : f(s) {}
+  void WinAndWaitForThePanel() {
+    f.ArmProfile("3");
+    f.profile->SetInt("firstStart", 1);
+    f.MakeAds();
+    f.LoadScene("3");
+    f.Frames(2);
+    MainConfig& battle = f.Get<MainConfig>("_MainConfig");
+    battle.players[1]->ParentPtr()->GetComponent<Stats>()->DoDamage(100000, 0);
+    f.Frames(60 * 6);  // the reward panel slides in and shows its contents
+    ASSERT_TRUE(battle.gameEnd);
+    ASSERT_TRUE(f.Find("b_receive2"));
+  }
+  MenuWorld f;
+};
+
+TEST_F(EndScreen, TheTripledRewardShowsWhatWasPaid) {
+  WinAndWaitForThePanel();
+  GetResources& panel = f.Get<GetResources>("GetResourcesPlayMode");
+  const int gold = f.profile->GetInt("gold"), wood = f.profile->GetInt("wood");
+  ASSERT_GT(panel.goldGet, 0);
+  ASSERT_GT(panel.woodGet, 0);
+  EXPECT_EQ(LabelText(*panel.gold), std::to_string(panel.goldGet));
+  f.Tap("b_receive2");
+  f.Frames(2);
+  EXPECT_EQ(f.Count("Reward x3 GetResourcesPlayMode"), 1);
+  EXPECT_EQ(f.profile->GetInt("gold") - gold, 2 * panel.goldGet);
+  EXPECT_EQ(f.profile->GetInt("wood") - wood, 2 * panel.woodGet);
+  EXPECT_EQ(LabelText(*panel.gold), std::to_string(3 * panel.goldGet)) << "the panel shows the whole pay";
+  EXPECT_EQ(LabelText(*panel.wood), std::to_string(3 * panel.woodGet));
+}
+
+// Videos that play for a while and wait for the player's close.
+AdsSettings LongVideos() {
+  AdsSettings s = TestAdsSettings();
+  s.videoLength = 30;
+  s.autoClose = false;
+  return s;
+}
+class EndScreenLongVideo : public EndScreen {
+ protected:
+  EndScreenLongVideo() : EndScreen(LongVideos()) {}
+};
+
+TEST_F(EndScreenLongVideo, AClosedX3VideoLeavesItsButtonAsItWas) {
+  WinAndWaitForThePanel();
+  GameObject& button = f.Get("b_receive2");
+  const Vec3 scale = button.LocalScale();
+  ASSERT_NE(scale.x, scale.y) << "a wide button";
+  const std::string gold = LabelText(*f.Get<GetResources>("GetResourcesPlayMode").gold);
+  f.Tap("b_receive2");
+  ASSERT_TRUE(f.ads->Covering());
+  f.Frames(30);
+  f.ads->PressClose();
+  f.Frames(60);
+  EXPECT_FALSE(f.ads->Covering());
+  EXPECT_EQ(f.Count("Reward x3 GetResourcesPlayMode"), 0);
+  ASSERT_TRUE(f.Find("b_receive2")) << "unpaid: the offer stays";
+  EXPECT_FLOAT_EQ(button.LocalScale().x, scale.x);
+  EXPECT_FLOAT_EQ(button.LocalScale().y, scale.y) << "no taller than it was";
+  EXPECT_FLOAT_EQ(button.LocalScale().z, scale.z);
+  EXPECT_EQ(LabelText(*f.Get<GetResources>("GetResourcesPlayMode").gold), gold);
 }
 
 // With the videos of the game's own settings (seconds long, closed by the player), the offer

@@ -44,18 +44,7 @@ void Idle(World&, int64_t) {}
 void Charge(World& w, int64_t frame) { support::ChargeWeakest(w, frame); }
 
 // The same hero against whichever bot stands: survival's bots are not in the manager's list.
-void ChargeAnyBot(World& w, int64_t frame) {
-  ObjectRef manager = w.Find("_MainConfig");
-  if (!manager) return;
-  auto& players = manager->GetComponent<MainConfig>()->players;
-  const std::vector<ObjectRef> listed = players;
-  for (GameObject* o : w.AllObjects())
-    if (o->Name() == "_BodyMain" && o->ParentPtr() && o->ParentPtr()->Name() != "HERO" && o->ActiveInHierarchy() &&
-        std::find(players.begin(), players.end(), o->Ref()) == players.end())
-      players.push_back(o->Ref());
-  support::ChargeWeakest(w, frame);
-  players = listed;
-}
+void ChargeAnyBot(World& w, int64_t frame) { support::ChargeAnyBot(w, frame); }
 
 // The tutorials of story levels 1 and 2 first, as a player goes through them: up into the
 // marked area, a tap on each notice, and the drop and the pick-up they wait for; then `then`.

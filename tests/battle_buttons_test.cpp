@@ -210,10 +210,14 @@ TEST_F(Buttons, TheWeaponOffersButtonsCloseItAndResume) {
     Build(s);
     f.Frames(1);
     ASSERT_EQ(f.world->time().timeScale, 0);
+    EXPECT_FALSE(f.Find("ButtonPause"));
     Tap(button);
     EXPECT_EQ(f.world->time().timeScale, 1);
     f.Frames(1);
     EXPECT_FALSE(f.Find("weaponOffer"));
+    ASSERT_TRUE(f.Find("ButtonPause")) << "the pause control comes back with the battle";
+    PauseFromTheOverlay();
+    EXPECT_TRUE(Manager().Paused());
   }
 }
 

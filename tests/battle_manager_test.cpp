@@ -152,6 +152,89 @@ TEST_F(Arena, AStoryDefeatPaysTheDefeatRewardAndKeepsTheLevel) {
   EXPECT_EQ(StringParam(*LastEvent("level_finish"), "result"), "lose");
 }
 
+// After a story win the story goes on: the end screen has no replay of the arena just won
+// (it would count as the next level), only the way to the menu and to the next level. After
+// a defeat, and outside the story, the replay stays.
+TEST_F(Arena, OnlyAStoryWinTakesTheReplayOffItsEndScreen) {
+  struct Case {
+    const char* mode;
+    bool win;
+    const char* screen;
+    bool again;
+  };
+  const Case cases[] = {
+      {"StoryMode", true, "VictoryT(Clone)", false},
+      {"StoryMode", false, "DefeatT(Clone)", true},
+      {"multiplayerMode", true, "VictoryT(Clone)", true},
+      {"multiplayerMode", false, "DefeatT(Clone)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.win ? " won" : " lost"));
+    f.world = std::make_unique<World>(f.registry, f.services);
+    f.profile->SetString("StoryLevel", "4");
+    ArenaSetup s;
+    s.mode = c.mode;
+    Build(s);
+    f.Frames(1);
+    if (c.win)
+      Manager().deathNum = 1;
+    else
+      Manager().Defeat();
+    f.Frames(2);
+    GameObject& contents = At("Main Camera/" + std::string(c.screen) + "/GetResourcesPlayMode/contents");
+    EXPECT_EQ(static_cast<bool>(contents.FindChild("b_restart")), c.again) << "removed, not merely hidden";
+    EXPECT_TRUE(contents.FindChild("b_exit"));
+    EXPECT_TRUE(contents.FindChild("b_nextLevel"));
+  }
+}
+
+// Whichever end comes first is the battle's: a death after the victory (the hero burning on)
+// declares no defeat, pays no defeat reward and brings no revive offer; a kill after the
+// defeat (a bot burning out) wins nothing.
+TEST_F(Arena, ABattleEndsOnce) {
+  struct Case {
+    const char* mode;
+    bool winFirst;
+  };
+  for (const Case c : {Case{"multiplayerMode", true}, Case{"multiplayerMode", false}, Case{"StoryMode", true},
+                       Case{"StoryMode", false}}) {
+    SCOPED_TRACE(std::string(c.mode) + (c.winFirst ? ": won, then the hero dies" : ": lost, then the bot dies"));
+    f.world = std::make_unique<World>(f.registry, f.services);
+    f.profile->SetString("StoryLevel", "4");
+    f.profile->SetInt("wins", 0);
+    f.profile->SetInt("lose", 0);
+    f.profile->SetInt("gold", 0);
+    ArenaSetup s;
+    s.mode = c.mode;
+    s.enemyHp = 500;  // too strong for the revive offer while he stands
+    s.extraObjects = R"({"name": "reviveHero", "position": [0, -500], "components": [{"type": "rewardRevive"}]},)";
+    Build(s);
+    f.Frames(1);
+    const int finishes = EventCount("level_finish");
+    Stats& first = StatsOf(c.winFirst ? "E1" : "HERO");
+    Stats& second = StatsOf(c.winFirst ? "HERO" : "E1");
+    first.DoDamage(1000, 0);
+    f.Frames(2);
+    ASSERT_TRUE(Manager().gameEnd);
+    const int gold = f.profile->GetInt("gold");
+    second.DoDamage(1000, 0);
+    f.Frames(2);
+    EXPECT_EQ(EventCount("level_finish") - finishes, 1);
+    EXPECT_EQ(StringParam(*LastEvent("level_finish"), "result"), c.winFirst ? "win" : "lose");
+    EXPECT_EQ(static_cast<bool>(f.Find("VictoryT(Clone)")), c.winFirst);
+    EXPECT_EQ(static_cast<bool>(f.Find("DefeatT(Clone)")), !c.winFirst);
+    EXPECT_EQ(f.profile->GetInt("gold"), gold) << "no second reward";
+    EXPECT_FALSE(At("reviveHero").Parent() == f.world->MainCamera()) << "no offer after the end";
+    EXPECT_EQ(f.world->time().timeScale, 1);
+    if (std::string_view(c.mode) == "multiplayerMode") {
+      EXPECT_EQ(f.profile->GetInt("wins"), c.winFirst ? 1 : 0);
+      EXPECT_EQ(f.profile->GetInt("lose"), c.winFirst ? 0 : 1);
+    } else {
+      EXPECT_EQ(f.profile->GetString("StoryLevel"), c.winFirst ? "5" : "4");
+    }
+  }
+}
+
 // --- multiplayer ----------------------------------------------------------------------
 
 TEST_F(Arena, TheLadderStepStaysWithinZeroToFifteen) {
@@ -354,7 +437,33 @@ TEST_F(Arena, AfterTheEnemyInSlotOneDiesTheSlotShowsTheHero) {
   EXPECT_FALSE(Manager().players[2] == heroBody) << "living slots stay";
   StatsOf("HERO").hp = 30;
   Manager().Defeat();
-  EXPECT_EQ(IntParam(*LastEvent("level_finish"), "progress(enemyHPcurrent)"), 37) << "30 / 80 of the hero";
+  EXPECT_EQ(IntParam(*LastEvent("level_finish"), "progress(enemyHPcurrent)"), 0)
+      << "the enemy in slot 1 is gone; the hero's own 30 / 80 is no enemy's health";
+}
+
+// A win by a kill: the enemy's health at the end is none, also when the enemy in slot 1 fell
+// first and his slot has shown the hero since.
+TEST_F(Arena, AWinByAKillReportsTheEnemyAtNoHealth) {
+  for (const char* mode : {"StoryMode", "multiplayerMode"})
+    for (int enemies : {1, 3}) {
+      SCOPED_TRACE(std::string(mode) + ", enemies: " + std::to_string(enemies));
+      f.world = std::make_unique<World>(f.registry, f.services);
+      f.profile->SetString("StoryLevel", "4");
+      ArenaSetup s;
+      s.mode = mode;
+      s.enemies = enemies;
+      s.heroHp = 80;
+      Build(s);
+      f.Frames(1);
+      StatsOf("HERO").hp = 56;
+      for (int e = 1; e <= enemies; ++e) {
+        StatsOf(("E" + std::to_string(e)).c_str()).DoDamage(500, 0);
+        f.Frames(2);
+      }
+      ASSERT_TRUE(Manager().gameEnd);
+      EXPECT_EQ(StringParam(*LastEvent("level_finish"), "result"), "win");
+      EXPECT_EQ(IntParam(*LastEvent("level_finish"), "progress(enemyHPcurrent)"), 0) << "not the hero's 70";
+    }
 }
 
 // --- start and pause ------------------------------------------------------------------

@@ -1,10 +1,12 @@
 // The screens' shared pieces: the loading screen, the back key with its quit question, the
 // game-over panel, the rate prompt and the small visual components.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "MenuFixture.h"
+#include "app/InputScript.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
 #include "menus/BackBtn.h"
@@ -157,6 +159,105 @@ TEST(GameOverPanel, ShowsOnceInTheLateStoryAtTwoHitPoints) {
   f.Get<Stats>("HERO").hp = 0;
   f.Frames(1);
   EXPECT_TRUE(World::RequireOn<BackBtn>(*f.back).GameOverShown());
+}
+
+// A late story arena at level 18 whose enemy is weak enough for the revive offer.
+class LateArena : public BackKeyWorld {
+ public:
+  LateArena() {
+    ArmProfile("18");
+    MakeAds();
+    LoadScene("18");
+    for (int i = 0; i < 60 * 6 && !Find("Joystick"); ++i) Frames(1);  // the countdown to the fight
+    EXPECT_TRUE(Find("Joystick"));
+    Enemy().hp = 10;  // below 18 * 2 + 15
+  }
+  Stats& Enemy() { return *Get<MainConfig>("_MainConfig").players[1]->ParentPtr()->GetComponent<Stats>(); }
+  bool GameOverShown() { return World::RequireOn<BackBtn>(*back).GameOverShown(); }
+  int PanelCopies() {
+    int n = 0;
+    for (GameObject* o : world->AllObjects()) n += o->Name() == "OverPanel(Clone)";
+    return n;
+  }
+};
+
+// While the hero waits at 0 hp for his answer to the revive offer he is not beaten: no
+// game-over panel, no defeat; revived, he fights on with the controls he had, the pause
+// control too. A panel shown at 2 hp before the fatal hit goes when the offer comes.
+TEST(GameOverPanel, TheReviveOfferKeepsItAwayAndTheRevivedHeroHasHisControls) {
+  for (bool atTwoFirst : {false, true}) {
+    SCOPED_TRACE(atTwoFirst ? "the panel was up at 2 hp" : "felled from full health");
+    LateArena f;
+    Stats& hero = f.Get<Stats>("HERO");
+    if (atTwoFirst) {
+      hero.hp = 2;
+      f.Frames(1);
+      ASSERT_TRUE(f.GameOverShown());
+    }
+    hero.DoDamage(10000, 0);
+    f.Frames(3);
+    ASSERT_TRUE(f.Get("reviveHero").Parent() == f.world->MainCamera()) << "the offer waits";
+    EXPECT_FALSE(f.GameOverShown());
+    EXPECT_EQ(f.PanelCopies(), 0);
+    EXPECT_FALSE(f.Get<MainConfig>("_MainConfig").gameEnd);
+    EXPECT_FALSE(f.Find("DefeatScreen(Clone)"));
+    f.Tap("b_receiveRevive");
+    f.Frames(3);
+    EXPECT_EQ(hero.hp, hero.maxHp);
+    EXPECT_EQ(f.world->time().timeScale, 1);
+    f.Frames(60);
+    EXPECT_FALSE(f.GameOverShown());
+    EXPECT_TRUE(f.Find("Canvas")) << "the battle controls";
+    EXPECT_TRUE(f.Find("Joystick"));
+    EXPECT_TRUE(f.Find("ButtonPause"));
+  }
+}
+
+// A hero healed back above 2 hp is on his feet again: the panel goes, his controls return,
+// and it does not come a second time in the battle.
+TEST(GameOverPanel, AHeroBackOnHisFeetHasHisControlsAgain) {
+  LateArena f;
+  Stats& hero = f.Get<Stats>("HERO");
+  hero.hp = 2;
+  f.Frames(1);
+  ASSERT_TRUE(f.GameOverShown());
+  ASSERT_FALSE(f.Find("Canvas"));
+  hero.hp = 60;
+  f.Frames(1);
+  EXPECT_FALSE(f.GameOverShown());
+  EXPECT_TRUE(f.Find("Canvas"));
+  hero.hp = 1;
+  f.Frames(1);
+  EXPECT_FALSE(f.GameOverShown()) << "once a battle";
+}
+
+// Nothing of a battle's panels goes with the player out of the battle: the end screen's
+// MENU and AGAIN, and the panel's own buttons (pressed on screen), all leave the game-over
+// panel behind.
+TEST(GameOverPanel, NoSceneLoadKeepsIt) {
+  for (const char* button : {"b_exit", "b_restart", "b_overMenu", "b_overRestart"}) {
+    SCOPED_TRACE(button);
+    LateArena f;
+    f.Get<Stats>("HERO").hp = 2;
+    f.Frames(1);
+    ASSERT_TRUE(f.GameOverShown());
+    const std::string_view b = button;
+    const bool endScreen = b == "b_exit" || b == "b_restart";
+    if (endScreen) {
+      f.Get<MainConfig>("_MainConfig").Defeat();
+      f.Frames(60 * 6);
+      f.Tap(button);
+    } else {
+      std::string error;
+      auto press = InputScript::Parse(fmt::format("1 tapobj {}\n", button), "test", error);
+      ASSERT_TRUE(press) << error;
+      press->Apply(*f.world, 1);
+    }
+    f.Frames(2);
+    EXPECT_EQ(f.world->ActiveSceneName(), b == "b_exit" || b == "b_overMenu" ? "MainMenu" : "18");
+    EXPECT_FALSE(f.GameOverShown());
+    EXPECT_EQ(f.PanelCopies(), 0) << "nothing of it is left over the next scene";
+  }
 }
 
 // The fifth opening of the menu brings the prompt; at every start the counter is lowered to 3,

@@ -24,6 +24,17 @@ constexpr int kFirstAdsStoryLevel = 2;                   // survival turns ads o
 constexpr char kAdsStoryLevel[] = "3";                   // the story level that turns ads on
 constexpr Vec3 kPauseMenuParked{0, 999, 0};
 constexpr int kWinPanel = 1, kLossPanel = 2;  // MultiplayerModeRes arguments
+constexpr std::string_view kRestartButton = "b_restart";
+
+// The first object of that name in the tree under `root`, shown or not.
+ObjectRef FindInTree(const GameObject& root, std::string_view name) {
+  for (const ObjectRef& child : root.Children()) {
+    if (!child) continue;
+    if (child->Name() == name) return child;
+    if (ObjectRef found = FindInTree(*child, name)) return found;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -51,10 +62,11 @@ AnalyticsParams MainConfig::FinishParams(std::string_view result) const {
   AnalyticsParams p = LevelParams();
   p.emplace_back("result", std::string(result));
   p.emplace_back("time", static_cast<int>(levelTime));
-  // The fighter in slot 1 (after the slot repair, the hero once the enemy is gone). A battle
-  // without such a fighter reports 0 rather than leaving the battle without its end.
+  // The health of the enemy in slot 1: 0 once he is gone (the slot repair then points the
+  // slot at the hero, whose own health is no enemy's). A battle without such a fighter reports
+  // 0 rather than leaving the battle without its end.
   int progress = 0;
-  if (players.size() > 1)
+  if (players.size() > 1 && players[1] != players[0])
     if (GameObject* body = players[1].Get())
       if (GameObject* root = body->ParentPtr())
         if (auto* s = root->GetComponent<Stats>(); s && s->maxHp != 0)
@@ -242,10 +254,13 @@ GetResources& MainConfig::RewardPanel(ObjectRef screen) const {
 }
 
 void MainConfig::Victory() {
+  // A kill after the hero's defeat (a bot burning out) wins nothing.
+  if (gameEnd) return;
   World& w = GetWorld();
   ProfileStore& p = w.profile();
   Report("level_finish", FinishParams("win"));
   gameEnd = true;
+  won_.value = true;
   if (GameObject* c = Canvas.Get()) c->SetActive(false);
 
   ObjectRef screen;
@@ -268,6 +283,9 @@ void MainConfig::Victory() {
   if (StoryMode) {
     keys::StoryLevel.Set(p, std::to_string(SaturatingAdd(keys::StoryLevelNumber(p), 1)));
     RewardPanel(screen).StoryModeRes();
+    // The story goes on from the arena just won: its replay would count as the next level
+    // and skip that level's arena and chest.
+    if (ObjectRef again = FindInTree(*screen, kRestartButton)) w.Destroy(again);
   }
   if (multiplayerMode) {
     keys::wins.Add(p, 1);
@@ -278,6 +296,8 @@ void MainConfig::Victory() {
 }
 
 void MainConfig::Defeat() {
+  // The hero dying after the victory (burning lasts) loses nothing.
+  if (gameEnd) return;
   World& w = GetWorld();
   ProfileStore& p = w.profile();
   Report("level_finish", FinishParams("lose"));

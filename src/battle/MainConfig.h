@@ -42,6 +42,7 @@ class MainConfig : public Component {
         .Message("Defeat", &MainConfig::Defeat);
   }
 
+  // A battle ends once: whichever of the two comes first ends it; the other does nothing after.
   void Victory();
   void Defeat();
   void StartFight();
@@ -50,6 +51,8 @@ class MainConfig : public Component {
   void PauseEnd();
   // The pause panel is under the camera.
   bool Paused() const;
+  // The battle has ended in a victory.
+  bool Won() const { return won_.value; }
 
   void Awake() override;
   void Start() override;
@@ -68,6 +71,7 @@ class MainConfig : public Component {
   ObjectRef ShowScreen(ObjectRef screenTemplate);
   GetResources& RewardPanel(ObjectRef screen) const;
   void SendToAds(std::string_view message, MessageArg arg = {});
+  Transient<bool> won_;
 };
 
 }  // namespace tf

@@ -81,7 +81,8 @@ void Stats::DoDamage(float d, float stunCoef) {
     }
     const bool hero = Object().Name() == kHeroName;
     bool offer = false;
-    if (hero && Manager(world).StoryMode && !revived && chanceRev == 0) {
+    // A battle that has ended makes no offer: the hero's death after his victory ends nothing.
+    if (hero && Manager(world).StoryMode && !Manager(world).gameEnd && !revived && chanceRev == 0) {
       chanceRev = 1;
       const int level = keys::StoryLevelNumber(world.profile());
       ObjectRef enemy = Slot(Manager(world), 1);

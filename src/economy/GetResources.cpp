@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "platform/base/Errors.h"
 #include "platform/base/Saturate.h"
@@ -118,6 +119,17 @@ void GetResources::SetResource() {
   SavePref(powder, powderGet, keys::powder.Name());
   SavePref(lava, lavaGet, keys::lava.Name());
   SavePref(diamond, diamondGet, keys::diamond.Name());
+}
+
+void GetResources::PayAgain(int more) {
+  for (int i = 0; i < more; ++i) SetResource();
+  const std::pair<const ObjectRef*, int> paid[] = {
+      {&gold, goldGet},           {&gem, gemGet},       {&fire, fireGet},     {&star, starGet},      {&sun, sunGet},
+      {&lightning, lightningGet}, {&water, waterGet},   {&scroll, scrollGet}, {&wood, woodGet},      {&iron, ironGet},
+      {&rock, rockGet},           {&powder, powderGet}, {&lava, lavaGet},     {&diamond, diamondGet}};
+  for (const auto& [label, amount] : paid)
+    if (GameObject* l = label->Get(); l && amount >= 1)
+      SetLabelText(*l, std::to_string(Held(static_cast<double>(amount) * (static_cast<double>(more) + 1))));
 }
 
 void GetResources::SavePref(ObjectRef textGo, int num, std::string_view prefName) {

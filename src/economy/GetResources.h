@@ -46,6 +46,9 @@ class GetResources : public Component {
 
   // Grants.
   void SetResource();
+  // The rewarded-video multiplier: the amounts of the draw granted `more` times again, and
+  // each granted label shows all that was paid for the draw (the first grant and these).
+  void PayAgain(int more);
   void SavePref(ObjectRef textGo, int num, std::string_view prefName);  // adds to that integer key
 
   // Draws (set amounts, grant nothing).

@@ -6,10 +6,12 @@
 #include "battle/Stats.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Log.h"
+#include "platform/controls/Ui.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
 #include "platform/services/AppServices.h"
+#include "services/rewardRevive.h"
 
 namespace tf {
 
@@ -64,10 +66,7 @@ void BackBtn::OnBack() {
   World& w = GetWorld();
   if (Asking()) return;  // the question stays: a second quick press quits
   if (GameOverShown()) {
-    Remove(w, overShown_);
-    // The battle controls the panel hid come back.
-    for (GameObject* o : w.AllObjects())
-      if (o->Name() == "Canvas" && !o->ActiveSelf() && o->GetComponentByTypeName("Canvas")) o->SetActive(true);
+    CloseGameOver();
     return;
   }
   if (ObjectRef config = w.Find("_MainConfig"))
@@ -99,8 +98,27 @@ void BackBtn::AskToQuit() {
 }
 
 void BackBtn::ShowGameOver() {
-  if (!GameOverShown()) overShown_.value = ShowPanel(OverPanel);
+  World& w = GetWorld();
+  if (!GameOverShown()) {
+    ObjectRef panel = w.Instantiate(OverPanel);
+    auto& overlay = panel->AddComponent<Canvas>();
+    if (const auto* own = Object().GetComponent<Canvas>()) {
+      overlay.referenceResolution = own->referenceResolution;
+      overlay.sortingOrder = own->sortingOrder;
+      overlay.overReservedStrip = own->overReservedStrip;
+    }
+    panel->SetLocalPosition({0, 0, 0});
+    panel->SetActive(true);
+    overShown_.value = panel;
+  }
   if (auto* sound = overShown_.value->GetComponent<AudioSource>()) sound->Play();
+}
+
+void BackBtn::CloseGameOver() {
+  World& w = GetWorld();
+  Remove(w, overShown_);
+  for (GameObject* o : w.AllObjects())
+    if (o->Name() == "Canvas" && !o->ActiveSelf() && o->GetComponentByTypeName("Canvas")) o->SetActive(true);
 }
 
 void BackBtn::HidePanels() {
@@ -165,15 +183,25 @@ void MyManager::Start() {
 void MyManager::Update() {
   if (SceneNo < kFirstWatched || SceneNo > kLastWatched) return;
   World& w = GetWorld();
-  if (!temp) return;
   ObjectRef hero = w.Find("HERO");
   const Stats* stats = hero ? hero->GetComponent<Stats>() : nullptr;
-  if (!stats || stats->hp > kGameOverHp) return;
+  if (!temp) {
+    if (!shownHere_.value || !(ReviveOfferWaits(w) || (stats && stats->hp > kGameOverHp))) return;
+    shownHere_.value = false;
+    if (BackBtn* back = BackBtn::Shared(w); back && back->GameOverShown()) back->CloseGameOver();
+    return;
+  }
+  if (!stats || stats->hp > kGameOverHp || ReviveOfferWaits(w)) return;
+  if (ObjectRef config = w.Find("_MainConfig"))
+    if (auto* battle = config->GetComponent<MainConfig>(); battle && battle->Won()) return;
   temp = false;
   // A hit that fells the hero outright has already put the defeat screen up and hidden the
   // controls; the panel comes all the same.
   if (ObjectRef canvas = w.Find("Canvas")) canvas->SetActive(false);
-  if (BackBtn* back = BackBtn::Shared(w)) back->ShowGameOver();
+  if (BackBtn* back = BackBtn::Shared(w)) {
+    back->ShowGameOver();
+    shownHere_.value = true;
+  }
 }
 
 void MyManager::BackToMenu() {

@@ -41,12 +41,15 @@ class BackBtn : public Component {
   // The first back-key handler of the run, or none.
   static BackBtn* Shared(World& world);
 
-  // The panels are copies of their templates on the handler's overlay while they are shown
-  // (none otherwise: a recording of a battle keeps the kept objects' fields, and these would
-  // only weigh it down).
+  // The panels are copies of their templates while they are shown (none otherwise: a
+  // recording of a battle keeps the kept objects' fields, and these would only weigh it down).
+  // The quit question is on the handler's overlay; the game-over panel belongs to its battle's
+  // scene, on an overlay of its own as high as the handler's, so no scene load keeps it.
   bool Asking() const { return static_cast<bool>(quitShown_.value); }
   bool GameOverShown() const { return static_cast<bool>(overShown_.value); }
   void ShowGameOver();
+  // The game-over panel goes and the battle controls it hid come back.
+  void CloseGameOver();
 
  private:
   void OnBack();
@@ -82,6 +85,9 @@ class MyManager : public Component {
  public:
   int SceneNo = 0;
   bool temp = true;  // the game-over panel has not been shown yet
+  // Not while the revive offer waits for the hero's answer, nor after a won battle; the panel
+  // goes again when the offer comes or the hero is back on his feet (revived or healed above
+  // the game-over hp), and the controls come back with him.
   TF_COMPONENT(MyManager, SceneNo, temp)
   static void Messages(auto& type) {
     type.Message("BackToMenu", &MyManager::BackToMenu)
@@ -99,6 +105,9 @@ class MyManager : public Component {
   void PauseGame();
   void Start() override;
   void Update() override;
+
+ private:
+  Transient<bool> shownHere_;  // the panel up now is the one this watcher showed
 };
 
 }  // namespace tf

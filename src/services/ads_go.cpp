@@ -244,9 +244,7 @@ void ads_go::OnRewardedEvent(AdEvent e) {
 void ads_go::PayPlacement(const std::string& p) {
   World& w = GetWorld();
   if (p == "GetResourcesPlayMode") {
-    GetResources& panel = w.Require<GetResources>("GetResourcesPlayMode");
-    panel.SetResource();
-    panel.SetResource();
+    w.Require<GetResources>("GetResourcesPlayMode").PayAgain(2);
     w.Destroy(w.Require("b_receive2"));
     Report("Reward x3 GetResourcesPlayMode");
   } else if (p == "DailyReward") {

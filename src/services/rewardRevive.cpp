@@ -7,7 +7,16 @@ namespace tf {
 
 void rewardRevive::DoScript() {
   TakeTheView(Object());
-  PauseUnderOffer(GetWorld());
+  pauseHidden_.value = PauseUnderOffer(GetWorld());
+  waiting_.value = true;
+}
+
+void rewardRevive::OnDestroy() { ShowPauseAgain(pauseHidden_.value); }
+
+bool ReviveOfferWaits(const World& world) {
+  const GameObject* offer = world.Find("reviveHero").Get();
+  const auto* revive = offer ? offer->GetComponent<rewardRevive>() : nullptr;
+  return revive && revive->Waiting() && !offer->BeingRemoved();
 }
 
 }  // namespace tf

@@ -17,10 +17,15 @@ void TakeTheView(GameObject& offer) {
   offer.SetLocalPosition({0, 0, 0});
 }
 
-void PauseUnderOffer(World& w) {
+ObjectRef PauseUnderOffer(World& w) {
   w.time().timeScale = 0;
-  // The pause control would resume the battle under the offer.
-  if (ObjectRef pause = w.Find("ButtonPause")) w.Destroy(pause);
+  ObjectRef pause = w.Find("ButtonPause");
+  if (pause) pause->SetActive(false);
+  return pause;
+}
+
+void ShowPauseAgain(const ObjectRef& pause) {
+  if (GameObject* p = pause.Get(); p && !p->BeingRemoved()) p->SetActive(true);
 }
 
 void rewardWeaponInGame::Start() {
@@ -31,11 +36,13 @@ void rewardWeaponInGame::Start() {
     if (count > kBattlesBetweenOffers) {
       TakeTheView(Object());
       keys::DoWeapRew.Set(p, 0);
-      PauseUnderOffer(w);
+      pauseHidden_.value = PauseUnderOffer(w);
       return;
     }
   }
   w.Destroy(Object().Ref());
 }
+
+void rewardWeaponInGame::OnDestroy() { ShowPauseAgain(pauseHidden_.value); }
 
 }  // namespace tf

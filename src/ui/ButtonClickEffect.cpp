@@ -13,8 +13,17 @@ constexpr float kPopSpeed = 1.5f;
 void ButtonClickEffect::Start() {
   GameObject& o = Object();
   start_x = o.LocalScale().x;
+  startScale_.value = o.LocalScale();
   o.SetLocalScale(o.LocalScale() * kPressedScale);
   speed = kPopSpeed;
+}
+
+void ButtonClickEffect::SetScaleX(float x) {
+  const Vec3 start = startScale_.value;
+  if (start_x == 0 || start.x != start_x)
+    Object().SetLocalScale({x, x, x});
+  else
+    Object().SetLocalScale(start * (x / start_x));
 }
 
 void ButtonClickEffect::Update() {
@@ -24,16 +33,15 @@ void ButtonClickEffect::Update() {
   float s = o.LocalScale().x;
   float d = dt * speed;
   if (step == 0) {
-    o.SetLocalScale({s + d, s + d, s + d});
+    SetScaleX(s + d);
     if (o.LocalScale().x > start_x * kOvershoot) {
-      float top = start_x * kOvershoot;
-      o.SetLocalScale({top, top, top});
+      SetScaleX(start_x * kOvershoot);
       step = 1;
     }
   } else if (step == 1) {
-    o.SetLocalScale({s - d, s - d, s - d});
+    SetScaleX(s - d);
     if (o.LocalScale().x < start_x) {
-      o.SetLocalScale({start_x, start_x, start_x});
+      SetScaleX(start_x);
       GetWorld().Destroy(*this);
     }
   }

@@ -1,5 +1,6 @@
 // The pop of a tapped control: it shrinks to 0.8 of its size, grows to 1.1 times, settles
-// back and removes itself. Added at run time to the tapped object.
+// back and removes itself. Added at run time to the tapped object. The pop follows the x of
+// the scale and keeps the control's proportions, so a wide button ends as it began.
 #pragma once
 
 #include "platform/scene/Component.h"
@@ -16,6 +17,11 @@ class ButtonClickEffect : public Component {
 
   void Start() override;
   void Update() override;
+
+ private:
+  // The scale with x at `x`, in the proportions the control had before the pop.
+  void SetScaleX(float x);
+  Transient<Vec3> startScale_;
 };
 
 }  // namespace tf

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
@@ -45,6 +46,21 @@ inline void ChargeWeakest(World& w, int64_t frame, ChargeStyle style = {}) {
   Vec2 dir = best > 4 ? to : side * 0.9f + to * 0.3f;
   horizontal = std::clamp(dir.x, -1.0f, 1.0f);
   vertical = std::clamp(dir.y, -1.0f, 1.0f);
+}
+
+// The same hero against whichever bot stands, also those not in the manager's list (survival's
+// bots, and an arena's later enemies that come one after another).
+inline void ChargeAnyBot(World& w, int64_t frame, ChargeStyle style = {}) {
+  ObjectRef manager = w.Find("_MainConfig");
+  if (!manager) return;
+  auto& players = manager->GetComponent<MainConfig>()->players;
+  const std::vector<ObjectRef> listed = players;
+  for (GameObject* o : w.AllObjects())
+    if (o->Name() == "_BodyMain" && o->ParentPtr() && o->ParentPtr()->Name() != "HERO" && o->ActiveInHierarchy() &&
+        std::find(players.begin(), players.end(), o->Ref()) == players.end())
+      players.push_back(o->Ref());
+  ChargeWeakest(w, frame, style);
+  players = listed;
 }
 
 }  // namespace tf::support
