@@ -190,6 +190,11 @@ class World {
     Component* const* component = components_.Find(index, generation);
     return component ? *component : nullptr;
   }
+  // The generation a component slot has now (0 for one never handed out).
+  uint32_t ComponentGeneration(uint32_t index) const {
+    const auto& slots = components_.Slots();
+    return index != 0 && index < slots.size() ? slots[index].generation : 0;
+  }
   // A staged object: built but not live (no engine or game calls) until Commit.
   ObjectRef CreateStaged(std::string name, ObjectRef parent, bool asTemplate);
   Component& AddStagedComponent(GameObject& object, std::unique_ptr<Component> c);
