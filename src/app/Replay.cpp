@@ -609,7 +609,18 @@ std::optional<Recording> LoadRecording(const fs::path& path, std::string& error)
   return DecodeRecording(ss.str(), path.string(), error);
 }
 
+bool CanWriteRecording(const fs::path& path, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error = fmt::format("cannot record to {}: it is a folder; give the recording a file name (such as {})",
+                        path.string(), (path / "battle.tfreplay").string());
+    return false;
+  }
+  return true;
+}
+
 bool SaveRecording(const Recording& r, const fs::path& path, std::string& error) {
+  if (!CanWriteRecording(path, error)) return false;
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   fs::path temp = path;
@@ -627,6 +638,7 @@ bool SaveRecording(const Recording& r, const fs::path& path, std::string& error)
   fs::rename(temp, path, ec);
   if (ec) {
     error = fmt::format("cannot write the recording to {} ({})", path.string(), ec.message());
+    fs::remove(temp, ec);
     return false;
   }
   return true;
@@ -747,6 +759,7 @@ void BattleRecorder::End(World& world, const std::string& dump, bool leftScene) 
   std::string error;
   if (!SaveRecording(current_, path, error)) {
     LogLine(error);
+    failed_ = true;
     return;
   }
   written_.push_back(path);
