@@ -16,6 +16,7 @@
 #include "Fixture.h"
 #include "app/Replay.h"
 #include "app/ReplayWindow.h"
+#include "platform/services/Notifications.h"
 #include "support/RunExe.h"
 
 namespace tf {
@@ -167,6 +168,58 @@ TEST_F(Replays, ARecordingBringsItsOwnInputSoScriptsAndSeedsAreWrongArguments) {
     ExeRun r = Exe("--headless --replay battle.tfreplay " + std::string(extra));
     EXPECT_EQ(r.status, 2) << extra << "\n" << r.output;
     EXPECT_NE(r.output.find("cannot be given with it"), std::string::npos) << extra << "\n" << r.output;
+  }
+}
+
+// A battle recorded as a window records it: the reminders pumped before each frame and the
+// frame times kept to whole ticks. A reminder falls due two seconds in, and its banner shows
+// over the battle; the playback, headless (no reminders at all) or in a window (reminders pumped
+// on its copy of the profile), reaches the recorded end.
+TEST(WindowRecording, ABattleWithAReminderBannerOverItReplaysToItsRecordedEnd) {
+  auto frameTime = [](int i) { return QuantiseFrameTime(1 / 60.0f + 0.0013f * static_cast<float>(i % 3)); };
+  Recording rec;
+  {
+    support::GameWorld g(5);
+    g.ArmProfile();
+    LocalNotifications reminders(*g.profile);
+    g.services.notifications = &reminders;
+    Notification n;
+    n.title = "FREE CHEST!";
+    n.text = "Open it now";
+    n.fireTime = g.services.clock.Now().AddSeconds(2);
+    reminders.Send(n, "channel_id");
+    BattleRecorder recorder({}, {}, "data", std::nullopt);
+    recorder.Attach(*g.world);
+    ASSERT_EQ(g.LoadScene("TrainingRoom"), std::vector<std::string>{});
+    for (int i = 0; i < 300; ++i) {
+      reminders.Pump(*g.world, g.services.clock.Now(), frameTime(i));
+      recorder.Frame(*g.world, frameTime(i));
+      g.world->Frame(frameTime(i));
+      recorder.AfterFrame(*g.world);
+    }
+    ASSERT_EQ(reminders.ShownSoFar().size(), 1u);
+    ASSERT_TRUE(reminders.BannerShowing()) << "the banner is over the battle when it ends";
+    recorder.Finish(*g.world);
+    rec = recorder.Current();
+  }
+  ASSERT_TRUE(rec.hasEnd);
+  for (bool window : {false, true}) {
+    SCOPED_TRACE(window ? "played in a window" : "played headless");
+    support::GameWorld g(99);
+    g.profile = ProfileFromRecording(rec);
+    g.services.profile = g.profile.get();
+    LocalNotifications reminders(*g.profile);
+    g.services.notifications = &reminders;
+    g.NewWorld();
+    ReplayPlayer player(rec);
+    player.SetUp(*g.world);
+    ASSERT_EQ(g.LoadScene(rec.scene), std::vector<std::string>{});
+    while (!player.Done()) {
+      if (window) reminders.Pump(*g.world, g.services.clock.Now(), g.world->time().unscaledDeltaTime);
+      player.Step(*g.world);
+    }
+    std::string how;
+    EXPECT_TRUE(player.Matches(*g.world, how)) << how;
   }
 }
 

@@ -343,7 +343,7 @@ class KeptReader final : public FieldVisitor {
 bool UnderKeptRoot(const GameObject& o) {
   const GameObject* root = &o;
   while (root->ParentPtr()) root = root->ParentPtr();
-  return root->KeptOnLoad();
+  return root->KeptOnLoad() && !root->Overlay();
 }
 
 // Each component's fields under "path|type#n|", and whether it had its first frame.

@@ -386,6 +386,20 @@ void World::DontDestroyOnLoad(ObjectRef object) {
   o->keepOnLoad_ = true;
 }
 
+void World::KeepAsOverlay(ObjectRef object) {
+  DontDestroyOnLoad(object);
+  GameObject* o = object.Get();
+  if (!o) return;
+  while (o->ParentPtr()) o = o->ParentPtr();
+  o->overlay_ = true;
+}
+
+bool World::InOverlay(const GameObject& o) {
+  const GameObject* root = &o;
+  while (root->ParentPtr()) root = root->ParentPtr();
+  return root->overlay_;
+}
+
 void World::RemoveNow(GameObject& root) {
   Busy busy(*this);
   // Removal handlers may add components or children to the tree that is going; those go

@@ -106,6 +106,12 @@ class World {
   void Destroy(ObjectRef object, float delaySeconds = 0);
   void Destroy(Component& component);
   void DontDestroyOnLoad(ObjectRef object);
+  // Kept across loads like DontDestroyOnLoad, and an overlay a service draws over the game (a
+  // reminder's banner): the scene's dump, and so a recording's end state, leaves its tree out,
+  // as a playback, which shows no such thing, could not make it again.
+  void KeepAsOverlay(ObjectRef object);
+  // Whether `o` lies in such a tree.
+  static bool InOverlay(const GameObject& o);
 
   // First shown object with this name, in creation order; none when absent.
   ObjectRef Find(std::string_view name) const;
