@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneLibrary.h"
@@ -670,7 +671,7 @@ void World::Frame(float unscaledDeltaTime) {
   time_.deltaTime = unscaledDeltaTime * time_.timeScale;
   time_.time += time_.deltaTime;
   time_.unscaledTime += unscaledDeltaTime;
-  ++time_.frameCount;
+  if (time_.frameCount < std::numeric_limits<int64_t>::max()) ++time_.frameCount;  // stays at the end of its range
   services_.clock.Advance(unscaledDeltaTime);
   {
     // Callbacks may start, stop and remove anything: each walk below reads its list by index
