@@ -192,6 +192,38 @@ TEST_F(AppHeadless, ARunThatCannotStartLeavesNoProfile) {
   }
 }
 
+// A run stopped by what it needs (a display, a file to record to) stops before it writes a
+// profile, a recording or a part of one.
+TEST_F(AppHeadless, ARunThatLacksWhatItNeedsStopsBeforeWritingAnything) {
+  fs::create_directories(dir / "folder");
+  const std::string home = (dir / "home").string();
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + home + " HOME=" + home;
+  struct Case {
+    const char* what;
+    std::string prefix, args, message;
+  };
+  const Case cases[] = {
+      {"a window without a display", noDisplay, "--scene Drop --frames 5", "no display found"},
+      {"a window recording into a folder", noDisplay, "--scene Drop --frames 5 --record " + (dir / "folder").string(),
+       "no display found"},
+      {"a headless run recording into a folder", "XDG_DATA_HOME=" + home + " HOME=" + home,
+       "--headless --scene Drop --frames 5 --record " + (dir / "folder").string(),
+       "cannot record to " + (dir / "folder").string() + ": it is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "p.db");
+    fs::remove_all(dir / "home");
+    ExeResult r = Exe(c.args + " " + Common(), c.prefix);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "p.db")) << "no profile";
+    EXPECT_FALSE(fs::exists(dir / "home")) << "no recording in the user's folder";
+    EXPECT_FALSE(fs::exists(dir / "folder.part")) << "no part of a recording";
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+  }
+}
+
 TEST_F(AppHeadless, AProfileThatCannotBeOpenedIsLeftInPlaceAndReportedOnce) {
   const std::string profile = (dir / "p.db").string();
   ASSERT_EQ(Exe("profile set gold 777 --int --profile " + profile).status, 0);

@@ -10,12 +10,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <tuple>
 
 #include "Fixture.h"
 #include "app/Replay.h"
 #include "app/ReplayWindow.h"
+#include "platform/services/Notifications.h"
 #include "support/RunExe.h"
 
 namespace tf {
@@ -159,6 +163,113 @@ TEST_F(Replays, FaultyRecordingsAreRefusedNamingFileAndFault) {
       << changed.output;
 }
 
+// The bytes of `file` with its header changed by `edit` (the frames stay as they are).
+std::string WithHeader(const std::string& file, const std::function<void(nlohmann::json&)>& edit) {
+  const size_t magic = std::string_view("TFREPLAY\n").size();
+  uint32_t size = 0;
+  std::memcpy(&size, file.data() + magic, 4);
+  nlohmann::json h = nlohmann::json::parse(file.substr(magic + 4, size));
+  edit(h);
+  std::string head = h.dump();
+  std::string out = file.substr(0, magic);
+  const auto n = static_cast<uint32_t>(head.size());
+  out.append(reinterpret_cast<const char*>(&n), 4);
+  return out + head + file.substr(magic + 4 + size);
+}
+
+TEST_F(Replays, CraftedHeadersAreRefusedNamingTheFieldBeforeAnythingIsMadeOfThem) {
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  const std::string good = Slurp(dir / "battle.tfreplay");
+  using nlohmann::json;
+  struct Case {
+    const char* field;
+    std::function<void(json&)> edit;
+  };
+  const Case cases[] = {
+      {"\"frames\" is -1", [](json& h) { h["frames"] = -1; }},
+      {"\"frames\" is 1099511627776", [](json& h) { h["frames"] = uint64_t{1} << 40; }},
+      {"its \"frames\" is 100000 but its frames take", [](json& h) { h["frames"] = 100000; }},
+      {"\"frames\" is \"900\"", [](json& h) { h["frames"] = "900"; }},
+      {"\"framesCrc\" is -5", [](json& h) { h["framesCrc"] = -5; }},
+      {"\"start.timeScale\" is 1000000000.0", [](json& h) { h["start"]["timeScale"] = 1e9; }},
+      {"\"start.timeScale\" is -1", [](json& h) { h["start"]["timeScale"] = -1; }},
+      {"\"start.frameCount\" is 9223372036854775807",
+       [](json& h) { h["start"]["frameCount"] = std::numeric_limits<int64_t>::max(); }},
+      {"\"start.fixedDeltaTime\" is 0", [](json& h) { h["start"]["fixedDeltaTime"] = 0; }},
+      {"\"start.time\" is null", [](json& h) { h["start"]["time"] = nullptr; }},
+      {"\"start.unscaledTime\" is missing", [](json& h) { h["start"].erase("unscaledTime"); }},
+      {"\"input.axes\" is 2.0 (-1 to 1 expected)",
+       [](json& h) {
+         h["input"]["axes"] = {2.0, 0.0};
+       }},
+      {"\"input.keyAxes\" is null",
+       [](json& h) {
+         h["input"]["keyAxes"] = {nullptr, 0.0};
+       }},
+      {"\"input.viewSize\" is 0.0 (1 to 16384 expected)",
+       [](json& h) {
+         h["input"]["viewSize"] = {0.0, 720.0};
+       }},
+      {"\"input.buttons\" is 300", [](json& h) { h["input"]["buttons"] = 300; }},
+      {"\"random.2\" is \"zz\"", [](json& h) { h["random"][2] = "zz"; }},
+      {"\"profile.gold\" is 1099511627776",
+       [](json& h) {
+         h["profile"].push_back({"gold", uint64_t{1} << 40});
+       }},
+      {"\"scene\" is missing", [](json& h) { h.erase("scene"); }},
+      {"\"dropAfterStall\" is 1, not true or false", [](json& h) { h["dropAfterStall"] = 1; }},
+      {"\"end.digest\" is 7, not a text", [](json& h) { h["end"]["digest"] = 7; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string error;
+    EXPECT_FALSE(DecodeRecording(WithHeader(good, c.edit), "crafted.tfreplay", error));
+    EXPECT_TRUE(error.starts_with("crafted.tfreplay: ")) << error;
+    EXPECT_NE(error.find(c.field), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_TRUE(DecodeRecording(WithHeader(good, [](json&) {}), "same.tfreplay", error)) << error;
+}
+
+TEST_F(Replays, AFrameWhoseAxesAreNoNumbersOrOutOfRangeIsRefused) {
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  using F = RecordedFrame;
+  struct Case {
+    const char* what;
+    std::function<void(Input&)> edit;
+    uint16_t field;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"joystick axes", [&](Input& in) { in.horizontal = nan; }, F::kAxes},
+      {"joystick axes", [&](Input& in) { in.vertical = -inf; }, F::kAxes},
+      {"joystick axes", [&](Input& in) { in.vertical = 1.5f; }, F::kAxes},
+      {"key axes", [&](Input& in) { in.keyHorizontal = inf; }, F::kKeyAxes},
+      {"pointer's world point", [&](Input& in) { in.pointerWorld.x = nan; }, F::kPointerWorld},
+      {"view size", [&](Input& in) { in.viewSize.y = nan; }, F::kViewSize},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recording r = Load();
+    c.edit(r.frames[400].input);
+    r.frames[400].changed |= c.field;
+    std::string error;
+    EXPECT_FALSE(DecodeRecording(EncodeRecording(r), "nan.tfreplay", error));
+    EXPECT_NE(error.find("nan.tfreplay: frame 401 has its " + std::string(c.what) + " out of range or not a number"),
+              std::string::npos)
+        << error;
+  }
+  // Played, such a file is refused with the same words, and nothing is played.
+  Recording r = Load();
+  r.frames[400].input.horizontal = nan;
+  r.frames[400].changed |= F::kAxes;
+  ExeRun played = Replay(Save(r, "nan.tfreplay"), dir / "nan.json");
+  EXPECT_EQ(played.status, 1) << played.output;
+  EXPECT_NE(played.output.find("nan.tfreplay: frame 401 has its joystick axes out of range"), std::string::npos)
+      << played.output;
+  EXPECT_FALSE(fs::exists(dir / "nan.json"));
+}
+
 TEST_F(Replays, ARecordingBringsItsOwnInputSoScriptsAndSeedsAreWrongArguments) {
   const std::string script = "--input " + std::string(TF_TEST_DIR) + "/scripts/training_room.txt";
   for (const std::string& extra :
@@ -167,6 +278,58 @@ TEST_F(Replays, ARecordingBringsItsOwnInputSoScriptsAndSeedsAreWrongArguments) {
     ExeRun r = Exe("--headless --replay battle.tfreplay " + std::string(extra));
     EXPECT_EQ(r.status, 2) << extra << "\n" << r.output;
     EXPECT_NE(r.output.find("cannot be given with it"), std::string::npos) << extra << "\n" << r.output;
+  }
+}
+
+// A battle recorded as a window records it: the reminders pumped before each frame and the
+// frame times kept to whole ticks. A reminder falls due two seconds in, and its banner shows
+// over the battle; the playback, headless (no reminders at all) or in a window (reminders pumped
+// on its copy of the profile), reaches the recorded end.
+TEST(WindowRecording, ABattleWithAReminderBannerOverItReplaysToItsRecordedEnd) {
+  auto frameTime = [](int i) { return QuantiseFrameTime(1 / 60.0f + 0.0013f * static_cast<float>(i % 3)); };
+  Recording rec;
+  {
+    support::GameWorld g(5);
+    g.ArmProfile();
+    LocalNotifications reminders(*g.profile);
+    g.services.notifications = &reminders;
+    Notification n;
+    n.title = "FREE CHEST!";
+    n.text = "Open it now";
+    n.fireTime = g.services.clock.Now().AddSeconds(2);
+    reminders.Send(n, "channel_id");
+    BattleRecorder recorder({}, {}, "data", std::nullopt);
+    recorder.Attach(*g.world);
+    ASSERT_EQ(g.LoadScene("TrainingRoom"), std::vector<std::string>{});
+    for (int i = 0; i < 300; ++i) {
+      reminders.Pump(*g.world, g.services.clock.Now(), frameTime(i));
+      recorder.Frame(*g.world, frameTime(i));
+      g.world->Frame(frameTime(i));
+      recorder.AfterFrame(*g.world);
+    }
+    ASSERT_EQ(reminders.ShownSoFar().size(), 1u);
+    ASSERT_TRUE(reminders.BannerShowing()) << "the banner is over the battle when it ends";
+    recorder.Finish(*g.world);
+    rec = recorder.Current();
+  }
+  ASSERT_TRUE(rec.hasEnd);
+  for (bool window : {false, true}) {
+    SCOPED_TRACE(window ? "played in a window" : "played headless");
+    support::GameWorld g(99);
+    g.profile = ProfileFromRecording(rec);
+    g.services.profile = g.profile.get();
+    LocalNotifications reminders(*g.profile);
+    g.services.notifications = &reminders;
+    g.NewWorld();
+    ReplayPlayer player(rec);
+    player.SetUp(*g.world);
+    ASSERT_EQ(g.LoadScene(rec.scene), std::vector<std::string>{});
+    while (!player.Done()) {
+      if (window) reminders.Pump(*g.world, g.services.clock.Now(), g.world->time().unscaledDeltaTime);
+      player.Step(*g.world);
+    }
+    std::string how;
+    EXPECT_TRUE(player.Matches(*g.world, how)) << how;
   }
 }
 

@@ -20,8 +20,8 @@
 namespace tf {
 namespace {
 
-constexpr uint64_t kGoldenDigest = 0xf10e8197302b7ac3;
-constexpr uint64_t kSeed = 12;           // a battle the hero wins at frame 3860, every bot struck down
+constexpr uint64_t kGoldenDigest = 0x1110a4fa43bc5fd4;
+constexpr uint64_t kSeed = 12;           // a battle the hero wins at frame 2675, every bot struck down
 constexpr int kMaxFrames = 60 * 60 * 8;  // eight minutes of play
 
 // 64-bit FNV-1a.

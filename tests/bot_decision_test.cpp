@@ -384,6 +384,25 @@ TEST_F(BotTest, TheBotSeesTheManagersRepairedSlots) {
   EXPECT_EQ(Bot().players[1]->Name(), "Hero");
 }
 
+TEST_F(BotTest, ABotWhoseTargetFellTurnsToWhoeverIsLeftAtItsNextDecisionEvenIfItOnlyAttacks) {
+  // Three fighters; the top difficulty draws nothing but attacks, which never choose a target.
+  BotSetup s;
+  s.difficult = 10;
+  s.players = R"(["Hero", "BotBody", "Other"])";
+  s.target = {30, 0};
+  s.extraObjects = R"({"name": "Other", "position": [3, 0]},)";
+  Build(s);
+  ASSERT_EQ(Bot().targetPlayer->Name(), "Other");
+  f.world->Destroy(f.Find("Other"));
+  f.Frames(1, kDt);
+  ASSERT_FALSE(Bot().targetPlayer);
+  for (int i = 0; i < 2 / kDt && !Bot().targetPlayer; ++i) f.Frames(1, kDt);
+  ASSERT_TRUE(Bot().targetPlayer) << "still no target two seconds on";
+  EXPECT_EQ(Bot().targetPlayer->Name(), "Hero");
+  EXPECT_TRUE(Pivot().target == Bot().targetPlayer);
+  EXPECT_EQ(Bot().action, 0);
+}
+
 // --- wandering --------------------------------------------------------------------------
 
 TEST_F(BotTest, AStuckWandererReversesEverySevenTenthsOfASecond) {

@@ -3,6 +3,8 @@
 // a quarter second), saying so once.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Fixture.h"
 
 namespace tf {
@@ -54,6 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A stalled frame catches up a quarter second (12 steps) and drops the rest.
         StepCase{"WindowStallDropsAndSaysSoOnce", StallPolicy::DropAfterStall, 1, 0.3f, 2, 24, 1}),
     [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
+TEST(EngineFrameCount, AFrameCountAtTheEndOfItsRangeStaysThere) {
+  test::Fixture f;
+  f.world->time().frameCount = std::numeric_limits<int64_t>::max() - 1;
+  f.Frames(3);
+  EXPECT_EQ(f.world->time().frameCount, std::numeric_limits<int64_t>::max());
+}
 
 }  // namespace
 }  // namespace tf

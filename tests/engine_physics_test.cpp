@@ -150,5 +150,37 @@ TEST_F(EnginePhysics, RemovingABodyWithAJointToItLeavesNothingDangling) {
   f.Frames(5);
 }
 
+TEST_F(EnginePhysics, IdsInBox2DUserDataHoldGenerationsAboveTwoToTheSixteenInWordsOfEitherWidth) {
+  f.Load(R"({"objects": [{"name": "Holder"}]})");
+  ObjectRef holder = f.Find("Holder");
+  // One slot handed out and taken back again and again, so that its generation climbs past 2^16.
+  CompRefBase ref;
+  for (;;) {
+    Component& c = holder->AddComponent<ContactProbe>();
+    ref = c.RefBase();
+    if (ref.Generation() > (1u << 16) + 3) break;
+    f.world->Destroy(c);
+    f.world->Frame(support::kFrame);
+  }
+  Physics& physics = f.world->physics();
+  Component* live = ref.GetBase();
+  ASSERT_NE(live, nullptr);
+  const uint32_t narrow = Physics::PackAs<uint32_t>(ref);
+  const uint64_t wide = Physics::PackAs<uint64_t>(ref);
+  EXPECT_EQ(physics.UnpackAs<uint32_t>(narrow).GetBase(), live) << "a 32-bit build";
+  EXPECT_EQ(physics.UnpackAs<uint64_t>(wide).GetBase(), live) << "a 64-bit build";
+  EXPECT_EQ(physics.Unpack(Physics::Pack(ref)).GetBase(), live) << "this build";
+  // An id of the slot's earlier occupant reaches nothing, nor one of a slot never handed out.
+  CompRefBase earlier(f.world.get(), ref.Index(), ref.Generation() - 1);
+  EXPECT_EQ(physics.UnpackAs<uint32_t>(Physics::PackAs<uint32_t>(earlier)).GetBase(), nullptr);
+  EXPECT_EQ(physics.UnpackAs<uint64_t>(Physics::PackAs<uint64_t>(earlier)).GetBase(), nullptr);
+  EXPECT_EQ(physics.UnpackAs<uint32_t>(uint32_t{0}).GetBase(), nullptr);
+  // Once the component is gone, its ids reach nothing either.
+  f.world->Destroy(*live);
+  f.world->Frame(support::kFrame);
+  EXPECT_EQ(physics.UnpackAs<uint32_t>(narrow).GetBase(), nullptr);
+  EXPECT_EQ(physics.UnpackAs<uint64_t>(wide).GetBase(), nullptr);
+}
+
 }  // namespace
 }  // namespace tf

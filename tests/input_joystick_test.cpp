@@ -2,7 +2,10 @@
 // dead zone, presses outside its area or on a button ignored, and script axes left alone.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Fixture.h"
+#include "app/InputScript.h"
 #include "platform/input/Joystick.h"
 #include "platform/sdl/InputPump.h"
 
@@ -208,6 +211,25 @@ TEST(InputJoystick, KeyboardAndStickReadingsBecomeAxes) {
   EXPECT_NEAR(sdl::StickAxes(32767, 0).x, 1, 1e-4f);
   EXPECT_NEAR(sdl::StickAxes(0, -32768).y, 1, 1e-4f) << "stick up is axis up";
   EXPECT_NEAR(sdl::StickAxes(-32768, 0).x, -1, 1e-4f);
+}
+
+TEST(InputJoystick, AxesThatAreNoNumbersOrOutOfRangeAreRefusedWhereverInputComesIn) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  // A gamepad whose reading is no pair of axes pushes nothing; the keys stay in charge.
+  for (Vec2 stick : {Vec2{nan, 0}, Vec2{0, -inf}, Vec2{1.5f, 0}}) {
+    Vec2 a = sdl::StrongerAxes({-1, 0}, stick);
+    EXPECT_EQ(a.x, -1) << stick.x << " " << stick.y;
+    EXPECT_EQ(a.y, 0);
+  }
+  EXPECT_EQ(sdl::StrongerAxes({0, 0}, {0.5f, 0}).x, 0.5f) << "a real push still counts";
+  // A script's axis line.
+  for (const char* line : {"1 axis nan 0", "1 axis 0 inf", "1 axis -inf 0", "1 axis 1.01 0"}) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(line, "s.txt", error)) << line;
+    EXPECT_TRUE(error.starts_with("s.txt:1: ")) << error;
+  }
+  EXPECT_TRUE(AxesInRange(-1, 1));
+  EXPECT_FALSE(AxesInRange(nan, 0));
 }
 
 }  // namespace

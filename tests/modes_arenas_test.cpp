@@ -12,6 +12,7 @@
 #include "battle/WeaponMain.h"
 #include "economy/ChestAnimOpen.h"
 #include "modes/survivalLeftovers.h"
+#include "modes/survivalRespawn.h"
 #include "platform/physics/Physics.h"
 #include "profile/Keys.h"
 #include "profile/WeaponItems.h"
@@ -134,6 +135,32 @@ TEST(Arenas, SurvivalKeepsSixFreeWeaponsAtMostAndClearsTheFallensRoots) {
   EXPECT_EQ(left, 6);
   EXPECT_EQ(kept, (std::set<std::string>{"W3", "W4", "W5", "W6", "W7", "W8"})) << "the longest-lying go first";
   EXPECT_EQ(roots, 1) << "the empty root goes, the one with a piece stays";
+}
+
+TEST(Arenas, WhereverTheHeroStandsInASurvivalArenaTheNextBotComesInFarFromHim) {
+  // Farther than the camera sees to either side of the hero (9 high, so 16 wide at 16:9).
+  constexpr float kFarFromHero = 30;
+  for (int n = 1; n <= 5; ++n) {
+    const std::string scene = fmt::format("{}Survival", n);
+    SCOPED_TRACE(scene);
+    test::Fixture f;
+    f.ArmProfile();
+    f.LoadScene(scene);
+    f.Frames(1);
+    auto& respawn = f.Get<survivalRespawn>("_MainConfig");
+    GameObject& hero = *respawn.HERO;
+    const float left = f.Get("Arena/wallLeft").Position().x, right = f.Get("Arena/wallRight").Position().x;
+    const Vec3 resp1 = f.Get("resp1").Position(), resp2 = f.Get("resp2").Position();
+    ASSERT_LT(left, right);
+    for (float x = left + 1; x <= right - 1; x += 0.5f) {
+      const Vec3 at{x, -7.5f, 0};
+      hero.SetPosition(at);
+      respawn.CheckHeroPos();
+      const float d = Distance(respawn.resp->Position(), at);
+      EXPECT_GE(d, kFarFromHero) << "hero at x = " << x << ", the bot at " << respawn.resp->Name();
+      EXPECT_GE(d + 1e-4f, std::max(Distance(resp1, at), Distance(resp2, at))) << "the nearer point, hero at x = " << x;
+    }
+  }
 }
 
 }  // namespace

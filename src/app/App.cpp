@@ -35,6 +35,9 @@ namespace {
 // The app's first scene: its loading screen writes a fresh profile's first values itself.
 constexpr const char* kLoadingScene = "Loading";
 constexpr const char* kBackKeyTemplateFile = "ui/backKey.json";
+constexpr const char* kNoDisplay =
+    "no display found. Run from a desktop session, or headless: "
+    "tetherfight --headless --scene NAME --frames N --screenshot 60:shot.png";
 
 std::filesystem::path DefaultDataDir() {
   if (const char* d = std::getenv("TETHERFIGHT_DATA"); d && *d) return d;
@@ -227,6 +230,22 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     }
   }
 
+  // A window needs a display; without one the run stops here, before it writes anything
+  // (sound falls back to silence by itself and needs no check).
+  if (!options.headless && !sdl::HasDisplay()) {
+    error = kNoDisplay;
+    return false;
+  }
+  // The first battle's recording goes to a file; a folder (or a file that cannot be made) would
+  // only be found out at the end, after the battle.
+  if (!options.record.empty()) {
+    std::string why;
+    if (!CanWriteRecording(options.record, why)) {
+      error = why;
+      return false;
+    }
+  }
+
   if (recording) {
     // A replay runs on a copy of the recorded values in memory: the player's profile is never
     // opened, and nothing is reported.
@@ -363,6 +382,7 @@ int Game::RunHeadless() {
     if (!same) status = 1;
   }
   Shutdown();
+  if (recorder_ && recorder_->Failed()) status = 1;
   return status;
 }
 
@@ -371,11 +391,6 @@ void Game::PumpNotifications(float unscaledDeltaTime) {
 }
 
 int Game::RunWindowed() {
-  if (!sdl::HasDisplay()) {
-    std::cerr << "tetherfight: no display found. Run from a desktop session, or headless: "
-                 "tetherfight --headless --scene NAME --frames N --screenshot 60:shot.png\n";
-    return 1;
-  }
   sdl::WindowOptions w;
   w.width = options_.width;
   w.height = options_.height;
@@ -404,6 +419,7 @@ int Game::RunWindowed() {
   });
   if (playback) playback->Report();
   Shutdown();
+  if (recorder_ && recorder_->Failed()) rc = 1;
   return rc;
 }
 

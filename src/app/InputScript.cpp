@@ -68,7 +68,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
       float a, b;
       if (!ParseFloat(args[0], a) || !ParseFloat(args[1], b)) return fail(verb + " takes two numbers");
       s.kind = verb == "tap" ? ScriptLine::Kind::Tap : ScriptLine::Kind::Axis;
-      if (verb == "axis" && (std::abs(a) > 1 || std::abs(b) > 1)) return fail("axis values lie in [-1, 1]");
+      if (verb == "axis" && !AxesInRange(a, b)) return fail("axis values lie in [-1, 1]");
       s.point = {a, b};
     } else if (verb == "seek") {
       if (!args.empty()) return fail("seek takes nothing");

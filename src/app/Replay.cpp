@@ -30,6 +30,17 @@ constexpr std::string_view kMenuScene = "MainMenu";
 // A recording this long is not one of ours (a battle of hours is a few megabytes).
 constexpr uint32_t kMaxSection = 256u << 20;
 
+// Bounds of a recording's start: a battle begun after years of play is still one of ours.
+constexpr double kMostStartSeconds = 1e9;
+constexpr int64_t kMostStartFrame = int64_t{1} << 53;  // whole in a JSON number, far from overflow
+// The game runs its clock at real speed or stops it; a faster one would pile up physics steps.
+constexpr double kMostTimeScale = 1;
+constexpr double kMostAdSeconds = 600;  // as the ads settings file allows
+constexpr float kMostViewPixels = 16384;
+constexpr float kMostPixelOrPoint = 1e7;  // a pointer's screen pixel or world point
+// A recording's frames: 77 hours at 60 frames a second.
+constexpr int64_t kMostFrames = int64_t{1} << 24;
+
 // The flags byte of a stored frame.
 enum FrameFlag : uint8_t {
   kDt = 1,
@@ -45,6 +56,8 @@ enum MoreFlag : uint8_t {
   kText = 1,
   kFollowToggled = 2,  // the world point starts (or stops) following the screen point
 };
+
+bool InBounds(Vec2 v, float least, float most) { return v.x >= least && v.x <= most && v.y >= least && v.y <= most; }
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
@@ -217,7 +230,7 @@ bool DecodeFrames(std::string_view bytes, size_t count, std::vector<RecordedFram
   Reader r(bytes);
   RecordedFrame cur;
   frames.clear();
-  frames.reserve(count);
+  frames.reserve(std::min<size_t>(count, 1 << 16));  // the rest as the bytes bear them out
   for (size_t i = 0; i < count; ++i) {
     cur.changed = 0;
     cur.input.typedText.clear();
@@ -261,6 +274,22 @@ bool DecodeFrames(std::string_view bytes, size_t count, std::vector<RecordedFram
     }
     if (!(cur.dt >= 0 && cur.dt <= 1)) {
       error = fmt::format("frame {} has a frame time of {} s (0 to 1 s expected)", i + 1, cur.dt);
+      return false;
+    }
+    const Input& in = cur.input;
+    const char* bad = nullptr;
+    if (!AxesInRange(in.horizontal, in.vertical))
+      bad = "joystick axes";
+    else if (!AxesInRange(in.keyHorizontal, in.keyVertical))
+      bad = "key axes";
+    else if (!InBounds(in.pointerScreen, -kMostPixelOrPoint, kMostPixelOrPoint))
+      bad = "pointer's screen point";
+    else if (!InBounds(in.pointerWorld, -kMostPixelOrPoint, kMostPixelOrPoint))
+      bad = "pointer's world point";
+    else if (!InBounds(in.viewSize, 1, kMostViewPixels))
+      bad = "view size";
+    if (bad) {
+      error = fmt::format("frame {} has its {} out of range or not a number", i + 1, bad);
       return false;
     }
     frames.push_back(cur);
@@ -343,7 +372,7 @@ class KeptReader final : public FieldVisitor {
 bool UnderKeptRoot(const GameObject& o) {
   const GameObject* root = &o;
   while (root->ParentPtr()) root = root->ParentPtr();
-  return root->KeptOnLoad();
+  return root->KeptOnLoad() && !root->Overlay();
 }
 
 // Each component's fields under "path|type#n|", and whether it had its first frame.
@@ -373,6 +402,71 @@ void RestoreKept(World& world, const json& in) {
   }
 }
 
+// The header's fields, read by their dotted names ("start.timeScale") and range-checked before
+// anything uses them; a fault names the field.
+struct FieldFault {
+  std::string field, what;
+};
+
+class HeaderFields {
+ public:
+  explicit HeaderFields(const json& root) : root_(root) {}
+
+  const json& At(const std::string& name) const {
+    const json* j = &root_;
+    size_t from = 0;
+    while (true) {
+      size_t dot = name.find('.', from);
+      std::string key = name.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+      if (!j->is_object() || !j->contains(key)) throw FieldFault{name, "is missing"};
+      j = &(*j)[key];
+      if (dot == std::string::npos) return *j;
+      from = dot + 1;
+    }
+  }
+  std::string Text(const std::string& name) const {
+    const json& j = At(name);
+    if (!j.is_string()) throw FieldFault{name, fmt::format("is {}, not a text", j.dump())};
+    return j.get<std::string>();
+  }
+  bool Flag(const std::string& name) const {
+    const json& j = At(name);
+    if (!j.is_boolean()) throw FieldFault{name, fmt::format("is {}, not true or false", j.dump())};
+    return j.get<bool>();
+  }
+  int64_t Whole(const std::string& name, int64_t least, int64_t most) const {
+    return Whole(name, At(name), least, most);
+  }
+  static int64_t Whole(const std::string& name, const json& j, int64_t least, int64_t most) {
+    const bool whole =
+        j.is_number_integer() && (j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT64_MAX) : true);
+    if (!whole || j.get<int64_t>() < least || j.get<int64_t>() > most)
+      throw FieldFault{name, fmt::format("is {} ({} to {} expected)", j.dump(), least, most)};
+    return j.get<int64_t>();
+  }
+  double Real(const std::string& name, double least, double most) const { return Real(name, At(name), least, most); }
+  static double Real(const std::string& name, const json& j, double least, double most) {
+    const double v = j.is_number() ? j.get<double>() : std::nan("");
+    if (!(v >= least && v <= most))  // NaN and infinities fail too
+      throw FieldFault{name, fmt::format("is {} ({} to {} expected)", j.dump(), least, most)};
+    return v;
+  }
+  Vec2 Pair(const std::string& name, float least, float most) const {
+    const json& j = At(name);
+    if (!j.is_array() || j.size() != 2) throw FieldFault{name, fmt::format("is {}, not two numbers", j.dump())};
+    return {static_cast<float>(Real(name, j[0], least, most)), static_cast<float>(Real(name, j[1], least, most))};
+  }
+  uint64_t Hex64(const std::string& name, const json& j) const {
+    const std::string t = j.is_string() ? j.get<std::string>() : "";
+    if (t.empty() || t.size() > 16 || t.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      throw FieldFault{name, fmt::format("is {}, not up to 16 hexadecimal digits", j.dump())};
+    return std::stoull(t, nullptr, 16);
+  }
+
+ private:
+  const json& root_;
+};
+
 json InputJson(const Input& in) {
   return {{"pointerScreen", {in.pointerScreen.x, in.pointerScreen.y}},
           {"pointerWorld", {in.pointerWorld.x, in.pointerWorld.y}},
@@ -381,14 +475,13 @@ json InputJson(const Input& in) {
           {"axes", {in.horizontal, in.vertical}},
           {"keyAxes", {in.keyHorizontal, in.keyVertical}}};
 }
-Input InputFrom(const json& j) {
+Input InputFrom(const HeaderFields& h) {
   Input in;
-  auto vec = [&](const char* k) { return Vec2{j.at(k).at(0).get<float>(), j.at(k).at(1).get<float>()}; };
-  in.pointerScreen = vec("pointerScreen");
-  in.pointerWorld = vec("pointerWorld");
-  SetButtons(in, j.at("buttons").get<uint8_t>());
-  in.viewSize = vec("viewSize");
-  Vec2 a = vec("axes"), k = vec("keyAxes");
+  in.pointerScreen = h.Pair("input.pointerScreen", -kMostPixelOrPoint, kMostPixelOrPoint);
+  in.pointerWorld = h.Pair("input.pointerWorld", -kMostPixelOrPoint, kMostPixelOrPoint);
+  SetButtons(in, static_cast<uint8_t>(h.Whole("input.buttons", 0, 127)));
+  in.viewSize = h.Pair("input.viewSize", 1, kMostViewPixels);
+  Vec2 a = h.Pair("input.axes", -1, 1), k = h.Pair("input.keyAxes", -1, 1);
   in.horizontal = a.x, in.vertical = a.y, in.keyHorizontal = k.x, in.keyVertical = k.y;
   return in;
 }
@@ -400,13 +493,14 @@ json TimeJson(const Time& t) {
           {"timeScale", t.timeScale},
           {"fixedDeltaTime", t.fixedDeltaTime}};
 }
-Time TimeFrom(const json& j) {
+Time TimeFrom(const HeaderFields& h) {
   Time t;
-  t.time = j.at("time").get<double>();
-  t.unscaledTime = j.at("unscaledTime").get<double>();
-  t.frameCount = j.at("frameCount").get<int64_t>();
-  t.timeScale = j.at("timeScale").get<float>();
-  t.fixedDeltaTime = j.at("fixedDeltaTime").get<float>();
+  t.time = h.Real("start.time", 0, kMostStartSeconds);
+  t.unscaledTime = h.Real("start.unscaledTime", 0, kMostStartSeconds);
+  t.frameCount = h.Whole("start.frameCount", 0, kMostStartFrame);
+  t.timeScale = static_cast<float>(h.Real("start.timeScale", 0, kMostTimeScale));
+  t.fixedDeltaTime = static_cast<float>(h.Real("start.fixedDeltaTime", 1e-4, 1));
+  if (!(t.fixedDeltaTime > 0)) throw FieldFault{"start.fixedDeltaTime", "rounds to 0"};
   return t;
 }
 
@@ -425,19 +519,19 @@ json AdsJson(const AdsSettings& a) {
           {"autoClose", a.autoClose},
           {"seed", Hex(a.seed)}};
 }
-AdsSettings AdsFrom(const json& j) {
+AdsSettings AdsFrom(const HeaderFields& h) {
   AdsSettings a;
-  a.appId = j.at("appId").get<std::string>();
-  a.bannerUnit = j.at("bannerUnit").get<std::string>();
-  a.interstitialUnit = j.at("interstitialUnit").get<std::string>();
-  a.rewardedUnit = j.at("rewardedUnit").get<std::string>();
-  a.showBanner = j.at("showBanner").get<bool>();
-  a.fillRate = j.at("fillRate").get<double>();
-  a.loadDelay = j.at("loadDelay").get<double>();
-  a.interstitialLength = j.at("interstitialLength").get<double>();
-  a.videoLength = j.at("videoLength").get<double>();
-  a.autoClose = j.at("autoClose").get<bool>();
-  a.seed = std::stoull(j.at("seed").get<std::string>(), nullptr, 16);
+  a.appId = h.Text("ads.appId");
+  a.bannerUnit = h.Text("ads.bannerUnit");
+  a.interstitialUnit = h.Text("ads.interstitialUnit");
+  a.rewardedUnit = h.Text("ads.rewardedUnit");
+  a.showBanner = h.Flag("ads.showBanner");
+  a.fillRate = h.Real("ads.fillRate", 0, 1);
+  a.loadDelay = h.Real("ads.loadDelay", 0, kMostAdSeconds);
+  a.interstitialLength = h.Real("ads.interstitialLength", 0, kMostAdSeconds);
+  a.videoLength = h.Real("ads.videoLength", 0, kMostAdSeconds);
+  a.autoClose = h.Flag("ads.autoClose");
+  a.seed = h.Hex64("ads.seed", h.At("ads.seed"));
   return a;
 }
 
@@ -531,52 +625,58 @@ std::optional<Recording> DecodeRecording(const std::string& bytes, const std::st
   }
   Recording rec;
   uint32_t crc = 0;
-  size_t count = 0;
+  uint64_t count = 0;
   try {
-    rec.gameVersion = h.at("game").get<std::string>();
+    HeaderFields f(h);
+    rec.gameVersion = f.Text("game");
     // Another version may play the same input differently: refused before anything is read further.
     if (rec.gameVersion != kGameVersion)
       return fail(
           fmt::format("it was recorded by Tetherfight {} and this is {}; a recording plays only in the "
                       "version that made it",
                       rec.gameVersion, kGameVersion));
-    if (h.at("format").get<int>() != kFormat)
+    if (!f.At("format").is_number_integer() || f.At("format").get<int64_t>() != kFormat)
       return fail(
-          fmt::format("its frames are stored in layout {}, which this game does not read", h.at("format").dump()));
-    rec.dataDigest = h.at("data").get<std::string>();
-    rec.scene = h.at("scene").get<std::string>();
-    auto& rnd = h.at("random");
+          fmt::format("its frames are stored in layout {}, which this game does not read", f.At("format").dump()));
+    rec.dataDigest = f.Text("data");
+    rec.scene = f.Text("scene");
+    if (rec.scene.empty()) throw FieldFault{"scene", "is empty"};
+    const json& rnd = f.At("random");
     if (!rnd.is_array() || rnd.size() != 4) return fail("its \"random\" is not four numbers");
-    for (int i = 0; i < 4; ++i) rec.random[i] = std::stoull(rnd[i].get<std::string>(), nullptr, 16);
-    rec.clock = h.at("clock").get<std::string>();
+    for (int i = 0; i < 4; ++i) rec.random[i] = f.Hex64(fmt::format("random.{}", i), rnd[i]);
+    rec.clock = f.Text("clock");
     if (!LocalDateTime::ParseIso(rec.clock))
       return fail(fmt::format("its clock \"{}\" is not a local time", rec.clock));
-    rec.startTime = TimeFrom(h.at("start"));
-    rec.dropAfterStall = h.at("dropAfterStall").get<bool>();
-    for (auto& e : h.at("profile")) {
+    rec.startTime = TimeFrom(f);
+    rec.dropAfterStall = f.Flag("dropAfterStall");
+    const json& profile = f.At("profile");
+    if (!profile.is_array()) throw FieldFault{"profile", "is not a list"};
+    for (auto& e : profile) {
       if (!e.is_array() || e.size() != 2 || !e[0].is_string())
         return fail("its profile holds an entry that is not [key, value]");
       ProfileStore::Entry entry{e[0].get<std::string>(), e[1].is_number_integer(), 0, ""};
       if (entry.isInt)
-        entry.intValue = e[1].get<int>();
+        entry.intValue = static_cast<int>(HeaderFields::Whole("profile." + entry.key, e[1], INT32_MIN, INT32_MAX));
       else if (e[1].is_string())
         entry.stringValue = e[1].get<std::string>();
       else
         return fail(fmt::format("its profile value of \"{}\" is neither a number nor a text", entry.key));
       rec.profile.push_back(std::move(entry));
     }
-    rec.input = InputFrom(h.at("input"));
-    rec.kept = h.at("kept");
-    rec.adsState = h.at("adsState").get<std::string>();
+    rec.input = InputFrom(f);
+    rec.kept = f.At("kept");
+    rec.adsState = f.Text("adsState");
     if (!rec.kept.is_object()) return fail("its \"kept\" is not an object");
-    if (!h.at("ads").is_null()) rec.ads = AdsFrom(h["ads"]);
-    count = h.at("frames").get<size_t>();
-    crc = h.at("framesCrc").get<uint32_t>();
+    if (!f.At("ads").is_null()) rec.ads = AdsFrom(f);
+    count = static_cast<uint64_t>(f.Whole("frames", 0, kMostFrames));
+    crc = static_cast<uint32_t>(f.Whole("framesCrc", 0, UINT32_MAX));
     if (h.contains("end")) {
       rec.hasEnd = true;
-      rec.endDigest = h["end"].at("digest").get<std::string>();
-      rec.leftScene = h["end"].at("leftScene").get<bool>();
+      rec.endDigest = f.Text("end.digest");
+      rec.leftScene = f.Flag("end.leftScene");
     }
+  } catch (const FieldFault& e) {
+    return fail(fmt::format("its \"{}\" {}", e.field, e.what));
   } catch (const std::exception& e) {
     return fail(fmt::format("its header is incomplete ({})", e.what()));
   }
@@ -593,8 +693,12 @@ std::optional<Recording> DecodeRecording(const std::string& bytes, const std::st
     return fail("its frames are damaged (they do not unpack)");
   if (crc32(0, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size())) != crc)
     return fail("its frames are damaged (their checksum does not match)");
+  // Each frame takes a byte at least: a count beyond the section's size cannot be right.
+  if (count > rawSize)
+    return fail(
+        fmt::format("its \"frames\" is {} but its frames take {} bytes (a frame takes one at least)", count, rawSize));
   std::string why;
-  if (!DecodeFrames(raw, count, rec.frames, why)) return fail(why);
+  if (!DecodeFrames(raw, static_cast<size_t>(count), rec.frames, why)) return fail(why);
   return rec;
 }
 
@@ -609,7 +713,18 @@ std::optional<Recording> LoadRecording(const fs::path& path, std::string& error)
   return DecodeRecording(ss.str(), path.string(), error);
 }
 
+bool CanWriteRecording(const fs::path& path, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error = fmt::format("cannot record to {}: it is a folder; give the recording a file name (such as {})",
+                        path.string(), (path / "battle.tfreplay").string());
+    return false;
+  }
+  return true;
+}
+
 bool SaveRecording(const Recording& r, const fs::path& path, std::string& error) {
+  if (!CanWriteRecording(path, error)) return false;
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   fs::path temp = path;
@@ -627,6 +742,7 @@ bool SaveRecording(const Recording& r, const fs::path& path, std::string& error)
   fs::rename(temp, path, ec);
   if (ec) {
     error = fmt::format("cannot write the recording to {} ({})", path.string(), ec.message());
+    fs::remove(temp, ec);
     return false;
   }
   return true;
@@ -747,6 +863,7 @@ void BattleRecorder::End(World& world, const std::string& dump, bool leftScene) 
   std::string error;
   if (!SaveRecording(current_, path, error)) {
     LogLine(error);
+    failed_ = true;
     return;
   }
   written_.push_back(path);

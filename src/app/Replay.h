@@ -86,6 +86,8 @@ std::string EncodeRecording(const Recording& r);
 std::optional<Recording> DecodeRecording(const std::string& bytes, const std::string& source, std::string& error);
 std::optional<Recording> LoadRecording(const std::filesystem::path& path, std::string& error);
 bool SaveRecording(const Recording& r, const std::filesystem::path& path, std::string& error);
+// Whether a recording can go to `path` (not a folder); else `error` says why. Writes nothing.
+bool CanWriteRecording(const std::filesystem::path& path, std::string& error);
 
 // A digest of the scene data folder (every file's name and bytes).
 std::string DataDigest(const std::filesystem::path& dataDir);
@@ -118,8 +120,9 @@ class BattleRecorder {
   void Finish(World& world, const std::string& dump);
   bool Active() const { return active_; }
   const Recording& Current() const { return current_; }
-  // Files written so far, and the last fault (a recording that could not be written).
+  // Files written so far, and whether a recording could not be written.
   const std::vector<std::filesystem::path>& Written() const { return written_; }
+  bool Failed() const { return failed_; }
 
  private:
   void Start(World& world, const std::string& scene);
@@ -134,6 +137,7 @@ class BattleRecorder {
   bool worldFollowsScreen_ = false;
   bool fixedClock_ = false;  // the clock was fixed for the battle and goes back to real time after
   std::vector<std::filesystem::path> written_;
+  bool failed_ = false;
 };
 
 // Plays a recording into a world set up from it (see SetUpForReplay).

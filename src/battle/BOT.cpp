@@ -111,7 +111,7 @@ void BOT::FindFreeWeapon() {
 void BOT::WeaponToTarget() {
   Controll& control = Control();
   GameObject* weapon = control.weapon.Get();
-  if (!weapon) return;  // disarmed during the attack
+  if (!weapon || !targetPlayer) return;  // disarmed during the attack, or the target fell
   RigidBody2D& weaponBody = World::RequireOn<RigidBody2D>(*weapon);
   float v = weaponBody.Velocity().Length();
   if (v <= kMinThrowSpeed || distance <= kMinThrowDistance) return;
@@ -144,6 +144,9 @@ void BOT::Update() {
   }
 
   if (timerAction < 0) {
+    // A fallen target leaves the handle empty; whatever this decision draws, the bot turns to
+    // whoever is left (an attacker at the top difficulty would otherwise never look again).
+    if (!targetPlayer) FindTarget();
     action = w.rand(rndActionMin, rndActionMax);
     if (Control().weapon) {
       targetWeapon = {};

@@ -9,6 +9,11 @@
 
 namespace tf {
 
+// Whether a pair of joystick axes is one the game reads: two numbers, each in [-1, 1] (not a
+// number, or an infinity, is not). Every way input comes in (a script, a recording, a gamepad)
+// refuses other values before the world sees them.
+constexpr bool AxesInRange(float h, float v) { return h >= -1 && h <= 1 && v >= -1 && v <= 1; }
+
 struct Input {
   // A press begins this frame: the first touch or the left button going down.
   bool pressBegan = false;

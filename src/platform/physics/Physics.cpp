@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/scene/World.h"
 
@@ -29,13 +30,37 @@ Joint2D* AsJoint2D(CompRefBase ref) {
 }
 }  // namespace
 
-uintptr_t Physics::Pack(CompRefBase ref) {
-  return static_cast<uintptr_t>(ref.Index()) | (static_cast<uintptr_t>(ref.Generation()) << 32);
+template <class Word>
+Word Physics::PackAs(CompRefBase ref) {
+  static_assert(std::is_unsigned_v<Word> && (sizeof(Word) == 4 || sizeof(Word) == 8));
+  if constexpr (sizeof(Word) == 8) {
+    return static_cast<Word>(ref.Index()) | (static_cast<Word>(ref.Generation()) << 32);
+  } else {
+    constexpr uint32_t kIndexEnd = uint32_t{1} << kNarrowIndexBits;
+    if (ref.Index() >= kIndexEnd)
+      Stop(fmt::format("component slot {} is beyond the {} a 32-bit build tells apart in its physics", ref.Index(),
+                       kIndexEnd));
+    return static_cast<Word>(ref.Index() | ref.Generation() << kNarrowIndexBits);
+  }
 }
 
-CompRefBase Physics::Unpack(uintptr_t data) const {
-  return CompRefBase(&owner_, static_cast<uint32_t>(data & 0xffffffffu), static_cast<uint32_t>(data >> 32));
+template <class Word>
+CompRefBase Physics::UnpackAs(Word data) const {
+  if constexpr (sizeof(Word) == 8) {
+    return CompRefBase(&owner_, static_cast<uint32_t>(data & 0xffffffffu), static_cast<uint32_t>(data >> 32));
+  } else {
+    const auto packed = static_cast<uint32_t>(data);
+    const uint32_t index = packed & ((uint32_t{1} << kNarrowIndexBits) - 1);
+    const uint32_t generation = owner_.ComponentGeneration(index);
+    const bool current = (generation << kNarrowIndexBits) == (packed & ~((uint32_t{1} << kNarrowIndexBits) - 1));
+    return CompRefBase(&owner_, index, current ? generation : 0);  // generation 0 is never handed out
+  }
 }
+
+template uint32_t Physics::PackAs<uint32_t>(CompRefBase);
+template uint64_t Physics::PackAs<uint64_t>(CompRefBase);
+template CompRefBase Physics::UnpackAs<uint32_t>(uint32_t) const;
+template CompRefBase Physics::UnpackAs<uint64_t>(uint64_t) const;
 
 // Contacts are gathered during the step and delivered after it, so handlers may create,
 // move and remove things freely.

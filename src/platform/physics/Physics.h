@@ -202,9 +202,20 @@ class Physics {
 
   // Whether two colliders may touch at all (see Collider2D::ignoreSameRoot).
   static bool MayTouch(const Collider2D& a, const Collider2D& b);
-  // Internal: ids kept in Box2D user data.
-  static uintptr_t Pack(CompRefBase ref);
-  CompRefBase Unpack(uintptr_t data) const;
+  // Internal: ids kept in Box2D user data, one pointer-sized word per body, fixture and joint.
+  static uintptr_t Pack(CompRefBase ref) { return PackAs<uintptr_t>(ref); }
+  CompRefBase Unpack(uintptr_t data) const { return UnpackAs<uintptr_t>(data); }
+  // The same for a word of either width. A 64-bit word holds the component's index and
+  // generation whole. A 32-bit word holds the index and the generation's low bits; unpacking
+  // takes the slot's current generation when those bits match it, and an id that reaches no
+  // component otherwise. A component's bodies, fixtures and joints go with it, and its slot is
+  // handed out again only after the frame it was removed in, so a slot moves on by a multiple
+  // of 2^10 generations while an id of it is still in Box2D never.
+  template <class Word>
+  static Word PackAs(CompRefBase ref);
+  template <class Word>
+  CompRefBase UnpackAs(Word data) const;
+  static constexpr int kNarrowIndexBits = 22;  // at most about four million live components
 
  private:
   struct Listener;

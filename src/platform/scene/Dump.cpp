@@ -1,5 +1,6 @@
 // The scene as JSON: every live object with its name, tag, shown state and world position,
-// and every component with its declared fields. Byte-identical for identical runs.
+// and every component with its declared fields. Byte-identical for identical runs. The
+// overlays services draw over the game (World::KeepAsOverlay) are no part of it.
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/World.h"
@@ -67,6 +68,7 @@ std::string World::DumpJson() const {
   root["timeScale"] = Num(time_.timeScale);
   auto& objs = root["objects"] = ordered_json::array();
   for (GameObject* o : AllObjects()) {
+    if (InOverlay(*o)) continue;
     ordered_json j;
     j["name"] = o->Name();
     j["path"] = o->Path();

@@ -48,6 +48,8 @@ class GameObject {
   ObjectRef FindChild(std::string_view name) const;
   // Kept across scene loads (World::DontDestroyOnLoad).
   bool KeptOnLoad() const { return keepOnLoad_; }
+  // Drawn over the game by a service (World::KeepAsOverlay): no part of the scene's state.
+  bool Overlay() const { return overlay_; }
   // Last direct child with this name ("the last one of that name wins").
   ObjectRef FindLastChild(std::string_view name) const;
   bool IsDescendantOf(const GameObject& ancestor) const;
@@ -120,6 +122,7 @@ class GameObject {
   bool template_ = false;
   bool removing_ = false;
   bool keepOnLoad_ = false;
+  bool overlay_ = false;
   ObjectRef parent_;
   std::vector<ObjectRef> children_;
   Vec3 localPosition_;

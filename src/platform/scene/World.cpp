@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneLibrary.h"
@@ -386,6 +387,20 @@ void World::DontDestroyOnLoad(ObjectRef object) {
   o->keepOnLoad_ = true;
 }
 
+void World::KeepAsOverlay(ObjectRef object) {
+  DontDestroyOnLoad(object);
+  GameObject* o = object.Get();
+  if (!o) return;
+  while (o->ParentPtr()) o = o->ParentPtr();
+  o->overlay_ = true;
+}
+
+bool World::InOverlay(const GameObject& o) {
+  const GameObject* root = &o;
+  while (root->ParentPtr()) root = root->ParentPtr();
+  return root->overlay_;
+}
+
 void World::RemoveNow(GameObject& root) {
   Busy busy(*this);
   // Removal handlers may add components or children to the tree that is going; those go
@@ -656,7 +671,7 @@ void World::Frame(float unscaledDeltaTime) {
   time_.deltaTime = unscaledDeltaTime * time_.timeScale;
   time_.time += time_.deltaTime;
   time_.unscaledTime += unscaledDeltaTime;
-  ++time_.frameCount;
+  if (time_.frameCount < std::numeric_limits<int64_t>::max()) ++time_.frameCount;  // stays at the end of its range
   services_.clock.Advance(unscaledDeltaTime);
   {
     // Callbacks may start, stop and remove anything: each walk below reads its list by index

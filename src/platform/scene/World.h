@@ -106,6 +106,12 @@ class World {
   void Destroy(ObjectRef object, float delaySeconds = 0);
   void Destroy(Component& component);
   void DontDestroyOnLoad(ObjectRef object);
+  // Kept across loads like DontDestroyOnLoad, and an overlay a service draws over the game (a
+  // reminder's banner): the scene's dump, and so a recording's end state, leaves its tree out,
+  // as a playback, which shows no such thing, could not make it again.
+  void KeepAsOverlay(ObjectRef object);
+  // Whether `o` lies in such a tree.
+  static bool InOverlay(const GameObject& o);
 
   // First shown object with this name, in creation order; none when absent.
   ObjectRef Find(std::string_view name) const;
@@ -189,6 +195,11 @@ class World {
   Component* ResolveComponent(uint32_t index, uint32_t generation) const {
     Component* const* component = components_.Find(index, generation);
     return component ? *component : nullptr;
+  }
+  // The generation a component slot has now (0 for one never handed out).
+  uint32_t ComponentGeneration(uint32_t index) const {
+    const auto& slots = components_.Slots();
+    return index != 0 && index < slots.size() ? slots[index].generation : 0;
   }
   // A staged object: built but not live (no engine or game calls) until Commit.
   ObjectRef CreateStaged(std::string name, ObjectRef parent, bool asTemplate);

@@ -26,6 +26,11 @@ Vec2 StickAxes(int rawX, int rawY) {
   return v * (scaled / len);
 }
 
+Vec2 StrongerAxes(Vec2 keys, Vec2 stick) {
+  if (!AxesInRange(stick.x, stick.y)) return keys;
+  return stick.Length() > keys.Length() ? stick : keys;
+}
+
 InputPump::~InputPump() {
   if (pad_) SDL_GameControllerClose(pad_);
   if (padsEnabled_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -105,11 +110,9 @@ void InputPump::Finish(World& world, Vec2 viewSize) {
   const Uint8* k = SDL_GetKeyboardState(nullptr);
   Vec2 axes = KeyAxes(k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT], k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT],
                       k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN], k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP]);
-  if (pad_) {
-    Vec2 stick = StickAxes(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX),
-                           SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
-    if (stick.Length() > axes.Length()) axes = stick;
-  }
+  if (pad_)
+    axes = StrongerAxes(axes, StickAxes(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX),
+                                        SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY)));
   in.keyHorizontal = axes.x;
   in.keyVertical = axes.y;
   ObjectRef camObj = world.MainCamera();

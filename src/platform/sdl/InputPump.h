@@ -36,5 +36,8 @@ class InputPump {
 Vec2 KeyAxes(bool left, bool right, bool down, bool up);
 // A stick reading (raw -32768..32767 per axis) into axes with a round dead zone.
 Vec2 StickAxes(int rawX, int rawY);
+// The keys' axes or the stick's, whichever pushes further; a stick reading that is not a pair of
+// axes in [-1, 1] is no push at all.
+Vec2 StrongerAxes(Vec2 keys, Vec2 stick);
 
 }  // namespace tf::sdl

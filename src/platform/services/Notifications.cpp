@@ -233,7 +233,7 @@ void LocalNotifications::DrawBanner(World& w) {
   if (!overlay_) {
     if (!wanted) return;
     overlay_ = w.CreateObject("NotificationBanner");
-    w.DontDestroyOnLoad(overlay_);
+    w.KeepAsOverlay(overlay_);
     overlay_->AddComponent<Canvas>().sortingOrder = kBannerOrder;
     ObjectRef strip = w.CreateObject("notificationStrip", overlay_);
     strip->SetLocalPosition({0, kCanvasH / 2 - kBannerTop - kBannerSize.y / 2, 0});
