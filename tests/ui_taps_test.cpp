@@ -224,6 +224,12 @@ TEST(Taps, APressUnderAShownPanelDoesNothingAndThePanelsOwnButtonsWork) {
          p.Frames(1);
        },
        "b_receive2", "b_overMenu", [](PanelWorld& p) { return !p.Back().GameOverShown(); }, false},
+      {"the chest dialog after a won story level", "5",
+       [](PanelWorld& p) {
+         p.Battle().Victory();
+         p.Frames(200);  // the chest opens and grants
+       },
+       nullptr, "b_destroyParent", [](PanelWorld& p) { return p.Gone("ChestOpenInGame(Clone)"); }, false},
       {"the chest window", "MainMenu",
        [](PanelWorld& p) {
          p.f.world->SendMessage(p.f.Get("_MenuChests").Ref(), "OpenChest", std::string("1"));
@@ -256,6 +262,7 @@ TEST(Taps, APressUnderAShownPanelDoesNothingAndThePanelsOwnButtonsWork) {
     p.f.profile->SetInt("weekDay4", what == "the calendar" ? 0 : today);
     p.f.profile->SetInt("RateIts", what == "the rate prompt" ? 4 : 0);
     p.f.profile->SetInt("DoWeapRew", what == "the weapon offer" ? 3 : 0);
+    if (std::string_view(c.scene) != "MainMenu") p.f.profile->SetString("StoryLevel", c.scene);
     p.Open(c.scene);
     if (c.show) c.show(p);
     if (::testing::Test::HasFatalFailure()) return;
