@@ -153,9 +153,15 @@ class Acceptance : public ::testing::Test {
           if (ObjectRef no = w.Find("b_notNeedRevive"); no && no->Parent() && no->ParentPtr()->ParentPtr() &&
                                                         no->ParentPtr()->ParentPtr()->Parent() == w.MainCamera()) {
             Input& in = w.mutableInput();
-            in.pressBegan = true;
-            in.pointerWorld = no->GetComponent<Collider2D>()->WorldCenter();
-            in.pointerWorldValid = true;
+            // The game-over panel of the late arenas, shown over the offer, takes every press
+            // on it: the back key closes it first.
+            if (w.Find("OverPanel(Clone)")) {
+              in.backPressed = true;
+            } else {
+              in.pressBegan = true;
+              in.pointerWorld = no->GetComponent<Collider2D>()->WorldCenter();
+              in.pointerWorldValid = true;
+            }
           }
         w.Frame(kDt);
         if (watch) watch(w, f);

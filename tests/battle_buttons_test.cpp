@@ -22,13 +22,16 @@ using test::Arena;
 using test::ArenaSetup;
 using test::ButtonJson;
 
+// The offers are drawn in the pop-up layer, over the battle's overlay, as the game's are.
 std::string RevivePanel() {
-  return R"({"name": "reviveHero", "position": [0, -500], "components": [{"type": "rewardRevive"}],
+  return R"({"name": "reviveHero", "position": [0, -500],
+    "components": [{"type": "rewardRevive"}, {"type": "SpriteRenderer", "sortingOrder": 60}],
     "children": [{"name": "buttons", "children": [)" +
          ButtonJson("b_receiveRevive", {-2, 0}) + "," + ButtonJson("b_notNeedRevive", {2, 0}) + "]}]},";
 }
 std::string WeaponPanel() {
-  return R"({"name": "weaponOffer", "position": [0, -600], "components": [{"type": "rewardWeaponInGame"}],
+  return R"({"name": "weaponOffer", "position": [0, -600],
+    "components": [{"type": "rewardWeaponInGame"}, {"type": "SpriteRenderer", "sortingOrder": 60}],
     "children": [{"name": "buttons", "children": [)" +
          ButtonJson("b_receiveWeapon", {-2, 0}) + "," + ButtonJson("b_notNeed", {2, 0}) + "]}]},";
 }

@@ -144,6 +144,26 @@ TEST(RenderDrawList, OverlayComesAfterTheWorldInItsCanvasPlace) {
   EXPECT_EQ(list.viewport.y, 75);
 }
 
+// The layers, from the bottom: the world, the game's canvases, the pop-ups stacked by their
+// sorting order whatever their depth, then the canvases of the pop-up layer's order and up (the
+// back key's question over an end screen) and last the services'.
+TEST(RenderDrawList, PopupsStackBySortingOrderUnderTheBackKeysPanelsAndTheServices) {
+  test::Fixture f;
+  f.Load(Scene(R"(
+    {"name": "service", "components": [{"type": "Canvas", "sortingOrder": 1000}], "children": [
+      {"name": "ad", "components": [{"type": "Image", "sprite": "ad"}]}]},
+    {"name": "question", "components": [{"type": "Canvas", "sortingOrder": 90}], "children": [
+      {"name": "panel", "components": [{"type": "Image", "sprite": "question"}]}]},
+    {"name": "hud", "components": [{"type": "Canvas"}], "children": [
+      {"name": "pause", "components": [{"type": "Image", "sprite": "hud"}]}]},
+    {"name": "endScreen", "position": [0, 0, 2], "components": [{"type": "SpriteRenderer", "sprite": "upper", "sortingOrder": 300}]},
+    {"name": "offer", "position": [0, 0, -3], "components": [{"type": "SpriteRenderer", "sprite": "lower", "sortingOrder": 60}]},
+    {"name": "arena", "components": [{"type": "SpriteRenderer", "sprite": "arena", "sortingOrder": 49}]})"));
+  f.Frames(1);
+  DrawList list = BuildDrawList(*f.world, kView, TestCatalog());
+  EXPECT_EQ(SpriteOrder(list), (std::vector<std::string>{"arena", "hud@ui", "lower", "upper", "question@ui", "ad@ui"}));
+}
+
 TEST(RenderDrawList, ParticlesLiveTheirLifetimeAndRestartWhenShownAgain) {
   test::Fixture f;
   f.Load(Scene(R"({"name": "fx", "position": [1, 1, 0],

@@ -179,8 +179,13 @@ TEST_F(StoryRun, EveryArenaInOrderEachBattleEndingOnceAndOneReviveInALateArena) 
         b.won = keys::StoryLevelNumber(w.profile()) > b.level;
         b.chest = b.chest || w.Find("ChestOpenInGame(Clone)") || w.Find("ChestOpenScrollInGame(Clone)");
         if (w.Find("b_nextLevel") || w.Find("b_restart")) b.againOffered = b.againOffered || w.Find("b_restart");
+        // After a defeat in the late arenas the game-over panel lies over the end screen and
+        // takes its presses: the player restarts from the panel.
+        const std::vector<const char*> buttons =
+            b.won ? std::vector<const char*>{"b_destroyParent", "b_destroyParent2", "b_nextLevel"}
+                  : std::vector<const char*>{"b_destroyParent", "b_destroyParent2", "b_overRestart", "b_restart"};
         if (frame - lastTap > kTapEvery)
-          for (const char* button : {"b_destroyParent", "b_destroyParent2", b.won ? "b_nextLevel" : "b_restart"})
+          for (const char* button : buttons)
             if (TapObject(w, button)) {
               lastTap = frame;
               break;

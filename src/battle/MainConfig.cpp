@@ -5,6 +5,7 @@
 #include "battle/victoryMainScreen.h"
 #include "economy/GetResources.h"
 #include "platform/base/Saturate.h"
+#include "platform/controls/Tap.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/FieldByName.h"
 #include "platform/scene/World.h"
@@ -133,9 +134,7 @@ void MainConfig::RepairSlots() {
 
 void MainConfig::HandleTap() {
   World& w = GetWorld();
-  const Input& in = w.input();
-  if (!in.pressBegan || !in.pointerWorldValid) return;
-  Collider2D* hit = w.physics().OverlapPoint(in.pointerWorld);
+  Collider2D* hit = PressedCollider(w);
   if (!hit) return;
   GameObject& button = hit->Object();
   if (button.Tag() != "Button") return;

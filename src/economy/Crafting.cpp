@@ -1,5 +1,6 @@
 #include "economy/Crafting.h"
 
+#include "platform/controls/Tap.h"
 #include "platform/draw/Render.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -145,9 +146,7 @@ void mainCraftSystem::Update() {
   // craft control is never left on for a recipe the player can no longer pay.
   ShowAffordable();
   UpdateResourceViewSelected();
-  const Input& in = w.input();
-  if (!in.pressBegan || !in.pointerWorldValid) return;
-  Collider2D* hit = w.physics().OverlapPoint(in.pointerWorld);
+  Collider2D* hit = PressedCollider(w);
   if (!hit) return;
   GameObject& o = hit->Object();
   Analytics& a = w.analytics();

@@ -1,6 +1,7 @@
 #include "economy/weaponUpgradePanel.h"
 
 #include "platform/base/Errors.h"
+#include "platform/controls/Tap.h"
 #include "platform/draw/Render.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -123,9 +124,7 @@ void weaponUpgradePanel::Update() {
   // Stocks change from many places; the controls are never left on for an upgrade the player
   // can no longer pay.
   CheckUpdateButton();
-  const Input& in = w.input();
-  if (!in.pressBegan || !in.pointerWorldValid) return;
-  Collider2D* hit = w.physics().OverlapPoint(in.pointerWorld);
+  Collider2D* hit = PressedCollider(w);
   if (!hit) return;
   GameObject& o = hit->Object();
   ProfileStore& p = w.profile();

@@ -4,6 +4,7 @@
 
 #include "economy/ChestWindow.h"
 #include "economy/GetResources.h"
+#include "platform/controls/Tap.h"
 #include "platform/draw/Render.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
@@ -48,9 +49,7 @@ void weeklyReward::ColorPlaneDay() {
 
 void weeklyReward::Update() {
   World& w = GetWorld();
-  const Input& in = w.input();
-  if (!in.pressBegan || !in.pointerWorldValid) return;
-  Collider2D* hit = w.physics().OverlapPoint(in.pointerWorld);
+  Collider2D* hit = PressedCollider(w);
   if (!hit || hit->Object().Tag() != "Button" || hit->Object().Name() != "b_getRewards") return;
   GetRewards();
   w.Destroy(Object().Ref());

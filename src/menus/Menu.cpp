@@ -2,6 +2,7 @@
 
 #include "economy/characterUpgrade.h"
 #include "platform/base/Errors.h"
+#include "platform/controls/Tap.h"
 #include "platform/controls/Ui.h"
 #include "platform/draw/Render.h"
 #include "platform/physics/Physics.h"
@@ -128,17 +129,14 @@ void Menu::Update() {
   InputField& codeField = World::RequireOn<InputField>(*w.Require("InputField2"));
   MenuCodes(codeField.text);
 
-  const Input& in = w.input();
-  if (in.pressBegan && in.pointerWorldValid) {
-    if (Collider2D* hit = w.physics().OverlapPoint(in.pointerWorld)) {
-      GameObject& control = hit->Object();
-      if (control.Tag() == "Button") {
-        // A control whose action stops still clicks.
-        w.Guard(*this, "tap on " + control.Name(), [&] { HitButton(control.Ref()); });
-        PlayClick();
-      } else if (control.Tag() == "Item") {
-        SelectCell(control);
-      }
+  if (Collider2D* hit = PressedCollider(w)) {
+    GameObject& control = hit->Object();
+    if (control.Tag() == "Button") {
+      // A control whose action stops still clicks.
+      w.Guard(*this, "tap on " + control.Name(), [&] { HitButton(control.Ref()); });
+      PlayClick();
+    } else if (control.Tag() == "Item") {
+      SelectCell(control);
     }
   }
   // Cells are children of "itemsView"; other pages name their tiles with numbers too (skins).

@@ -4,6 +4,7 @@
 
 #include "menus/Menu.h"
 #include "platform/base/Errors.h"
+#include "platform/controls/Tap.h"
 #include "platform/draw/Render.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
@@ -86,9 +87,7 @@ void SelectSkin::SetSkinView(int num) {
 void SelectSkin::Update() {
   World& w = GetWorld();
   ShowBuyControl();
-  const Input& in = w.input();
-  if (!in.pressBegan || !in.pointerWorldValid) return;
-  Collider2D* hit = w.physics().OverlapPoint(in.pointerWorld);
+  Collider2D* hit = PressedCollider(w);
   if (!hit) return;
   GameObject& o = hit->Object();
   if (o.Tag() == "Skin") SelectTile(o);

@@ -6,6 +6,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/base/Log.h"
+#include "platform/controls/Tap.h"
 #include "platform/scene/World.h"
 
 namespace tf {
@@ -63,7 +64,7 @@ void Canvas::Update() {
   if (!w.input().pressBegan) return;
   auto screen = PointerScreen(w);
   if (!screen) return;
-  UiElement* hit = UiElementAt(w, *screen);
+  UiElement* hit = PointerTarget(w).element;
   // A press anywhere else ends typing in this canvas's fields.
   std::vector<UiElement*> mine;
   CollectElements(Object(), mine, true);
@@ -233,12 +234,14 @@ UiElement* InteractableAround(GameObject& start) {
 }
 }  // namespace
 
-UiElement* UiElementAt(World& world, Vec2 screen) {
+UiElement* UiElementAt(World& world, Vec2 screen, int minOrder, int maxOrder) {
   auto all = CollectUi(world);
   Vec2 view = world.input().viewSize;
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     UiElement* e = *it;
     if (!e->Interactable() && !e->BlocksPresses()) continue;
+    const Canvas* canvas = e->OwnerCanvas();
+    if (!canvas || canvas->sortingOrder < minOrder || canvas->sortingOrder >= maxOrder) continue;
     auto r = e->ScreenRect(view);
     if (!r || !r->Contains(screen)) continue;
     if (e->Interactable()) return e;

@@ -8,12 +8,14 @@
 // canvas object's own transform does not matter. Rotations are not applied to the overlay.
 //
 // Presses: a press that begins over a shown, interactable element goes to it (the topmost
-// one, in drawing order). An image catches presses too (unless told not to): over a button's
-// own picture or a picture inside a button the press goes to that button; over any other
-// picture (a panel) it goes nowhere, so controls behind a panel cannot be pressed through it.
-// Labels do not catch presses.
+// one, in drawing order), unless something drawn above its canvas has it (controls/Tap.h).
+// An image catches presses too (unless told not to): over a button's own picture or a picture
+// inside a button the press goes to that button; over any other picture (a panel) it goes
+// nowhere, so controls behind a panel cannot be pressed through it. Labels do not catch
+// presses.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -158,9 +160,12 @@ class Text : public UiElement {
 // Every shown overlay element in drawing order: canvases by sorting order, then creation; in
 // each canvas its tree depth first, parents before children.
 std::vector<UiElement*> CollectUi(World& world);
-// Where a press at a screen point goes: the topmost interactable element there (through the
-// picture it shows), a picture that only stops the press, or nullptr.
-UiElement* UiElementAt(World& world, Vec2 screen);
+// Where a press at a screen point goes among the canvases of sorting order `minOrder` up to
+// (not including) `maxOrder`: the topmost interactable element there (through the picture it
+// shows), a picture that only stops the press, or nullptr. What a press hits on the whole
+// screen, the world too, is TapAt (controls/Tap.h).
+UiElement* UiElementAt(World& world, Vec2 screen, int minOrder = std::numeric_limits<int>::min(),
+                       int maxOrder = std::numeric_limits<int>::max());
 // The pointer's screen position this frame: the real pointer, or the scripted world point
 // seen through the main camera; nullopt when there is neither.
 std::optional<Vec2> PointerScreen(World& world);

@@ -49,9 +49,7 @@ class Builder {
     ppu_ = cam_->PixelsPerUnit(view_);
 
     struct Entry {
-      float z;
-      int order;
-      uint64_t serial;
+      WorldDrawRank rank;
       Component* c;
     };
     std::vector<Entry> entries;
@@ -60,27 +58,13 @@ class Builder {
       for (auto& cp : o->Components()) {
         Component* c = cp.get();
         if (!c->Enabled() || c->BeingRemoved()) continue;
-        int order;
-        if (auto* s = As<SpriteRenderer>(*c))
-          order = s->sortingOrder;
-        else if (auto* t = As<TextMesh>(*c))
-          order = t->sortingOrder;
-        else if (auto* l = As<LineRenderer>(*c))
-          order = l->sortingOrder;
-        else if (auto* p = As<ParticleSystem>(*c))
-          order = p->sortingOrder;
-        else
-          continue;
-        entries.push_back({o->Position().z, order, o->Serial(), c});
+        if (auto order = DrawableOrder(*c)) entries.push_back({{o->Position().z, *order, o->Serial()}, c});
       }
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      if (a.z != b.z) return a.z > b.z;
-      if (a.order != b.order) return a.order < b.order;
-      return a.serial < b.serial;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return DrawnBefore(a.rank, b.rank); });
     for (auto& e : entries) {
-      if (e.order >= kPopupSortingOrder) {
+      if (e.rank.Popup()) {
         popups_.push_back(e.c);
         continue;
       }
@@ -88,7 +72,7 @@ class Builder {
     }
   }
 
-  // The pop-up layer, in the world's order, above the overlay.
+  // The pop-up layer, stacked by sorting order, above the game's overlay.
   void BuildPopups() {
     for (Component* c : popups_) Draw(*c);
   }
@@ -106,13 +90,13 @@ class Builder {
       AddParticles(*p, pose);
   }
 
-  // The game's canvases, or (`services`) those of the services above the pop-up layer.
-  void BuildOverlay(bool services) {
+  // The canvases under the pop-up layer, or (`above`) those of the pop-up layer's order and up.
+  void BuildOverlay(bool above) {
     for (UiElement* e : CollectUi(world_)) {
       Canvas* canvas = e->OwnerCanvas();
       auto rect = e->ScreenRect(view_);
       if (!canvas || !rect) continue;
-      if ((canvas->sortingOrder >= kServiceCanvasOrder) != services) continue;
+      if ((canvas->sortingOrder >= kPopupSortingOrder) != above) continue;
       float k = canvas->Scale(view_);
       Vec2 scale;
       e->CanvasPosition(&scale);
@@ -268,6 +252,36 @@ class Builder {
 };
 
 }  // namespace
+
+bool DrawnBefore(const WorldDrawRank& a, const WorldDrawRank& b) {
+  if (a.Popup() != b.Popup()) return b.Popup();
+  if (a.Popup() && a.order != b.order) return a.order < b.order;
+  if (a.z != b.z) return a.z > b.z;
+  if (a.order != b.order) return a.order < b.order;
+  return a.serial < b.serial;
+}
+
+std::optional<int> DrawableOrder(Component& c) {
+  if (auto* s = As<SpriteRenderer>(c)) return s->sortingOrder;
+  if (auto* t = As<TextMesh>(c)) return t->sortingOrder;
+  if (auto* l = As<LineRenderer>(c)) return l->sortingOrder;
+  if (auto* p = As<ParticleSystem>(c)) return p->sortingOrder;
+  return std::nullopt;
+}
+
+WorldDrawRank RankOf(const GameObject& o) {
+  WorldDrawRank rank{o.Position().z, 0, o.Serial()};
+  for (const GameObject* at = &o; at; at = at->ParentPtr()) {
+    std::optional<int> order;
+    for (auto& c : at->Components())
+      if (auto own = DrawableOrder(*c); own && (!order || *own > *order)) order = own;
+    if (order) {
+      rank.order = *order;
+      break;
+    }
+  }
+  return rank;
+}
 
 DrawList BuildDrawList(World& world, Vec2 viewSize, const SpriteCatalog& catalog) {
   DrawList out;

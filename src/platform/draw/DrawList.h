@@ -3,15 +3,19 @@
 // paints this list, so the drawing rules live here and are tested without a display.
 //
 // World order: larger z (farther from the camera) first, then sortingOrder, then creation
-// order. The overlay follows: canvases by sorting order, each tree parents first. Last comes
-// the pop-up layer: world drawables with a sorting order of `kPopupSortingOrder` or more (the
-// pause menu, offers and end screens), in the world's order, so a pop-up's backdrop dims the
-// overlay's controls too and nothing of the game is drawn over a pop-up. Above it all come the
-// canvases of the services that speak over the game (an ad, a reminder's banner): a sorting
-// order of `kServiceCanvasOrder` or more.
+// order. The overlay follows: canvases under `kPopupSortingOrder`, by sorting order, each tree
+// parents first. Then the pop-up layer: world drawables with a sorting order of
+// `kPopupSortingOrder` or more (the pause menu, offers, end screens, chest windows, the menu's
+// reward panels and calendar), stacked by sorting order (then z, then creation), so a pop-up's
+// backdrop dims the overlay's controls too and nothing of the game is drawn over a pop-up. Last
+// come the canvases of `kPopupSortingOrder` or more: the back key's quit question and game-over
+// panel, which speak over any screen, and the services' (an ad, a reminder's banner) from
+// `kServiceCanvasOrder` up. A press goes to what is drawn on top of it (controls/Tap.h).
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,22 @@ class SpriteCatalog;
 
 inline constexpr int kPopupSortingOrder = 50;
 inline constexpr int kServiceCanvasOrder = 900;
+
+// Where a world drawable (or a collider, ranked as its object draws) sits in the frame.
+struct WorldDrawRank {
+  float z = 0;
+  int order = 0;
+  uint64_t serial = 0;  // creation order
+  bool Popup() const { return order >= kPopupSortingOrder; }
+};
+// Whether `a` is drawn before `b` (under it): the world under the pop-up layer, the world by z
+// then sorting order, the pop-ups by sorting order then z; creation order last.
+bool DrawnBefore(const WorldDrawRank& a, const WorldDrawRank& b);
+// The sorting order of a world drawable (sprite, world text, line, particles), or nullopt.
+std::optional<int> DrawableOrder(Component& c);
+// The rank of an object that draws: its drawables' largest sorting order, or that of its nearest
+// ancestor that draws (a collider on a bare child of a panel), 0 when none does.
+WorldDrawRank RankOf(const GameObject& o);
 
 struct DrawItem {
   enum class Kind { Quad, Text };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/controls/Tap.h"
 #include "platform/scene/World.h"
 
 namespace tf {
@@ -44,8 +45,8 @@ void Joystick::ReadInput() {
     Vec2 f{(in.pointerScreen.x - area.x) / std::max(area.w, 1.0f),
            (in.pointerScreen.y - area.y) / std::max(area.h, 1.0f)};
     bool inArea = f.x >= areaMin.x && f.x <= areaMax.x && f.y >= areaMin.y && f.y <= areaMax.y;
-    // A press on a button or a field belongs to it, not to the joystick.
-    if (inArea && !UiElementAt(w, in.pointerScreen)) {
+    // A press on a button, a field or a panel belongs to it, not to the joystick.
+    if (inArea && !PointerTarget(w).AboveWorld()) {
       s.dragging = true;
       s.origin = in.pointerScreen;
     }

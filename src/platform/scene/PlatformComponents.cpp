@@ -1,5 +1,6 @@
 #include "platform/scene/PlatformComponents.h"
 
+#include "platform/controls/Tap.h"
 #include "platform/controls/Ui.h"
 #include "platform/draw/Render.h"
 #include "platform/input/Joystick.h"
@@ -27,6 +28,7 @@ void RegisterPlatformComponents(ComponentRegistry& r) {
   r.Register<Image>();
   r.Register<Text>();
   r.Register<Joystick>();
+  r.Register<PressCatcher>();
 }
 
 }  // namespace tf
