@@ -4,7 +4,8 @@
 // window's own amount). Without it, a copy of the feature's chest template is made at the main
 // camera's position with the template's rotation, and its chest component (ChestAnimOpen,
 // reached by its type name) gets the type and, when given, the amount in the frame of creation,
-// before the chest's first frame.
+// before the chest's first frame, and grants its contents at once. Either way the chest is
+// granted in the frame of the call, the frame that takes its price.
 #pragma once
 
 #include <optional>

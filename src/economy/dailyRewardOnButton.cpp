@@ -45,8 +45,9 @@ void dailyRewardOnButton::ButtonPress() {
 
 void dailyRewardOnButton::GetReward() {
   World& w = GetWorld();
-  keys::DailyOffer(prefsName).Set(w.profile(), curDay);
+  // The chest is granted as its window opens, in this frame, with the offer's price.
   if (chestType != 0 && ChestOpen) OpenChestWindow(w, ChestOpen, chestType, chestAmount);
+  keys::DailyOffer(prefsName).Set(w.profile(), curDay);
   Start();
 }
 

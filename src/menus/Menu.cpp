@@ -196,8 +196,9 @@ void Menu::HitButton(ObjectRef hitRef) {
     if (keys::gem.Get(p) < kSpinPrice) {
       GoToShopResources();
     } else {
+      ObjectRef wheel = w.Require("400.Ruletka");
       SetGoldGem(0, -kSpinPrice);
-      w.SendMessage(w.Require("400.Ruletka"), "DoSpin");
+      w.SendMessage(wheel, "DoSpin");  // draws and grants the prize in this frame
       Report("b_spin_Buy");
     }
   }
@@ -212,8 +213,9 @@ void Menu::HitButton(ObjectRef hitRef) {
   }
   if (name == "b_achi") w.SendMessage(hitRef, "GetAchiv");
   if (name == "b_freeSpin") {
+    ObjectRef wheel = w.Require("400.Ruletka");
     keys::spine.Set(p, w.clock().Now().AddHours(1).Format14());
-    w.SendMessage(w.Require("400.Ruletka"), "DoSpin");
+    w.SendMessage(wheel, "DoSpin");
     Report("b_freeSpin");
   }
   if (name == "b_info") ShowScreen(kInfoScreen);
