@@ -3,7 +3,8 @@
 // every frame from the tap through the whole animation. The file after a frame's commit is
 // what a kill, a crash or a quit at that moment leaves, so after each frame it holds both the
 // price and the prize, or neither. Also: a chest window closed before it opens keeps what it
-// held, and a run quit with Esc Esc in the middle of a spin keeps both.
+// held, a run quit with Esc Esc in the middle of a spin keeps both, and with no weapon item
+// number left nothing that would buy a weapon is paid.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,10 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <vector>
 
+#include "ItemsFixture.h"
 #include "MenuFixture.h"
+#include "economy/Crafting.h"
 #include "economy/dailyRewardOnButton.h"
+#include "platform/base/Log.h"
 #include "profile/WeaponItems.h"
 #include "support/RunExe.h"
 
@@ -202,6 +207,108 @@ TEST(PriceAndPrize, AQuitInTheMiddleOfASpinKeepsThePriceAndThePrize) {
   EXPECT_NE(support::RunExe("profile get spine" + profile).output, "26020309073007\n") << "the free spin is used";
   EXPECT_GT(after, before) << "and its prize is kept";
   fs::remove_all(dir);
+}
+
+// --- no item number left ---
+
+bool LoggedAStopNamingTheCounter() {
+  for (const std::string& line : RecentLog())
+    if (line.find("stopped: key \"lastItem\" holds 2147483647") != std::string::npos) return true;
+  return false;
+}
+
+TEST(PriceAndPrize, WithNoItemNumberLeftNothingThatBuysAWeaponIsPaid) {
+  struct Case {
+    const char* name;
+    int gems;  // the player's gems
+    std::function<void(MenuWorld&)> buy;
+  };
+  const Case cases[] = {
+      {"the weapon shop, tapped twice", 5000,
+       [](MenuWorld& f) {
+         f.Tap("b_shop");
+         for (int i = 0; i < 2; ++i)
+           f.TapAt(f.Get("weaponSlot1").FindChild("b_buyWeap")->GetComponent<Collider2D>()->WorldCenter());
+       }},
+      {"the 60-gem weapon offer, tapped twice", 60,
+       [](MenuWorld& f) {
+         f.Tap("b_shop");
+         f.Tap("b_chests");
+         for (int i = 0; i < 2; ++i) static_cast<PaidMenu&>(f).TapOffer("shopBuyWeapon");
+       }},
+      {"the free weapon offer", 0,
+       [](MenuWorld& f) {
+         f.Tap("b_shop");
+         f.Tap("b_chests");
+         static_cast<PaidMenu&>(f).TapOffer("dailyWeaponChest");
+         f.Frames(30);  // a video would have played and paid by now
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearRecentLog();
+    PaidMenu f("limit" + std::to_string(&c - cases));
+    f.profile->SetInt("lastItem", std::numeric_limits<int>::max());
+    f.profile->SetInt("gem", c.gems);
+    f.OpenMenu();
+    f.Frames(1);
+    const std::string items = f.profile->GetString("items");
+    c.buy(f);
+    f.Frames(120);
+    EXPECT_EQ(f.profile->GetInt("gem"), c.gems) << "no gems taken";
+    EXPECT_EQ(f.profile->GetInt("dailyWeaponChest"), 0) << "the free offer is not used up";
+    EXPECT_EQ(f.profile->GetString("items"), items);
+    EXPECT_FALSE(f.Find("ChestOpenMenu(Clone)")) << "no empty chest shown";
+    EXPECT_TRUE(LoggedAStopNamingTheCounter());
+  }
+}
+
+TEST(PriceAndPrize, WithNoItemNumberLeftTheCalendarKeepsItsChestDayTheCodeStaysAndCraftingTakesNothing) {
+  {
+    SCOPED_TRACE("the calendar's fifth day");
+    ClearRecentLog();
+    PaidMenu f("limit-calendar");
+    kPurchases[5].before(f);
+    f.profile->SetInt("lastItem", std::numeric_limits<int>::max());
+    f.OpenMenu();
+    f.Frames(1);
+    f.Tap("b_getRewards");
+    f.Frames(1);
+    EXPECT_FALSE(f.Find("ChestOpenMenu(Clone)"));
+    EXPECT_TRUE(f.Find("WeekReward")) << "the calendar stays with its chest";
+    EXPECT_TRUE(LoggedAStopNamingTheCounter());
+  }
+  {
+    SCOPED_TRACE("the weapon code");
+    ClearRecentLog();
+    PaidMenu f("limit-code");
+    f.profile->SetInt("lastItem", std::numeric_limits<int>::max());
+    f.OpenMenu();
+    f.Frames(1);
+    f.Type("InputField2", "quokkabonus42");
+    EXPECT_EQ(f.profile->GetInt("quokkabonus42"), 0) << "not used up";
+    EXPECT_TRUE(LoggedAStopNamingTheCounter());
+  }
+  {
+    SCOPED_TRACE("crafting a weapon");
+    ClearRecentLog();
+    ItemsWorld f;
+    f.Give({Plain(1)});
+    f.profile->SetInt("lastItem", std::numeric_limits<int>::max());
+    f.OpenItems();
+    f.Tap("b_craft");
+    auto& recipe = f.Get<craftItem>("recipe_3");
+    recipe.wood = recipe.iron = recipe.rock = recipe.powder = recipe.lava = recipe.diamond = 1;
+    recipe.gold = recipe.gem = 1;
+    for (const char* k : {"wood", "iron", "rock", "powder", "lava", "diamond", "gold", "gem"}) f.profile->SetInt(k, 10);
+    recipe.UpdateResourceView();
+    f.Frames(1);
+    f.Tap("b_craftItem");
+    for (const char* k : {"wood", "iron", "rock", "powder", "lava", "diamond", "gold", "gem"})
+      EXPECT_EQ(f.I(k), 10) << k << ": nothing taken";
+    EXPECT_EQ(f.profile->GetString("items"), "1");
+    EXPECT_TRUE(LoggedAStopNamingTheCounter());
+  }
 }
 
 }  // namespace

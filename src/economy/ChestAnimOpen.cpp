@@ -82,6 +82,24 @@ void ChestAnimOpen::UseDefaultAmount() {
   if (chestAmount == 0) chestAmount = DefaultAmount(chestType);
 }
 
+bool ChestAnimOpen::GrantsWeapon(int type) {
+  switch (type) {
+    case kRandomWeapon:
+    case kRandomBetterWeapon:
+    case kTemplate3:
+    case kTemplate6:
+    case kWeekDay5:
+    case kWeekDay10:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ChestAnimOpen::RequireGrantable(const ProfileStore& store, int type) {
+  if (GrantsWeapon(type)) items::RequireItemNumberLeft(store);
+}
+
 void ChestAnimOpen::Grant() {
   if (granted.value) return;
   granted.value = true;

@@ -23,6 +23,8 @@
 
 namespace tf {
 
+class ProfileStore;
+
 class ChestAnimOpen : public Component {
  public:
   ObjectRef ChestAnim;    // the closed chest picture
@@ -40,6 +42,11 @@ class ChestAnimOpen : public Component {
   void SetAmount(int am);
   // Draws and writes the contents, once.
   void Grant();
+  // Whether a chest of this type adds a weapon item (and so needs an item number).
+  static bool GrantsWeapon(int type);
+  // Stops, naming the item counter, when a chest of this type could not be granted: call it
+  // before taking the chest's price.
+  static void RequireGrantable(const ProfileStore& store, int type);
   // A random weapon below `maxWeap` (7 to 20 when it is 21), through the main menu.
   void NewWeapon(int maxWeap);
   // Weapon template `maxWeap` itself, straight into the profile.

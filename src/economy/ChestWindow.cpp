@@ -8,6 +8,7 @@
 namespace tf {
 
 void OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std::optional<int> chestAmount) {
+  ChestAnimOpen::RequireGrantable(w.profile(), chestType);
   if (ObjectRef chests = w.Find(kMenuChestsObject)) {
     std::string arg = std::to_string(chestType);
     if (chestAmount) arg += ";" + std::to_string(*chestAmount);

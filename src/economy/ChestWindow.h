@@ -19,7 +19,9 @@ class World;
 inline constexpr const char* kMenuChestsObject = "_MenuChests";
 inline constexpr const char* kOpenChestMessage = "OpenChest";
 
-// Stops, after making the copy, when a copied window has no chest component.
+// Stops before anything is made when the chest could not be granted (no weapon item number is
+// left), so a caller that pays after the call pays nothing; stops, after making the copy, when
+// a copied window has no chest component.
 void OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std::optional<int> chestAmount);
 
 }  // namespace tf

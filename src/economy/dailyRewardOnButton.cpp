@@ -1,5 +1,6 @@
 #include "economy/dailyRewardOnButton.h"
 
+#include "economy/ChestAnimOpen.h"
 #include "economy/ChestWindow.h"
 #include "platform/scene/World.h"
 #include "profile/Currency.h"
@@ -33,6 +34,7 @@ void dailyRewardOnButton::Update() {
 void dailyRewardOnButton::ButtonPress() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
+  ChestAnimOpen::RequireGrantable(p, chestType);  // nothing is paid for a chest that cannot be granted
   if (priceGems >= 1) {
     if (keys::gem.Get(p) < priceGems) return;  // too few gems: nothing happens, no message
     GetReward();

@@ -158,8 +158,8 @@ void Menu::MenuCodes(const std::string& code) {
   }
   if (code == "quokkabonus42") {
     if (keys::quokkabonus42.Get(p) == 0) {
+      AddWeaponItem(kBonusItemTemplate);  // the code is used up only once its weapon is written
       keys::quokkabonus42.Set(p, 1);
-      AddWeaponItem(kBonusItemTemplate);
     }
     field.text = "CORRECT!";
   }
