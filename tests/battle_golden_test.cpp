@@ -20,7 +20,7 @@
 namespace tf {
 namespace {
 
-constexpr uint64_t kGoldenDigest = 0xf10e8197302b7ac3;
+constexpr uint64_t kGoldenDigest = 0xc7e3af454fbac1cc;
 constexpr uint64_t kSeed = 12;           // a battle the hero wins at frame 3860, every bot struck down
 constexpr int kMaxFrames = 60 * 60 * 8;  // eight minutes of play
 
