@@ -1,6 +1,6 @@
 // The game's own checks of its scene data (what `--check-data` adds to the engine's): every
-// weapon the shop can offer has a price above 0. Small fixture scenes break each rule; the
-// game's data keeps them all.
+// weapon the shop can offer has a price above 0, and every chest template a feature names can
+// open. Small fixture scenes break each rule; the game's data keeps them all.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -70,6 +70,44 @@ TEST(GameDataRules, AWeaponTheShopCanOfferForNoGemsIsAFault) {
     "Weapons": ["template:weapons/wooden_club"], "weaponPrice": [0]}]}]})")
                   .empty())
       << "a catalogue without a shop sells nothing";
+}
+
+TEST(GameDataRules, AChestTemplateThatCannotOpenIsAFault) {
+  struct Case {
+    const char* chest;  // the "ChestOpen" of a shop offer
+    const char* fault;  // "" for none
+  };
+  const Case cases[] = {
+      {"template:menu/chestWindow", ""},
+      {"template:modes/ChestOpenInGame", ""},
+      {"template:modes/ChestOpenScrollInGame", ""},
+      {"plain",
+       "scene \"fixture\": offer: dailyRewardOnButton.ChestOpen names \"plain\", which cannot open: it has no "
+       "ChestAnimOpen"},
+      {"noPanel", "its ChestAnimOpen's GetResorces is no reward panel (GetResources)"},
+      {"noPicture", "its ChestAnimOpen's GetWeapon is no picture (SpriteRenderer)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chest);
+    Fixture f;
+    const std::vector<std::string> faults = GameFaults(f, fmt::format(R"({{"objects": [
+      {{"name": "plain", "active": false}},
+      {{"name": "noPanel", "active": false, "components": [{{"type": "ChestAnimOpen", "ChestAnim": "noPanel/lid",
+        "GetResorces": "noPanel/lid", "GetWeapon": "noPanel/picture"}}],
+       "children": [{{"name": "lid"}}, {{"name": "picture", "components": [{{"type": "SpriteRenderer"}}]}}]}},
+      {{"name": "noPicture", "active": false, "components": [{{"type": "ChestAnimOpen", "ChestAnim": "noPicture/lid",
+        "GetResorces": "noPicture/panel", "GetWeapon": "noPicture/lid"}}],
+       "children": [{{"name": "lid"}}, {{"name": "panel", "components": [{{"type": "GetResources"}}]}}]}},
+      {{"name": "offer", "components": [{{"type": "dailyRewardOnButton", "prefsName": "x", "chestType": 3,
+        "ChestOpen": "{}"}}]}}]}})",
+                                                                      c.chest));
+    if (*c.fault == 0) {
+      EXPECT_TRUE(faults.empty()) << Joined(faults);
+    } else {
+      ASSERT_EQ(faults.size(), 1u) << Joined(faults);
+      EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
+    }
+  }
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // every frame from the tap through the whole animation. The file after a frame's commit is
 // what a kill, a crash or a quit at that moment leaves, so after each frame it holds both the
 // price and the prize, or neither. Also: a chest window closed before it opens keeps what it
-// held, a run quit with Esc Esc in the middle of a spin keeps both, and with no weapon item
-// number left nothing that would buy a weapon is paid.
+// held, an offer opens its own chest window where the menu has no chest screen, a run quit
+// with Esc Esc in the middle of a spin keeps both, and with no weapon item number left nothing
+// that would buy a weapon is paid.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "ItemsFixture.h"
 #include "MenuFixture.h"
+#include "economy/ChestAnimOpen.h"
 #include "economy/Crafting.h"
 #include "economy/dailyRewardOnButton.h"
 #include "platform/base/Log.h"
@@ -182,6 +184,27 @@ TEST(PriceAndPrize, AChestWindowClosedBeforeItOpensKeepsWhatItHeld) {
     const std::string number = std::to_string(end->GetInt("lastItem"));
     EXPECT_TRUE(f.world->FindPath("itemsView/" + number)) << "and in the menu's grid";
   }
+}
+
+TEST(PriceAndPrize, AnOfferOpensItsOwnChestWindowWhereTheMenuHasNoChestScreen) {
+  PaidMenu f("fallback");
+  f.profile->SetInt("gem", 20);
+  f.OpenMenu();
+  f.Frames(1);
+  f.world->Destroy(f.Get("_MenuChests").Ref());
+  f.Frames(1);
+  const int wood = f.profile->GetInt("wood");
+  f.Tap("b_shop");
+  f.Tap("b_chests");
+  f.TapOffer("shopBuyResources");
+  EXPECT_EQ(f.profile->GetInt("gem"), 0);
+  EXPECT_GT(f.profile->GetInt("wood"), wood) << "granted with the price";
+  f.Frames(120);
+  GameObject* window = nullptr;
+  for (GameObject* o : f.world->AllObjects())
+    if (o->GetComponent<ChestAnimOpen>() && o->ActiveInHierarchy()) window = o;
+  ASSERT_TRUE(window) << "the offer's own chest window";
+  EXPECT_TRUE(window->GetComponent<ChestAnimOpen>()->GetResorces->ActiveSelf()) << "opened, showing the grant";
 }
 
 TEST(PriceAndPrize, AQuitInTheMiddleOfASpinKeepsThePriceAndThePrize) {

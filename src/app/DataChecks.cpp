@@ -2,7 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "economy/ChestAnimOpen.h"
+#include "economy/ChestAnimScrollInGame.h"
+#include "economy/GetResources.h"
 #include "menus/ShopWeapons.h"
+#include "platform/draw/Render.h"
+#include "platform/scene/FieldByName.h"
 #include "platform/scene/GameObject.h"
 #include "profile/WeaponCollector.h"
 
@@ -19,6 +24,23 @@ void Walk(const GameObject& o, std::vector<const GameObject*>& out) {
 std::string NameOf(const ObjectRef& ref) {
   const GameObject* o = ref.Get();
   return o ? o->Name() : std::string("(none)");
+}
+
+// Why the chest `chest` cannot open, "" when it can.
+std::string WhyNotOpening(const GameObject& chest) {
+  if (const auto* anim = chest.GetComponent<ChestAnimOpen>()) {
+    if (!anim->ChestAnim) return "its ChestAnimOpen names no ChestAnim";
+    if (!anim->GetResorces || !anim->GetResorces->GetComponent<GetResources>())
+      return "its ChestAnimOpen's GetResorces is no reward panel (GetResources)";
+    if (!anim->GetWeapon || !anim->GetWeapon->GetComponent<SpriteRenderer>())
+      return "its ChestAnimOpen's GetWeapon is no picture (SpriteRenderer)";
+    return "";
+  }
+  if (const auto* scroll = chest.GetComponent<ChestAnimScrollInGame>()) {
+    if (!scroll->ChestAnim || !scroll->GetWeapon) return "its ChestAnimScrollInGame names no ChestAnim or GetWeapon";
+    return "";
+  }
+  return "it has no ChestAnimOpen";
 }
 
 void CheckShopPrices(std::string_view scene, const std::vector<const GameObject*>& objects,
@@ -42,6 +64,18 @@ void CheckShopPrices(std::string_view scene, const std::vector<const GameObject*
   }
 }
 
+void CheckChests(std::string_view scene, const std::vector<const GameObject*>& objects,
+                 std::vector<std::string>& faults) {
+  for (const GameObject* o : objects)
+    for (const auto& c : o->Components()) {
+      const ObjectRef* chest = FieldByName<ObjectRef>(*c, "ChestOpen");
+      if (!chest || !*chest) continue;
+      if (std::string why = WhyNotOpening(**chest); !why.empty())
+        faults.push_back(fmt::format("scene \"{}\": {}: {}.ChestOpen names \"{}\", which cannot open: {}", scene,
+                                     o->Path(), c->TypeName(), NameOf(*chest), why));
+    }
+}
+
 }  // namespace
 
 void CheckGameData(std::string_view scene, const SceneBuild& build, std::vector<std::string>& faults) {
@@ -49,6 +83,7 @@ void CheckGameData(std::string_view scene, const SceneBuild& build, std::vector<
   for (const ObjectRef& root : build.roots)
     if (const GameObject* o = root.Get()) Walk(*o, objects);
   CheckShopPrices(scene, objects, faults);
+  CheckChests(scene, objects, faults);
 }
 
 }  // namespace tf

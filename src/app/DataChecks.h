@@ -3,6 +3,9 @@
 //
 // - Every weapon the weapon shop (`ShopMainMenu`) can offer has a price above 0 gems in the
 //   scene's weapon catalogue ("_WeaponCollector").
+// - Every chest template a component names in its "ChestOpen" field can open: it holds a
+//   `ChestAnimOpen` with its closed chest, its reward panel (a `GetResources`) and its weapon
+//   picture (a sprite renderer), or a `ChestAnimScrollInGame` with its closed chest and picture.
 #pragma once
 
 #include <string>
