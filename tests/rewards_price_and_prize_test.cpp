@@ -54,8 +54,10 @@ struct PaidMenu : MenuWorld {
     EXPECT_TRUE(r.store) << r.error;
     return std::move(r.store);
   }
-  // A tap on the shop offer sold under `prefsName`.
+  // A tap on the shop offer sold under `prefsName`, on the shop's chests page.
   void TapOffer(std::string_view prefsName) {
+    Tap("b_shop");
+    Tap("b_chests");
     for (GameObject* o : world->AllObjects())
       if (auto* offer = o->GetComponent<dailyRewardOnButton>();
           offer && offer->prefsName == prefsName && o->ActiveInHierarchy())
@@ -102,27 +104,12 @@ const Purchase kPurchases[] = {
      [](auto& was, auto& now) { return now.GetString("spine") != was.GetString("spine"); },
      [](auto& was, auto& now) { return WheelPrizes(now) > WheelPrizes(was); }},
     {"the 60-gem weapon offer", [](PaidMenu& f) { f.profile->SetInt("gem", 60); },
-     [](PaidMenu& f) {
-       f.Tap("b_shop");
-       f.Tap("b_chests");
-       f.TapOffer("shopBuyWeapon");
-     },
-     [](auto&, auto& now) { return now.GetInt("gem") == 0; },
+     [](PaidMenu& f) { f.TapOffer("shopBuyWeapon"); }, [](auto&, auto& now) { return now.GetInt("gem") == 0; },
      [](auto& was, auto& now) { return ItemCount(now) == ItemCount(was) + 1; }},
     {"the 20-gem resource offer", [](PaidMenu& f) { f.profile->SetInt("gem", 20); },
-     [](PaidMenu& f) {
-       f.Tap("b_shop");
-       f.Tap("b_chests");
-       f.TapOffer("shopBuyResources");
-     },
-     [](auto&, auto& now) { return now.GetInt("gem") == 0; },
+     [](PaidMenu& f) { f.TapOffer("shopBuyResources"); }, [](auto&, auto& now) { return now.GetInt("gem") == 0; },
      [](auto& was, auto& now) { return now.GetInt("wood") > was.GetInt("wood"); }},
-    {"the free gem chest, paid by a video", [](PaidMenu&) {},
-     [](PaidMenu& f) {
-       f.Tap("b_shop");
-       f.Tap("b_chests");
-       f.TapOffer("dailyGemChest");
-     },
+    {"the free gem chest, paid by a video", [](PaidMenu&) {}, [](PaidMenu& f) { f.TapOffer("dailyGemChest"); },
      [](auto&, auto& now) { return now.GetInt("dailyGemChest") != 0; },
      [](auto& was, auto& now) { return now.GetInt("gem") == was.GetInt("gem") + 40; }},
     {"the calendar's fifth day",
@@ -194,8 +181,6 @@ TEST(PriceAndPrize, AnOfferOpensItsOwnChestWindowWhereTheMenuHasNoChestScreen) {
   f.world->Destroy(f.Get("_MenuChests").Ref());
   f.Frames(1);
   const int wood = f.profile->GetInt("wood");
-  f.Tap("b_shop");
-  f.Tap("b_chests");
   f.TapOffer("shopBuyResources");
   EXPECT_EQ(f.profile->GetInt("gem"), 0);
   EXPECT_GT(f.profile->GetInt("wood"), wood) << "granted with the price";
@@ -244,26 +229,22 @@ TEST(PriceAndPrize, WithNoItemNumberLeftNothingThatBuysAWeaponIsPaid) {
   struct Case {
     const char* name;
     int gems;  // the player's gems
-    std::function<void(MenuWorld&)> buy;
+    std::function<void(PaidMenu&)> buy;
   };
   const Case cases[] = {
       {"the weapon shop, tapped twice", 5000,
-       [](MenuWorld& f) {
+       [](PaidMenu& f) {
          f.Tap("b_shop");
          for (int i = 0; i < 2; ++i)
            f.TapAt(f.Get("weaponSlot1").FindChild("b_buyWeap")->GetComponent<Collider2D>()->WorldCenter());
        }},
       {"the 60-gem weapon offer, tapped twice", 60,
-       [](MenuWorld& f) {
-         f.Tap("b_shop");
-         f.Tap("b_chests");
-         for (int i = 0; i < 2; ++i) static_cast<PaidMenu&>(f).TapOffer("shopBuyWeapon");
+       [](PaidMenu& f) {
+         for (int i = 0; i < 2; ++i) f.TapOffer("shopBuyWeapon");
        }},
       {"the free weapon offer", 0,
-       [](MenuWorld& f) {
-         f.Tap("b_shop");
-         f.Tap("b_chests");
-         static_cast<PaidMenu&>(f).TapOffer("dailyWeaponChest");
+       [](PaidMenu& f) {
+         f.TapOffer("dailyWeaponChest");
          f.Frames(30);  // a video would have played and paid by now
        }},
   };

@@ -128,7 +128,7 @@ TEST_F(Wheel, ASpinWithTooFewGemsLeadsToTheShopAndSpinsNothing) {
   EXPECT_EQ(f.Count("b_spin_Buy"), 0);
 }
 
-TEST_F(Wheel, APaidSpinTurnsForTwoAndAHalfSecondsThenGrantsOnePrizeAndTheCostPanelComesBack) {
+TEST_F(Wheel, APaidSpinGrantsOnePrizeAtOnceTurnsForTwoAndAHalfSecondsToShowItAndTheCostPanelComesBack) {
   f.profile->SetString("spine", "99123123595959");  // no free spin for a long time
   f.profile->SetInt("gem", 12);
   Open();

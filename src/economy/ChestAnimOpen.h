@@ -5,7 +5,7 @@
 // picture of the won weapon; from then on the closed chest slides away downward. Closing the
 // window before that only skips the show. A chest nobody granted grants when it opens.
 //
-//   chestType  default  grant when it opens
+//   chestType  default  grant
 //   0, 5+      -        the panel only
 //   1          85       half to full of the amount of each of the six crafting resources
 //   2          5        half to full of the amount of each of the five runes
@@ -35,7 +35,7 @@ class ChestAnimOpen : public Component {
   int chestAmount = 0;  // 0: the type's default, written back here when used
   int step = 0;         // 1 once opened
   TF_COMPONENT(ChestAnimOpen, ChestAnim, GetResorces, GetWeapon, timer, chestType, chestAmount, step)
-  Transient<bool> granted;
+  Transient<bool> granted;  // the contents are written (a copy grants anew)
   static void Messages(auto& type) { type.Message("SetAmount", &ChestAnimOpen::SetAmount); }
 
   // Sets the amount only while none is set.

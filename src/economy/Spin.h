@@ -1,10 +1,10 @@
 // The prize wheel on "400.Ruletka": eight sectors (an upgrade scroll, 50 of each crafting
 // resource, 4000 gold). DoSpin draws the prize and grants it at once, in the frame the menu
 // takes the spin's price (so one profile commit holds both), then turns the disc "spinCircle"
-// for 2.5 seconds of game time at a constant 1500 degrees per second; then the disc jumps to the
-// angle drawn with the prize, inside its sector. The turn only shows what is already granted. The cost
-// panel "spinCostPlane" is held away during the spin and 2.5 seconds after it. The menu decides
-// whether a spin is allowed (free once an hour, else 12 gems).
+// for 2.5 seconds of game time at a constant 1500 degrees per second; then the disc jumps to
+// the angle drawn with the prize, inside its sector. The turn only shows what is already
+// granted. The cost panel "spinCostPlane" is held away during the spin and 2.5 seconds after
+// it. The menu decides whether a spin is allowed (free once an hour, else 12 gems).
 #pragma once
 
 #include "platform/scene/Component.h"
