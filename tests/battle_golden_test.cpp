@@ -20,7 +20,7 @@
 namespace tf {
 namespace {
 
-constexpr uint64_t kGoldenDigest = 0x28693c002032c14e;
+constexpr uint64_t kGoldenDigest = 0x2819d5988866bb27;
 constexpr uint64_t kSeed = 12;           // a battle the hero wins at frame 2675, every bot struck down
 constexpr int kMaxFrames = 60 * 60 * 8;  // eight minutes of play
 

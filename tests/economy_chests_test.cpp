@@ -162,6 +162,16 @@ TEST_F(Chests, ALongFrameOpensTheChestAndSlidesItInTheSameFrame) {
   EXPECT_EQ(Int(keys::gem), 40) << "granted once";
 }
 
+TEST_F(Chests, AChestGrantedAsItIsMadeOnlyShowsItsContentsWhenItOpens) {
+  ChestAnimOpen& chest = NewChest(3, 0);
+  chest.Grant();
+  EXPECT_EQ(Int(keys::gem), 40) << "written in the frame it was made";
+  f.Frames(200, kDt);
+  EXPECT_EQ(chest.step, 1);
+  EXPECT_TRUE(chest.GetResorces->ActiveSelf()) << "shown";
+  EXPECT_EQ(Int(keys::gem), 40) << "not granted again";
+}
+
 TEST_F(Chests, TheScrollChestGrantsOneScrollOnce) {
   ObjectRef chest = f.world->Instantiate(Model("ScrollModel"));
   chest->SetActive(true);
@@ -224,8 +234,10 @@ TEST_F(Bonuses, AShownBonusPutsItsChestBeforeTheCameraOnceAfterASecondAndAHalf) 
   EXPECT_EQ(chest->Parent(), f.world->MainCamera());
   EXPECT_EQ(chest->Position(), (Vec3{2, 1, -13})) << "3 units toward the viewer";
   EXPECT_EQ(chest->GetComponent<ChestAnimOpen>()->chestType, -21);
-  EXPECT_EQ(chest->GetComponent<ChestAnimOpen>()->chestAmount, 0);
+  EXPECT_EQ(chest->GetComponent<ChestAnimOpen>()->chestAmount, 6) << "the type's default, used by the grant";
   EXPECT_EQ(keys::HaveNewWeap.Get(*f.profile), 1);
+  EXPECT_EQ(keys::ItemRecord(keys::lastItem.Get(*f.profile)).Get(*f.profile), "6;0;0;0;0;0;0;0;0")
+      << "granted with the new-weapon mark, before the chest opens";
   f.Frames(200, kDt);
   int chests = 0;
   for (GameObject* o : f.world->AllObjects()) chests += o->Name() == "ChestOpenInGame(Clone)";

@@ -128,7 +128,7 @@ TEST_F(Wheel, ASpinWithTooFewGemsLeadsToTheShopAndSpinsNothing) {
   EXPECT_EQ(f.Count("b_spin_Buy"), 0);
 }
 
-TEST_F(Wheel, APaidSpinTurnsForTwoAndAHalfSecondsThenGrantsOnePrizeAndTheCostPanelComesBack) {
+TEST_F(Wheel, APaidSpinGrantsOnePrizeAtOnceTurnsForTwoAndAHalfSecondsToShowItAndTheCostPanelComesBack) {
   f.profile->SetString("spine", "99123123595959");  // no free spin for a long time
   f.profile->SetInt("gem", 12);
   Open();
@@ -147,19 +147,21 @@ TEST_F(Wheel, APaidSpinTurnsForTwoAndAHalfSecondsThenGrantsOnePrizeAndTheCostPan
   f.Frames(30);
   EXPECT_NEAR(std::fmod(f.Get("spinCircle").LocalEulerAngles().z + 360, 360), 60, 0.5) << "paused: no turn";
   f.world->time().timeScale = 1;
-  EXPECT_EQ(Resources() + f.profile->GetInt("scrollUpgrade") + f.profile->GetInt("gold"), resources + scrolls + gold)
-      << "nothing before the wheel stops";
+  auto won = [&] {
+    return (Resources() - resources) + (f.profile->GetInt("scrollUpgrade") - scrolls) * 1000 +
+           (f.profile->GetInt("gold") - gold) * 10;
+  };
+  const int granted = won();
+  EXPECT_TRUE(granted == 50 || granted == 1000 || granted == 40000) << "one prize, granted with the price: " << granted;
   f.Frames(92);
   EXPECT_EQ(spin().timer, 0);
   EXPECT_TRUE(f.Find("EffectSpin(Clone)"));
-  const int won = (Resources() - resources) + (f.profile->GetInt("scrollUpgrade") - scrolls) * 1000 +
-                  (f.profile->GetInt("gold") - gold) * 10;
-  EXPECT_TRUE(won == 50 || won == 1000 || won == 40000) << "one prize: " << won;
+  EXPECT_EQ(won(), granted) << "the stop only shows it";
   const float angle = std::fmod(f.Get("spinCircle").LocalEulerAngles().z + 360, 360);
   bool inASector = false;
   for (auto s : Spin::kSectors) inASector = inASector || (angle >= s.lo - 0.01f && angle < s.hi);
   EXPECT_TRUE(inASector) << angle;
-  if (won == 40000) {
+  if (granted == 40000) {
     EXPECT_EQ(f.Label("t_gold"), std::to_string(f.profile->GetInt("gold")));
   }
   f.Frames(160);

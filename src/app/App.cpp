@@ -9,6 +9,7 @@
 
 #include "app/Balance.h"
 #include "app/Components.h"
+#include "app/DataChecks.h"
 #include "app/Moments.h"
 #include "app/NotificationsCommand.h"
 #include "app/ProfileCommand.h"
@@ -455,7 +456,7 @@ int RunMain(int argc, char** argv) {
     ComponentRegistry registry;
     RegisterAllComponents(registry, options->developer);
     World world(registry, services);
-    auto faults = lib.CheckAll(world);
+    auto faults = lib.CheckAll(world, CheckGameData);
     for (auto& f : faults) std::cerr << f << '\n';
     std::cout << (faults.empty() ? "all scenes load\n" : fmt::format("{} fault(s)\n", faults.size()));
     return faults.empty() ? 0 : 1;

@@ -71,23 +71,43 @@ void ChestAnimOpen::Update() {
   timer += dt;
   if (timer <= kOpensAfter) return;
   if (step == 0) {
-    // The grant happens once, whatever stops on the way.
+    // The show happens once, whatever stops on the way.
     step = 1;
     Open();
   }
   ChestAnim->Translate({0, -kSlideSpeed * dt, 0}, Space::Self);
 }
 
-void ChestAnimOpen::Open() {
+void ChestAnimOpen::UseDefaultAmount() {
+  if (chestAmount == 0) chestAmount = DefaultAmount(chestType);
+}
+
+bool ChestAnimOpen::GrantsWeapon(int type) {
+  switch (type) {
+    case kRandomWeapon:
+    case kRandomBetterWeapon:
+    case kTemplate3:
+    case kTemplate6:
+    case kWeekDay5:
+    case kWeekDay10:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ChestAnimOpen::RequireGrantable(const ProfileStore& store, int type) {
+  if (GrantsWeapon(type)) items::RequireItemNumberLeft(store);
+}
+
+void ChestAnimOpen::Grant() {
+  if (granted.value) return;
+  granted.value = true;
   World& w = GetWorld();
-  auto useDefault = [&] {
-    if (chestAmount == 0) chestAmount = DefaultAmount(chestType);
-  };
   if (chestType >= 0) {
-    GetResorces->SetActive(true);
     const ResourceChest* chest = ResourceChestOf(chestType);
     if (!chest) return;
-    useDefault();
+    UseDefaultAmount();
     w.SendMessage(GetResorces, chest->draw, chestAmount);
     w.SendMessage(GetResorces, "SetResource");
     // The screen shown elsewhere learns of the grant; without it the grant stands.
@@ -95,32 +115,39 @@ void ChestAnimOpen::Open() {
       if (ObjectRef screen = w.Find(chest->refreshObject)) w.SendMessage(screen, chest->refreshMessage);
     return;
   }
-  GetWeapon->SetActive(true);
   switch (chestType) {
     case kRandomWeapon:
     case kRandomBetterWeapon:
-      useDefault();
+      UseDefaultAmount();
       NewWeapon(chestAmount);
       break;
     case kTemplate3:
-      useDefault();
+      UseDefaultAmount();
       NewWeaponBonus(3);
       break;
     case kTemplate6:
-      useDefault();
+      UseDefaultAmount();
       NewWeaponBonus(6);
       break;
     case kWeekDay5:
-      useDefault();
+      UseDefaultAmount();
       NewWeaponBonus(w.rand(15, 21));
       break;
     case kWeekDay10:
-      useDefault();
+      UseDefaultAmount();
       NewWeaponBonus(w.rand(18, 25));
       break;
     default:
       break;  // the template's own picture, no grant
   }
+}
+
+void ChestAnimOpen::Open() {
+  if (chestType >= 0)
+    GetResorces->SetActive(true);
+  else
+    GetWeapon->SetActive(true);
+  Grant();  // a chest nobody granted (one placed by scene data) grants as it opens
 }
 
 void ChestAnimOpen::ShowWeaponPicture(int index) {

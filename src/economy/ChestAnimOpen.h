@@ -1,9 +1,11 @@
-// A chest that opens: 1.5 seconds after it was created it shows either its reward panel,
-// which it fills by the panel's messages, or the picture of a won weapon, which it adds to the
-// inventory; from then on the closed chest slides away downward. The creator sets chestType
-// (and chestAmount) in the frame of creation.
+// A chest that opens: its contents are drawn and written by Grant, which the creator calls in
+// the frame of creation, right after setting chestType (and chestAmount): the frame that takes
+// the chest's price, so one profile commit holds both. 1.5 seconds after it was created it
+// shows what was granted, either its reward panel (filled by the panel's messages) or the
+// picture of the won weapon; from then on the closed chest slides away downward. Closing the
+// window before that only skips the show. A chest nobody granted grants when it opens.
 //
-//   chestType  default  grant when it opens
+//   chestType  default  grant
 //   0, 5+      -        the panel only
 //   1          85       half to full of the amount of each of the six crafting resources
 //   2          5        half to full of the amount of each of the five runes
@@ -21,6 +23,8 @@
 
 namespace tf {
 
+class ProfileStore;
+
 class ChestAnimOpen : public Component {
  public:
   ObjectRef ChestAnim;    // the closed chest picture
@@ -31,10 +35,18 @@ class ChestAnimOpen : public Component {
   int chestAmount = 0;  // 0: the type's default, written back here when used
   int step = 0;         // 1 once opened
   TF_COMPONENT(ChestAnimOpen, ChestAnim, GetResorces, GetWeapon, timer, chestType, chestAmount, step)
+  Transient<bool> granted;  // the contents are written (a copy grants anew)
   static void Messages(auto& type) { type.Message("SetAmount", &ChestAnimOpen::SetAmount); }
 
   // Sets the amount only while none is set.
   void SetAmount(int am);
+  // Draws and writes the contents, once.
+  void Grant();
+  // Whether a chest of this type adds a weapon item (and so needs an item number).
+  static bool GrantsWeapon(int type);
+  // Stops, naming the item counter, when a chest of this type could not be granted: call it
+  // before taking the chest's price.
+  static void RequireGrantable(const ProfileStore& store, int type);
   // A random weapon below `maxWeap` (7 to 20 when it is 21), through the main menu.
   void NewWeapon(int maxWeap);
   // Weapon template `maxWeap` itself, straight into the profile.
@@ -50,6 +62,7 @@ class ChestAnimOpen : public Component {
 
  private:
   void Open();
+  void UseDefaultAmount();
   void ShowWeaponPicture(int index);
 };
 

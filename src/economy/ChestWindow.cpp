@@ -1,5 +1,6 @@
 #include "economy/ChestWindow.h"
 
+#include "economy/ChestAnimOpen.h"
 #include "platform/base/Errors.h"
 #include "platform/scene/FieldByName.h"
 #include "platform/scene/World.h"
@@ -7,6 +8,7 @@
 namespace tf {
 
 void OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std::optional<int> chestAmount) {
+  ChestAnimOpen::RequireGrantable(w.profile(), chestType);
   if (ObjectRef chests = w.Find(kMenuChestsObject)) {
     std::string arg = std::to_string(chestType);
     if (chestAmount) arg += ";" + std::to_string(*chestAmount);
@@ -23,6 +25,7 @@ void OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std::opti
   if (!type || !amount) Stop(anim->Describe() + " has no chestType or chestAmount");
   *type = chestType;
   if (chestAmount) *amount = *chestAmount;
+  if (auto* chestAnim = dynamic_cast<ChestAnimOpen*>(anim)) chestAnim->Grant();
 }
 
 }  // namespace tf

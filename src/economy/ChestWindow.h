@@ -4,7 +4,8 @@
 // window's own amount). Without it, a copy of the feature's chest template is made at the main
 // camera's position with the template's rotation, and its chest component (ChestAnimOpen,
 // reached by its type name) gets the type and, when given, the amount in the frame of creation,
-// before the chest's first frame.
+// before the chest's first frame, and grants its contents at once. Either way the chest is
+// granted in the frame of the call, the frame that takes its price.
 #pragma once
 
 #include <optional>
@@ -18,7 +19,9 @@ class World;
 inline constexpr const char* kMenuChestsObject = "_MenuChests";
 inline constexpr const char* kOpenChestMessage = "OpenChest";
 
-// Stops, after making the copy, when a copied window has no chest component.
+// Stops before anything is made when the chest could not be granted (no weapon item number is
+// left), so a caller that pays after the call pays nothing; stops, after making the copy, when
+// a copied window has no chest component.
 void OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std::optional<int> chestAmount);
 
 }  // namespace tf

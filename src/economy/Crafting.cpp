@@ -102,6 +102,7 @@ std::string craftItem::DrawCraftedRecord() {
 void craftItem::CraftThisItem() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
+  if (!itsResource) items::RequireItemNumberLeft(p);  // nothing is paid for an item that cannot be written
   for (const Cost& c : kResources) c.key->Add(p, -(this->*c.cost));
   currency::AddGoldGem(p, -gold, -gem);
   // The menu shows the new totals; without one the payment stands.

@@ -42,7 +42,12 @@ void Spin::Start() {
 }
 
 void Spin::DoSpin() {
-  ObjectRef plane = GetWorld().Require("spinCostPlane");
+  World& w = GetWorld();
+  ObjectRef plane = w.Require("spinCostPlane");
+  // The prize goes with the price: a stop during the turn loses neither.
+  won.value = DrawPrize(w);
+  angle.value = DrawAngle(w, won.value);
+  GrantPrize(w, won.value);
   // The panel's place is on the wheel screen: (0, -2.2, 0) from the screen's centre.
   plane->SetLocalPosition(kCostPlanePlace);
   plane->Translate({kAsideForSpin, 0, 0}, Space::Self);
@@ -68,7 +73,7 @@ void Spin::Update() {
       effect->SetLocalScale(effect->LocalScale() * kEffectScale);
       w.Destroy(effect, kEffectLifetime);
     }
-    SelectPrize();
+    ShowPrize();
   }
   if (timer2 < 0) {
     timer2 += dt;
@@ -102,13 +107,11 @@ void Spin::GrantPrize(World& w, int prize) {
   }
 }
 
-void Spin::SelectPrize() {
+void Spin::ShowPrize() {
   World& w = GetWorld();
-  const int k = DrawPrize(w);
-  spinCircle->SetLocalEulerAngles({0, 0, DrawAngle(w, k)});
-  GrantPrize(w, k);
+  spinCircle->SetLocalEulerAngles({0, 0, angle.value});
   // The crafting screen shows the resource counts; the scroll is not among them.
-  if (k != kScrollPrize)
+  if (won.value != kScrollPrize)
     if (ObjectRef craft = w.Find("200.Craft")) w.SendMessage(craft, "UpdateResourceViewSelected");
   if (auto* sound = spinCircle->GetComponent<AudioSource>()) sound->Play();
 }

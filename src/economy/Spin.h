@@ -1,9 +1,10 @@
 // The prize wheel on "400.Ruletka": eight sectors (an upgrade scroll, 50 of each crafting
-// resource, 4000 gold). DoSpin turns the disc "spinCircle" for 2.5 seconds of game time at a
-// constant 1500 degrees per second; then the disc jumps to a random angle inside the winning
-// sector and the prize is granted at once. The cost panel "spinCostPlane" is held away during
-// the spin and 2.5 seconds after it. The menu decides whether a spin is allowed (free once an
-// hour, else 12 gems).
+// resource, 4000 gold). DoSpin draws the prize and grants it at once, in the frame the menu
+// takes the spin's price (so one profile commit holds both), then turns the disc "spinCircle"
+// for 2.5 seconds of game time at a constant 1500 degrees per second; then the disc jumps to
+// the angle drawn with the prize, inside its sector. The turn only shows what is already
+// granted. The cost panel "spinCostPlane" is held away during the spin and 2.5 seconds after
+// it. The menu decides whether a spin is allowed (free once an hour, else 12 gems).
 #pragma once
 
 #include "platform/scene/Component.h"
@@ -17,14 +18,17 @@ class Spin : public Component {
   ObjectRef EffectSpin;  // shown when the wheel stops
   ObjectRef spinCircle;  // the disc, found on the first frame; carries the wheel's sound
   TF_COMPONENT(Spin, timer, timer2, EffectSpin, spinCircle)
+  Transient<int> won;      // the prize the turn shows, already granted
+  Transient<float> angle;  // the disc's angle inside that prize's sector
   static void Messages(auto& type) { type.Message("DoSpin", &Spin::DoSpin); }
 
   void Start() override;
   void Update() override;
 
+  // Draws and grants the prize, then starts the turn that shows it.
   void DoSpin();
-  // Draws, shows and grants the prize.
-  void SelectPrize();
+  // The end of the turn: the disc stops in the won sector.
+  void ShowPrize();
 
   // The prize k a draw lands on (the scroll is rare: 1 in 192) and the disc's angle for it.
   static int DrawPrize(World& w);

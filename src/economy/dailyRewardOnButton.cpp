@@ -1,5 +1,6 @@
 #include "economy/dailyRewardOnButton.h"
 
+#include "economy/ChestAnimOpen.h"
 #include "economy/ChestWindow.h"
 #include "platform/scene/World.h"
 #include "profile/Currency.h"
@@ -33,6 +34,7 @@ void dailyRewardOnButton::Update() {
 void dailyRewardOnButton::ButtonPress() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
+  ChestAnimOpen::RequireGrantable(p, chestType);  // nothing is paid for a chest that cannot be granted
   if (priceGems >= 1) {
     if (keys::gem.Get(p) < priceGems) return;  // too few gems: nothing happens, no message
     GetReward();
@@ -45,8 +47,9 @@ void dailyRewardOnButton::ButtonPress() {
 
 void dailyRewardOnButton::GetReward() {
   World& w = GetWorld();
-  keys::DailyOffer(prefsName).Set(w.profile(), curDay);
+  // The chest is granted as its window opens, in this frame, with the offer's price.
   if (chestType != 0 && ChestOpen) OpenChestWindow(w, ChestOpen, chestType, chestAmount);
+  keys::DailyOffer(prefsName).Set(w.profile(), curDay);
   Start();
 }
 

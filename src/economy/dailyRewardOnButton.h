@@ -2,7 +2,9 @@
 // or less) costs one rewarded video of the placement prefsName and is taken once per day of
 // the month; a priced offer costs priceGems gems, any number of times. The ads dispatcher
 // tells a free offer that its video paid by nudging the button off its resting place; the
-// button then moves back and pays.
+// button then moves back and pays. The chest's contents are granted in the frame the offer
+// is paid; an offer whose chest could not be granted (no weapon item number left) takes no
+// payment and stops, naming the counter.
 #pragma once
 
 #include <string>

@@ -58,7 +58,7 @@ void weeklyReward::Update() {
 void weeklyReward::GetRewards() {
   World& w = GetWorld();
   if (day == kChestDayA || day == kChestDayB) {
-    // The amount stays as the chest template has it.
+    // The amount stays as the chest template has it; the chest is granted with the tap.
     OpenChestWindow(w, ChestOpen, kChestTypeBase - day, std::nullopt);
     return;
   }

@@ -157,8 +157,8 @@ void Menu::MenuCodes(const std::string& code) {
   }
   if (code == "quokkabonus42") {
     if (keys::quokkabonus42.Get(p) == 0) {
+      AddWeaponItem(kBonusItemTemplate);  // the code is used up only once its weapon is written
       keys::quokkabonus42.Set(p, 1);
-      AddWeaponItem(kBonusItemTemplate);
     }
     field.text = "CORRECT!";
   }
@@ -195,8 +195,9 @@ void Menu::HitButton(ObjectRef hitRef) {
     if (keys::gem.Get(p) < kSpinPrice) {
       GoToShopResources();
     } else {
+      ObjectRef wheel = w.Require("400.Ruletka");
       SetGoldGem(0, -kSpinPrice);
-      w.SendMessage(w.Require("400.Ruletka"), "DoSpin");
+      w.SendMessage(wheel, "DoSpin");  // draws and grants the prize in this frame
       Report("b_spin_Buy");
     }
   }
@@ -211,8 +212,9 @@ void Menu::HitButton(ObjectRef hitRef) {
   }
   if (name == "b_achi") w.SendMessage(hitRef, "GetAchiv");
   if (name == "b_freeSpin") {
+    ObjectRef wheel = w.Require("400.Ruletka");
     keys::spine.Set(p, w.clock().Now().AddHours(1).Format14());
-    w.SendMessage(w.Require("400.Ruletka"), "DoSpin");
+    w.SendMessage(wheel, "DoSpin");
     Report("b_freeSpin");
   }
   if (name == "b_info") ShowScreen(kInfoScreen);

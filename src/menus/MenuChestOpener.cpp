@@ -19,23 +19,10 @@ void MenuChestOpener::OpenChest(const std::string& typeAndAmount) {
   auto& anim = World::RequireOn<ChestAnimOpen>(*chest);
   anim.chestType = type;
   if (sep != std::string::npos) anim.chestAmount = amount;  // "type" alone keeps the window's own amount
-  waiting_.value.push_back(chest);
-}
-
-void MenuChestOpener::Update() {
-  World& w = GetWorld();
-  std::vector<ObjectRef>& waiting = waiting_.value;
-  for (size_t i = 0; i < waiting.size();) {
-    GameObject* chest = waiting[i].Get();
-    auto* anim = chest ? chest->GetComponent<ChestAnimOpen>() : nullptr;
-    if (anim && anim->step == 0) {
-      ++i;
-      continue;
-    }
-    if (anim && anim->chestType < 0)
-      if (ObjectRef menu = w.Find("Menu")) w.SendMessage(menu, "UpdateItemsView");
-    waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
-  }
+  // Granted in this frame, the frame of the chest's price; the window only shows it.
+  anim.Grant();
+  if (type < 0)
+    if (ObjectRef menu = w.Find("Menu")) w.SendMessage(menu, "UpdateItemsView");
 }
 
 }  // namespace tf

@@ -1,13 +1,14 @@
 // Chests opened in the main menu: the message "OpenChest" with "type" or "type;amount" (the
-// chest type and amount of ChestAnimOpen) makes a chest window in front of the menu's camera.
-// Left out, the amount stays the window's own (0, so the type's default); 0 also means the
-// type's default. The window opens with its animation and is closed by its own "b_destroyParent". Once a chest has
-// granted a weapon, the inventory grid is built again, so an item a chest wrote straight into the profile shows at
-// once.
+// chest type and amount of ChestAnimOpen) makes a chest window in front of the menu's camera
+// and grants its contents at once, in the frame of the message (the frame that took the
+// chest's price). Left out, the amount stays the window's own (0, so the type's default); 0
+// also means the type's default. The window then opens with its animation, which only shows
+// what was granted, and is closed by its own "b_destroyParent" at any moment. After a weapon
+// chest the inventory grid is built again, so the item a chest wrote straight into the
+// profile shows at once.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/scene/Component.h"
 
@@ -21,10 +22,6 @@ class MenuChestOpener : public Component {
 
   // Opens a chest; stops, naming the argument, when it is not "type" or "type;amount".
   void OpenChest(const std::string& typeAndAmount);
-  void Update() override;
-
- private:
-  Transient<std::vector<ObjectRef>> waiting_;  // chests not opened yet
 };
 
 }  // namespace tf

@@ -8,6 +8,7 @@
 #include "platform/scene/World.h"
 #include "profile/Keys.h"
 #include "profile/WeaponCollector.h"
+#include "profile/WeaponItems.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
@@ -61,6 +62,7 @@ void itemShopWeapon::BuyItem() {
   World& w = GetWorld();
   if (keys::gem.Get(w.profile()) >= price) {
     Menu& menu = w.Require<Menu>("Menu");
+    items::RequireItemNumberLeft(w.profile());  // no gems go for an item that cannot be written
     menu.SetGoldGem(0, -price);
     menu.AddWeaponItem(weapNum);
     w.Destroy(Object().Ref());

@@ -19,6 +19,10 @@ class ShopMainMenu : public Component {
 
   // Slot 1 offers templates 0 to 14, slot 2 from 5 on, slots 3 and 4 from 15 on.
   static constexpr int kSlot1End = 15, kSlot2From = 5, kRareFrom = 15;
+  // Whether a slot's draw can land on template `index` of a catalogue of `count` weapons.
+  static constexpr bool Offers(int index, int count) {
+    return index >= 0 && index < count && (index < kSlot1End || index >= kSlot2From || index >= kRareFrom);
+  }
 };
 
 class itemShopWeapon : public Component {

@@ -42,6 +42,7 @@ void NewWeaponBonus::Update() {
   auto& open = World::RequireOn<ChestAnimOpen>(*chest);
   open.chestType = chestType;
   open.chestAmount = 0;
+  open.Grant();  // the weapon and its new-weapon mark go in one commit
   keys::HaveNewWeap.Set(w.profile(), 1);
 }
 

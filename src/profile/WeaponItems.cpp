@@ -108,9 +108,15 @@ std::string RemoveFromList(std::string_view list, std::string_view number) {
   return JoinList(kept);
 }
 
+void RequireItemNumberLeft(const ProfileStore& store) {
+  const int last = keys::lastItem.Get(store);
+  if (last == std::numeric_limits<int>::max())
+    Stop(fmt::format("key \"{}\" holds {}: no weapon item number is left to give out", keys::lastItem.Name(), last));
+}
+
 Added AddRecord(ProfileStore& store, std::string_view record) {
-  int last = keys::lastItem.Get(store);
-  if (last == std::numeric_limits<int>::max()) Stop("no item number is left after " + std::to_string(last));
+  RequireItemNumberLeft(store);
+  const int last = keys::lastItem.Get(store);
   Added a;
   a.number = last + 1;
   a.record = std::string(record);

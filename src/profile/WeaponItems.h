@@ -67,11 +67,15 @@ struct Added {
   std::string record;  // as written under the number
   std::string list;    // the new "items"
 };
+// Stops the running operation, naming "lastItem", when no item number is left to give out
+// (the counter is at the largest 32-bit number). Operations that pay for an item call it
+// before they take the payment.
+void RequireItemNumberLeft(const ProfileStore& store);
 // Gives out the next number and writes, in this order, the record under it, the list with
 // the number appended and "lastItem". Works from the store's own "items" and "lastItem" at
 // the moment of the call, so writers that hold no cache (chests in an arena) and the menu
 // (which holds one) never lose an entry or reuse a number. Stops the running operation,
-// writing nothing, when "lastItem" is at the largest 32-bit number.
+// writing nothing, when no number is left (RequireItemNumberLeft).
 Added AddRecord(ProfileStore& store, std::string_view record);
 // A new item of template `templateIndex` with every other field "0" (AddRecord of
 // NewRecord); equips it when nothing is equipped ("weapon" reads "").

@@ -800,11 +800,12 @@ ObjectRef SceneLibrary::Template(World& world, std::string_view name, std::vecto
   return obj;
 }
 
-std::vector<std::string> SceneLibrary::CheckAll(World& world) {
+std::vector<std::string> SceneLibrary::CheckAll(World& world, const SceneCheck& also) {
   std::vector<std::string> all = listFaults_;
   for (auto& s : scenes_) {
     SceneBuild b = Build(world, s);
     all.insert(all.end(), b.faults.begin(), b.faults.end());
+    if (also && b.faults.empty()) also(s, b, all);
     world.DiscardStaged(b.roots);
   }
   return all;

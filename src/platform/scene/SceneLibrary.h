@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -48,8 +49,12 @@ class SceneLibrary {
   SceneBuild BuildFromText(World& world, std::string_view jsonText, std::string source);
   // The template object of a template file, built once per world; none with faults.
   ObjectRef Template(World& world, std::string_view name, std::vector<std::string>& faults);
-  // Checks every scene of the list; returns all faults (for tests and --check-data).
-  std::vector<std::string> CheckAll(World& world);
+  // A check of the game's own on a built scene (staged, not live), adding its faults.
+  using SceneCheck =
+      std::function<void(std::string_view scene, const SceneBuild& build, std::vector<std::string>& faults)>;
+  // Checks every scene of the list, and each that builds with `also` when given; returns all
+  // faults (for tests and --check-data).
+  std::vector<std::string> CheckAll(World& world, const SceneCheck& also = {});
 
   struct Cache;
 
