@@ -77,6 +77,11 @@ TEST_F(Crafting, ARecipeIsAffordableExactlyWhenEveryStockCoversItsCost) {
   f.Tap("b_craftItem");
   EXPECT_EQ(f.S("items"), "1");
   EXPECT_EQ(f.I("wood"), 29) << "never below the cost";
+  // The craft itself checks the stocks as it pays, whatever the control showed.
+  EXPECT_FALSE(r.CraftThisItem());
+  EXPECT_EQ(f.S("items"), "1");
+  EXPECT_EQ(f.I("wood"), 29);
+  EXPECT_EQ(f.I("gold"), 1500) << "a price is paid whole or not at all";
   Cost(r, {0, 0, 0, 0, 0, 0, 0, 0});
   Stock({0, 0, 0, 0, 0, 0, 0, 0});
   r.UpdateResourceView();

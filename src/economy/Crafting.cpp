@@ -1,5 +1,7 @@
 #include "economy/Crafting.h"
 
+#include <vector>
+
 #include "platform/controls/Tap.h"
 #include "platform/draw/Render.h"
 #include "platform/input/Input.h"
@@ -99,12 +101,20 @@ std::string craftItem::DrawCraftedRecord() {
   return record;
 }
 
-void craftItem::CraftThisItem() {
+bool craftItem::CraftThisItem() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
   if (!itsResource) items::RequireItemNumberLeft(p);  // nothing is paid for an item that cannot be written
-  for (const Cost& c : kResources) c.key->Add(p, -(this->*c.cost));
-  currency::AddGoldGem(p, -gold, -gem);
+  // The stocks are checked as they are paid: the player may have spent elsewhere since the
+  // recipe's badge was coloured.
+  std::vector<currency::Cost> price;
+  for (const Cost& c : kResources) price.push_back({c.key->Name(), this->*c.cost});
+  price.push_back({keys::gold.Name(), gold});
+  price.push_back({keys::gem.Name(), gem});
+  if (!currency::Pay(p, price)) {
+    UpdateResourceView();
+    return false;
+  }
   // The menu shows the new totals; without one the payment stands.
   if (ObjectRef menu = w.Find("Menu")) w.SendMessage(menu, "ShowGoldGem");
   if (itsResource)
@@ -112,6 +122,7 @@ void craftItem::CraftThisItem() {
   else
     w.SendMessage(w.Require("Menu"), "CreateWeaponItem", DrawCraftedRecord());
   UpdateResourceView();
+  return true;
 }
 
 // --- the screen ---
@@ -164,7 +175,7 @@ void mainCraftSystem::Update() {
     a.Report("b_craftItem");
     a.SendBuffered();
     GameObject& recipe = *selectedItemCraft;
-    World::RequireOn<craftItem>(recipe).CraftThisItem();
+    if (!World::RequireOn<craftItem>(recipe).CraftThisItem()) return;
     if (createEffect) {
       ObjectRef fx = w.Instantiate(createEffect, recipe.Position(), createEffect->Rotation());
       w.Destroy(fx, kEffectLife);

@@ -23,8 +23,9 @@ class craftItem : public Component {
   void Start() override;
   // Shows this recipe's costs against the stocks and switches the craft control on or off.
   void UpdateResourceView();
-  // Pays the costs and produces the item.
-  void CraftThisItem();
+  // Pays the costs and produces the item; pays and produces nothing (and says false) when a
+  // stock no longer covers its cost at this moment.
+  bool CraftThisItem();
   // Whether the stocks cover every cost (no label touched).
   bool Affordable() const;
   // The record of a crafted weapon of this recipe, drawn field by field.

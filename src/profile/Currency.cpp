@@ -13,7 +13,7 @@ void AddGoldGem(ProfileStore& store, int gold, int gem) {
   if (gem != 0) keys::gem.Add(store, gem);
 }
 
-bool Pay(ProfileStore& store, std::initializer_list<Cost> costs) {
+bool Pay(ProfileStore& store, std::span<const Cost> costs) {
   for (const Cost& c : costs) {
     if (c.amount < 0) Stop(fmt::format("a price of {} from \"{}\" is below zero", c.amount, c.key));
     if (c.amount == 0) continue;  // a part it does not cost is neither read nor written

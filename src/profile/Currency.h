@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 namespace tf {
@@ -23,7 +24,10 @@ struct Cost {
 // nothing when one falls short (the refusal is logged, naming the stock); returns whether it
 // paid. A stock is checked when it is paid, never earlier: the player may have spent elsewhere
 // since the price was shown. Stops the running operation on a negative amount.
-[[nodiscard]] bool Pay(ProfileStore& store, std::initializer_list<Cost> costs);
+[[nodiscard]] bool Pay(ProfileStore& store, std::span<const Cost> costs);
+[[nodiscard]] inline bool Pay(ProfileStore& store, std::initializer_list<Cost> costs) {
+  return Pay(store, std::span<const Cost>(costs.begin(), costs.size()));
+}
 // Pay of `gold` gold and `gem` gems.
 [[nodiscard]] bool PayGoldGem(ProfileStore& store, int gold, int gem);
 
