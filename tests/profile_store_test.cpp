@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "app/ProfileCommand.h"
 #include "platform/services/DataPaths.h"
 #include "platform/store/ProfileStore.h"
+#include "support/RunExe.h"
 
 namespace tf {
 namespace {
@@ -485,11 +487,13 @@ TEST(ProfileStoreBackup, RefreshedAtOpenAndRestoredOnRequest) {
   EXPECT_EQ(ProfileStore::ListBackups(path).size(), 1u) << "restoring copies the backup";
 }
 
-// Every file in the directory with its bytes ("<dir>" for a directory).
+// Every file in the directory with its bytes ("<dir>" for a directory, "<special>" for a pipe).
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir))
-    files[entry.path().filename().string()] = entry.is_directory() ? "<dir>" : ReadBytes(entry.path());
+    files[entry.path().filename().string()] = entry.is_directory()       ? "<dir>"
+                                              : !entry.is_regular_file() ? "<special>"
+                                                                         : ReadBytes(entry.path());
   return files;
 }
 
@@ -747,6 +751,47 @@ TEST(ProfileCommand, UsageErrorsExplainAndReturnTwo) {
     EXPECT_EQ(result.out, "");
   }
   EXPECT_FALSE(fs::exists(profile)) << "no usage error touches the profile";
+}
+
+// A --profile that names a folder or a named pipe is no profile: every command (and the game)
+// stops with a usage error before anything is read, created or moved; an absent path is still
+// a new profile where a command makes one.
+TEST(ProfileCommand, APathThatIsNotARegularFileIsAUsageErrorAndNothingMoves) {
+  ScratchDir dir;
+  fs::create_directory(dir / "folder");
+  WriteBytes(dir / "folder" / "inside", "kept");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  OpenClean(dir / "good.db")->SetInt("gold", 100);
+  OpenClean(dir / "good.db");  // backed up
+  const std::string backup = ProfileStore::ListBackups(dir / "good.db").at(0).path.string();
+  const auto before = Snapshot(dir.path());
+  for (const char* name : {"folder", "pipe"}) {
+    const std::string profile = (dir / name).string();
+    const std::vector<std::vector<std::string>> commands = {{"dump"},
+                                                            {"get", "gold"},
+                                                            {"set", "gold", "1", "--int"},
+                                                            {"restore-backup"},
+                                                            {"restore-backup", "--list"},
+                                                            {"restore-backup", backup}};
+    for (std::vector<std::string> args : commands) {
+      args.insert(args.end(), {"--profile", profile});
+      SCOPED_TRACE(fmt::format("profile {}", fmt::join(args, " ")));
+      const auto result = RunCommand(args);
+      EXPECT_EQ(result.code, 2) << result.err;
+      EXPECT_NE(result.err.find(
+                    fmt::format("\"{}\" is a {}", profile, name == std::string("folder") ? "folder" : "named pipe")),
+                std::string::npos)
+          << result.err;
+    }
+    const auto game =
+        support::RunExe("--headless --frames 1 --data " + std::string(TF_TEST_DIR) + "/data --scene Drop --analytics " +
+                        (dir / "a.jsonl").string() + " --profile " + profile);
+    EXPECT_EQ(game.status, 2) << game.output;
+    EXPECT_NE(game.output.find("is a"), std::string::npos) << game.output;
+    ASSERT_EQ(Snapshot(dir.path()), before) << name;
+  }
+  EXPECT_EQ(RunCommand({"set", "gold", "5", "--int", "--profile", (dir / "new.db").string()}).code, 0);
+  EXPECT_EQ(ProfileStore::ReadOnly(dir / "new.db").store->GetInt("gold"), 5);
 }
 
 TEST(ProfileCommand, SetGetAndDumpRoundTrip) {

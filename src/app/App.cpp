@@ -143,6 +143,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     return usage("--headless needs --frames N");
   if (!o.headless && !o.dump.empty()) return usage("--dump works with --headless only");
   if (!o.headless && !o.moments.empty()) return usage("--moments works with --headless only");
+  if (std::string wrong = ProfileStore::NotAProfileFile(o.profile); !o.profile.empty() && !wrong.empty())
+    return usage("--profile " + wrong);
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   return o;
 }

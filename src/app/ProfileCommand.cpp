@@ -112,6 +112,8 @@ int RunProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
 
   if (profilePath.empty()) return usageError("--profile needs a file path", app);
   const std::filesystem::path path(profilePath);
+  if (std::string wrong = ProfileStore::NotAProfileFile(path); !wrong.empty())
+    return usageError(fmt::format("--profile {}; nothing was read or changed", wrong), app);
 
   if (dump->parsed()) {
     const auto store = OpenExisting(path, err);

@@ -591,6 +591,18 @@ void ProfileStore::StatementFinalizer::operator()(sqlite3_stmt* stmt) const { sq
 
 void ProfileStore::FailOpensForTesting(int error) { g_openFault = error; }
 
+std::string ProfileStore::NotAProfileFile(const fs::path& path) {
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (!fs::exists(status) || fs::is_regular_file(status)) return {};
+  const char* kind = fs::is_directory(status)                                     ? "a folder"
+                     : fs::is_fifo(status)                                        ? "a named pipe"
+                     : fs::is_socket(status)                                      ? "a socket"
+                     : fs::is_block_file(status) || fs::is_character_file(status) ? "a device"
+                                                                                  : "not a regular file";
+  return fmt::format("{} is {}, not a profile file", Quoted(path), kind);
+}
+
 ProfileStore::OpenResult ProfileStore::Open(const fs::path& path) {
   if (path.empty()) return MemoryOnly("No profile path was given; progress made in this run will not be saved.");
   std::error_code ec;
@@ -709,6 +721,10 @@ bool ProfileStore::RestoreBackup(const fs::path& path, std::string& message) {
 
 bool ProfileStore::RestoreBackup(const fs::path& path, const fs::path& chosen, std::string& message) {
   std::error_code ec;
+  if (std::string wrong = NotAProfileFile(path); !wrong.empty()) {
+    message = fmt::format("{}; nothing was changed.", wrong);
+    return false;
+  }
   BackupFile pick;
   if (!chosen.empty()) {
     pick.path = chosen;

@@ -65,6 +65,11 @@ class ProfileStore {
                             std::string& message);
   static bool RestoreBackup(const std::filesystem::path& path, std::string& message);
 
+  // Empty when `path` holds no file yet (a new profile) or a regular file (or a link to one);
+  // otherwise why it cannot be a profile, e.g. "\"/x/p\" is a folder, not a profile file". Nothing
+  // is to be read, created or moved at such a path.
+  static std::string NotAProfileFile(const std::filesystem::path& path);
+
   // Tests: every later open of a profile file fails with `error` (an errno; 0 ends it), as a
   // permission error would. Tests run as root, where file modes do not stop anything.
   static void FailOpensForTesting(int error);
