@@ -487,6 +487,60 @@ TEST(ProfileStoreBackup, RefreshedAtOpenAndRestoredOnRequest) {
   EXPECT_EQ(ProfileStore::ListBackups(path).size(), 1u) << "restoring copies the backup";
 }
 
+// restore-backup ended (as by a kill) before each of its changes to the files in turn: the
+// profile path always holds a whole profile, the current one (whose last commits were still in
+// its log) or the restored backup, and the next start finds it as it is.
+TEST(ProfileStoreBackup, AKillAtAnyStepOfARestoreLeavesTheOldOrTheRestoredProfile) {
+  for (int stop = 1;; ++stop) {
+    SCOPED_TRACE(fmt::format("ended before change {}", stop));
+    ScratchDir dir;
+    const fs::path path = dir / "profile.db";
+    OpenClean(path)->SetInt("gold", 100);
+    OpenClean(path);  // backed up with gold 100
+    RunInChild([&] {
+      auto store = ProfileStore::Open(path).store;
+      store->SetInt("gold", 200);
+      store->Commit();
+      _exit(0);  // killed: gold 200 is only in the profile's log
+    });
+    ASSERT_TRUE(fs::exists(dir / "profile.db-wal"));
+
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      int step = 0;
+      ProfileStore::BeforeRestoreStepForTesting([&] {
+        if (++step == stop) _exit(0);
+      });
+      std::string message;
+      _exit(ProfileStore::RestoreBackup(path, message) ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 4) << "the restore failed";
+    const bool finished = WEXITSTATUS(status) == 3;
+
+    auto read = ProfileStore::ReadOnly(path);
+    ASSERT_TRUE(read.store) << read.error;
+    const int gold = read.store->GetInt("gold");
+    if (finished)
+      EXPECT_EQ(gold, 100);
+    else
+      EXPECT_TRUE(gold == 200 || gold == 100) << "gold " << gold;
+    auto opened = ProfileStore::Open(path);
+    EXPECT_EQ(opened.notice, "");
+    EXPECT_EQ(opened.store->GetInt("gold"), gold) << "the next start finds the same profile";
+    if (finished) {
+      const auto moved = dir.FilesContaining(".replaced-");
+      ASSERT_FALSE(moved.empty());
+      EXPECT_EQ(ProfileStore::ReadOnly(moved[0]).store->GetInt("gold"), 200) << "the replaced profile is kept whole";
+      break;
+    }
+    ASSERT_LT(stop, 50) << "the restore never finished";
+  }
+}
+
 // Every file in the directory with its bytes ("<dir>" for a directory, "<special>" for a pipe).
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
@@ -792,6 +846,55 @@ TEST(ProfileCommand, APathThatIsNotARegularFileIsAUsageErrorAndNothingMoves) {
   }
   EXPECT_EQ(RunCommand({"set", "gold", "5", "--int", "--profile", (dir / "new.db").string()}).code, 0);
   EXPECT_EQ(ProfileStore::ReadOnly(dir / "new.db").store->GetInt("gold"), 5);
+}
+
+// While a game has the profile open, the commands that write refuse (the game's next commit
+// would overwrite them) and those that read still answer; once the game is gone they work.
+TEST(ProfileCommand, WritingCommandsRefuseWhileAGameHasTheProfileOpen) {
+  ScratchDir dir;
+  const fs::path path = dir / "profile.db";
+  const std::string profile = path.string();
+  OpenClean(path)->SetInt("gold", 100);
+  OpenClean(path);  // backed up with gold 100
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  ChildGuard game{fork()};
+  ASSERT_NE(game.pid, -1);
+  if (game.pid == 0) {
+    auto store = ProfileStore::Open(path).store;
+    store->SetInt("gold", 300);
+    store->Commit();
+    (void)!write(ready[1], "x", 1);
+    char byte = 0;
+    (void)!read(done[0], &byte, 1);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  const auto backups = ProfileStore::ListBackups(path).size();
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"set", "gold", "5", "--int"}, {"restore-backup"}, {"set", "Name", "x", "--string"}}) {
+    std::vector<std::string> full = args;
+    full.insert(full.end(), {"--profile", profile});
+    SCOPED_TRACE(fmt::format("profile {}", fmt::join(full, " ")));
+    const auto result = RunCommand(full);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find("open in a running game"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Nothing was changed"), std::string::npos) << result.err;
+  }
+  EXPECT_TRUE(dir.FilesContaining(".replaced-").empty());
+  EXPECT_EQ(ProfileStore::ListBackups(path).size(), backups);
+  EXPECT_EQ(RunCommand({"get", "gold", "--profile", profile}).out, "300\n") << "reading still answers";
+
+  (void)!write(done[1], "x", 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(game.pid, &status, 0), game.pid);
+  game.pid = -1;
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  EXPECT_EQ(RunCommand({"set", "gold", "5", "--int", "--profile", profile}).code, 0);
+  EXPECT_EQ(ProfileStore::ReadOnly(path).store->GetInt("gold"), 5);
+  EXPECT_EQ(RunCommand({"restore-backup", "--profile", profile}).code, 0);
 }
 
 TEST(ProfileCommand, SetGetAndDumpRoundTrip) {

@@ -151,7 +151,11 @@ int RunProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
         return usageError(
             fmt::format("VALUE \"{}\" is not a 32-bit decimal integer (-2147483648 to 2147483647)", setValue), *set);
     }
-    auto opened = ProfileStore::Open(path);
+    auto opened = ProfileStore::Open(path, ProfileStore::Use::kEdit);
+    if (opened.heldByGame) {
+      err << "error: " << opened.notice << '\n';
+      return kFailed;
+    }
     if (!opened.notice.empty()) err << opened.notice << '\n';
     ProfileStore& store = *opened.store;
     if (store.Path().empty()) {
