@@ -267,6 +267,49 @@ TEST(ProfileStoreCommit, NothingIsWrittenWhenNothingChanged) {
 
 // A child writes whole frames as fast as it can and is killed at arbitrary moments, most of them
 // inside a commit. Every reopened profile must be healthy and hold whole frames only.
+// The profile's folder removed while the game runs: the next commit makes the folder and the
+// file again and writes every key from memory. Where the folder cannot be made, the commit
+// fails saying so and the writes wait for a later commit that can.
+TEST(ProfileStoreCommit, ARemovedProfileFolderIsMadeAgainWithTheWholeProfile) {
+  ScratchDir dir;
+  const fs::path folder = dir / "data";
+  const fs::path path = folder / "profile.db";
+  auto store = OpenClean(path);
+  store->SetInt("gold", 2000);
+  store->SetString("Name", "Player 4242");
+  store->Commit();
+  const auto expect = [&](int gem) {
+    auto read = ProfileStore::ReadOnly(path);
+    ASSERT_TRUE(read.store) << read.error;
+    EXPECT_EQ(read.store->GetInt("gold"), 2000);
+    EXPECT_EQ(read.store->GetString("Name"), "Player 4242");
+    EXPECT_EQ(read.store->GetInt("gem"), gem);
+  };
+
+  fs::remove_all(folder);
+  store->SetInt("gem", 15);
+  store->Commit();
+  EXPECT_EQ(store->LastError(), "");
+  expect(15);
+
+  fs::remove_all(folder);
+  WriteBytes(folder, "a file where the folder was");
+  store->SetInt("gem", 16);
+  store->Commit();
+  EXPECT_NE(store->LastError().find("could not be made again"), std::string::npos) << store->LastError();
+  EXPECT_TRUE(store->HasPendingWrites());
+  store->Commit();  // still in the way
+  EXPECT_NE(store->LastError(), "");
+
+  fs::remove(folder);
+  store->Commit();
+  EXPECT_EQ(store->LastError(), "");
+  EXPECT_FALSE(store->HasPendingWrites());
+  expect(16);
+  store.reset();
+  EXPECT_EQ(OpenClean(path)->GetInt("gem"), 16);
+}
+
 TEST(ProfileStoreCommit, KilledWhileWritingFramesLeavesOnlyWholeFrames) {
   ScratchDir dir;
   const fs::path path = dir / "profile.db";

@@ -984,6 +984,10 @@ bool ProfileStore::RestoreBackup(const fs::path& path, const fs::path& chosen, s
 
 ProfileStore::ProfileStore(Db db, fs::path path, Cache cache)
     : db_(std::move(db)), path_(std::move(path)), cache_(std::move(cache)) {
+  PrepareStatements();
+}
+
+void ProfileStore::PrepareStatements() {
   if (!db_) return;
   const auto prepare = [this](const char* sql, Statement& out) {
     sqlite3_stmt* raw = nullptr;
@@ -1050,10 +1054,50 @@ void ProfileStore::Queue(Cache::value_type& slot) {
   pending_.push_back(&slot);
 }
 
+bool ProfileStore::Remake(std::string& error) {
+  if (db_) remadeId_ = ReadId(db_.get());
+  for (Statement* stmt : {&beginStmt_, &commitStmt_, &rollbackStmt_, &putIntStmt_, &putStringStmt_}) stmt->reset();
+  db_.reset();
+  lock_ = FileLock{};
+  std::error_code ec;
+  if (path_.has_parent_path()) {
+    fs::create_directories(path_.parent_path(), ec);
+    if (ec) {
+      error = fmt::format("the profile {} is gone and its folder {} could not be made again ({})", Quoted(path_),
+                          Quoted(path_.parent_path()), ec.message());
+      return false;
+    }
+  }
+  // Log files left by the removed file belong to it; replayed into the new one they would
+  // damage it.
+  if (!fs::exists(path_, ec))
+    for (auto sidecar : kSidecars) fs::remove(WithSuffix(path_, sidecar), ec);
+  Db db;
+  Cache found;
+  const Attempt attempt = ProfileStoreAccess::TryOpen(path_, db, found);
+  if (attempt.status != Status::kOk) {
+    error = fmt::format("the profile {} is gone and could not be made again ({})", Quoted(path_), attempt.reason);
+    return false;
+  }
+  if (attempt.created && remadeId_ != 0) WriteId(db.get(), remadeId_);
+  db_ = std::move(db);
+  PrepareStatements();
+  bool held = false;
+  lock_ = FileLock(TakeFileLock(path_, false, held));
+  for (auto& slot : cache_) Queue(slot);
+  LogLine(fmt::format("profile: {} was removed while the game ran; it was made again from the game's memory",
+                      Quoted(path_)));
+  return true;
+}
+
 void ProfileStore::Commit() {
   if (pending_.empty()) return;
   std::string error;
-  if (!WritePending(error)) {
+  // A removed profile (or folder) is noticed before writing into a file nobody can open again.
+  struct stat info {};
+  const bool gone =
+      !path_.empty() && (!db_ || (::stat(path_.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)));
+  if ((gone && !Remake(error)) || !WritePending(error)) {
     if (lastError_.empty())
       LogLine(fmt::format("profile: saving {} failed, will retry at the next commit: {}",
                           path_.empty() ? std::string("(in memory)") : Quoted(path_), error));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -103,7 +104,8 @@ class ProfileStore {
 
   // Writes everything set since the last successful commit in one transaction; does nothing when
   // nothing changed. On failure the changes stay queued for the next commit and LastError() says
-  // why (also logged once per failing streak).
+  // why (also logged once per failing streak). A profile file (or its folder) removed while the
+  // store is open is noticed here: it is made again and the whole profile written from memory.
   void Commit();
   const std::string& LastError() const { return lastError_; }
   bool HasPendingWrites() const { return !pending_.empty(); }
@@ -163,9 +165,12 @@ class ProfileStore {
   };
 
   ProfileStore(Db db, std::filesystem::path path, Cache cache);
+  void PrepareStatements();
   Value& Slot(std::string_view key);
   void Queue(Cache::value_type& slot);
   bool WritePending(std::string& error);
+  // The profile file is gone: makes it (and its folder) again and queues every key.
+  bool Remake(std::string& error);
 
   friend struct ProfileStoreAccess;
 
@@ -177,6 +182,7 @@ class ProfileStore {
   std::vector<Cache::value_type*> pending_;
   Statement beginStmt_, commitStmt_, rollbackStmt_, putIntStmt_, putStringStmt_;
   std::string lastError_;
+  std::uint32_t remadeId_ = 0;  // the removed file's application id, for the file made again
 };
 
 }  // namespace tf
