@@ -23,6 +23,7 @@
 #include "app/ProfileCommand.h"
 #include "platform/services/DataPaths.h"
 #include "platform/store/ProfileStore.h"
+#include "profile/SaveNotices.h"
 #include "support/RunExe.h"
 
 namespace tf {
@@ -308,6 +309,50 @@ TEST(ProfileStoreCommit, ARemovedProfileFolderIsMadeAgainWithTheWholeProfile) {
   expect(16);
   store.reset();
   EXPECT_EQ(OpenClean(path)->GetInt("gem"), 16);
+}
+
+// Saving that fails mid-run is told once per spell of failures, with its reason, and its end
+// is told too, in the player's language; a run whose saving never failed hears nothing.
+TEST(SaveWatch, TellsAFailureSpellOnceAndWhenSavingWorksAgain) {
+  struct Case {
+    const char* language;
+    const char* failing;
+    const char* again;
+  };
+  const Case cases[] = {{"en", "Progress is not being saved (", "Progress is saved again."},
+                        {"ru", "Прогресс не сохраняется (", "Прогресс снова сохраняется."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ScratchDir dir;
+    const fs::path folder = dir / "data";
+    auto store = OpenClean(folder / "profile.db");
+    SaveWatch watch;
+    const auto frame = [&](int gold) {
+      store->SetInt("gold", gold);
+      store->Commit();
+      return watch.Look(*store, c.language);
+    };
+    EXPECT_EQ(frame(1), "");
+    fs::remove_all(folder);
+    WriteBytes(folder, "a file where the folder was");
+    for (int spell = 0; spell < 2; ++spell) {
+      const std::string told = frame(2);
+      EXPECT_EQ(told.rfind(c.failing, 0), 0u) << told;
+      EXPECT_NE(told.find(store->LastError()), std::string::npos) << told;
+      EXPECT_EQ(frame(3), "") << "told once per spell";
+      EXPECT_EQ(frame(4), "");
+      fs::remove(folder);
+      EXPECT_EQ(frame(5), c.again);
+      EXPECT_EQ(frame(6), "");
+      fs::remove_all(folder);
+      WriteBytes(folder, "in the way again");
+    }
+  }
+  auto memory = ProfileStore::InMemory();
+  SaveWatch watch;
+  memory->SetInt("gold", 1);
+  memory->Commit();
+  EXPECT_EQ(watch.Look(*memory, "en"), "");
 }
 
 TEST(ProfileStoreCommit, KilledWhileWritingFramesLeavesOnlyWholeFrames) {

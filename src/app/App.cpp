@@ -25,6 +25,7 @@
 #include "platform/services/Notifications.h"
 #include "profile/FirstStart.h"
 #include "services/ads_go.h"
+#include "ui/Language.h"
 
 #ifndef TF_DATA_DIR
 #define TF_DATA_DIR "data"
@@ -333,6 +334,7 @@ int Game::RunHeadless() {
       world_->Frame(dt);
       if (recorder_) recorder_->AfterFrame(*world_);
     }
+    SavingNews();
     if (app_->QuitRequested()) break;
     if (moments.is_open()) {
       seen.clear();
@@ -368,6 +370,12 @@ int Game::RunHeadless() {
   return status;
 }
 
+std::string Game::SavingNews() {
+  std::string news = saveWatch_.Look(*profile_, PlayerLanguage(*world_));
+  if (!news.empty()) LogLine(news);
+  return news;
+}
+
 void Game::PumpNotifications(float unscaledDeltaTime) {
   if (notifications_) notifications_->Pump(*world_, services_.clock.Now(), unscaledDeltaTime);
 }
@@ -385,6 +393,7 @@ int Game::RunWindowed() {
   w.maxFrames = options_.frames;
   w.screenshots = options_.screenshots;
   w.notice = profileNotice_;
+  w.news = [this] { return SavingNews(); };
   std::unique_ptr<ReplayWindow> playback;
   if (player_) {
     playback = std::make_unique<ReplayWindow>(*world_, *player_, options_.replay);
