@@ -224,6 +224,17 @@ TEST_F(AppHeadless, ARunThatLacksWhatItNeedsStopsBeforeWritingAnything) {
   }
 }
 
+// Under a file size limit the dump cannot be written whole: the run says so and ends with 1
+// instead of being ended by the system's signal.
+TEST_F(AppHeadless, AFileSizeLimitMakesAWriteFailWithAMessage) {
+  const std::string data = " --data " + std::string(TF_TEST_DIR) + "/../data";
+  ExeResult r = Exe("--headless --frames 5 --scene MainMenu" + data + " --profile " + (dir / "p.db").string() +
+                        " --analytics " + (dir / "a.jsonl").string() + " --dump " + (dir / "d.json").string(),
+                    "ulimit -f 64;");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("cannot write the dump to " + (dir / "d.json").string()), std::string::npos) << r.output;
+}
+
 TEST_F(AppHeadless, AProfileThatCannotBeOpenedIsLeftInPlaceAndReportedOnce) {
   const std::string profile = (dir / "p.db").string();
   ASSERT_EQ(Exe("profile set gold 777 --int --profile " + profile).status, 0);

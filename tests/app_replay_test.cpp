@@ -102,6 +102,30 @@ TEST_F(Replays, ABattleEnteredFromTheMainMenuReplaysToTheSameDump) {
   EXPECT_TRUE(Slurp(dir / "menu.json") == Slurp(dir / "menu-replayed.json"));
 }
 
+// A name edited outside the game into bytes that are not UTF-8: the menu shows and dumps it
+// replaced, a battle is recorded and replays to its end, and the profile keeps the bytes.
+TEST_F(Replays, ProfileTextThatIsNotUtf8IsDumpedAndRecordedReplacedAndKeptAsStored) {
+  const std::string profile = " --profile " + (dir / "bad.db").string();
+  const std::string files = profile + " --analytics " + (dir / "bad.jsonl").string();
+  ASSERT_EQ(Exe("--headless --frames 1 --scene MainMenu --data " + kData + files).status, 0);
+  ASSERT_EQ(Exe("profile set Name \"$(printf 'Bad\\377Name')\" --string" + profile).status, 0);
+  ASSERT_EQ(Exe("profile get Name" + profile).output, "Bad\xffName\n");
+
+  ExeRun menu = Exe("--headless --frames 5 --scene MainMenu --seed 4 --clock 2026-02-03T09:07:30 --data " + kData +
+                    files + " --dump " + (dir / "bad-menu.json").string());
+  ASSERT_EQ(menu.status, 0) << menu.output;
+  EXPECT_NE(Slurp(dir / "bad-menu.json").find("Bad\xEF\xBF\xBDName"), std::string::npos) << "shown replaced";
+
+  ExeRun battle =
+      Exe("--headless --frames 120 --scene TrainingRoom --seed 12 --clock 2026-02-03T09:07:30 --data " + kData + files +
+          " --record " + (dir / "bad.tfreplay").string() + " --dump " + (dir / "bad-battle.json").string());
+  ASSERT_EQ(battle.status, 0) << battle.output;
+  ExeRun r = Replay(dir / "bad.tfreplay", dir / "bad-replayed.json");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("reached the recorded end after 120 frames"), std::string::npos) << r.output;
+  EXPECT_EQ(Exe("profile get Name" + profile).output, "Bad\xffName\n") << "the stored bytes are kept";
+}
+
 TEST_F(Replays, ARecordingChangedInOneFrameGoesAnotherWay) {
   ASSERT_EQ(recorded.status, 0) << recorded.output;
   Recording r = Load();

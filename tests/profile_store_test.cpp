@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@
 #include "app/ProfileCommand.h"
 #include "platform/services/DataPaths.h"
 #include "platform/store/ProfileStore.h"
+#include "profile/SaveNotices.h"
+#include "support/RunExe.h"
 
 namespace tf {
 namespace {
@@ -265,6 +268,93 @@ TEST(ProfileStoreCommit, NothingIsWrittenWhenNothingChanged) {
 
 // A child writes whole frames as fast as it can and is killed at arbitrary moments, most of them
 // inside a commit. Every reopened profile must be healthy and hold whole frames only.
+// The profile's folder removed while the game runs: the next commit makes the folder and the
+// file again and writes every key from memory. Where the folder cannot be made, the commit
+// fails saying so and the writes wait for a later commit that can.
+TEST(ProfileStoreCommit, ARemovedProfileFolderIsMadeAgainWithTheWholeProfile) {
+  ScratchDir dir;
+  const fs::path folder = dir / "data";
+  const fs::path path = folder / "profile.db";
+  auto store = OpenClean(path);
+  store->SetInt("gold", 2000);
+  store->SetString("Name", "Player 4242");
+  store->Commit();
+  const auto expect = [&](int gem) {
+    auto read = ProfileStore::ReadOnly(path);
+    ASSERT_TRUE(read.store) << read.error;
+    EXPECT_EQ(read.store->GetInt("gold"), 2000);
+    EXPECT_EQ(read.store->GetString("Name"), "Player 4242");
+    EXPECT_EQ(read.store->GetInt("gem"), gem);
+  };
+
+  fs::remove_all(folder);
+  store->SetInt("gem", 15);
+  store->Commit();
+  EXPECT_EQ(store->LastError(), "");
+  expect(15);
+
+  fs::remove_all(folder);
+  WriteBytes(folder, "a file where the folder was");
+  store->SetInt("gem", 16);
+  store->Commit();
+  EXPECT_NE(store->LastError().find("could not be made again"), std::string::npos) << store->LastError();
+  EXPECT_TRUE(store->HasPendingWrites());
+  store->Commit();  // still in the way
+  EXPECT_NE(store->LastError(), "");
+
+  fs::remove(folder);
+  store->Commit();
+  EXPECT_EQ(store->LastError(), "");
+  EXPECT_FALSE(store->HasPendingWrites());
+  expect(16);
+  store.reset();
+  EXPECT_EQ(OpenClean(path)->GetInt("gem"), 16);
+}
+
+// Saving that fails mid-run is told once per spell of failures, with its reason, and its end
+// is told too, in the player's language; a run whose saving never failed hears nothing.
+TEST(SaveWatch, TellsAFailureSpellOnceAndWhenSavingWorksAgain) {
+  struct Case {
+    const char* language;
+    const char* failing;
+    const char* again;
+  };
+  const Case cases[] = {{"en", "Progress is not being saved (", "Progress is saved again."},
+                        {"ru", "Прогресс не сохраняется (", "Прогресс снова сохраняется."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ScratchDir dir;
+    const fs::path folder = dir / "data";
+    auto store = OpenClean(folder / "profile.db");
+    SaveWatch watch;
+    const auto frame = [&](int gold) {
+      store->SetInt("gold", gold);
+      store->Commit();
+      return watch.Look(*store, c.language);
+    };
+    EXPECT_EQ(frame(1), "");
+    fs::remove_all(folder);
+    WriteBytes(folder, "a file where the folder was");
+    for (int spell = 0; spell < 2; ++spell) {
+      const std::string told = frame(2);
+      EXPECT_EQ(told.rfind(c.failing, 0), 0u) << told;
+      EXPECT_NE(told.find(store->LastError()), std::string::npos) << told;
+      EXPECT_EQ(frame(3), "") << "told once per spell";
+      EXPECT_EQ(frame(4), "");
+      fs::remove(folder);
+      EXPECT_EQ(frame(5), c.again);
+      EXPECT_EQ(frame(6), "");
+      fs::remove_all(folder);
+      WriteBytes(folder, "in the way again");
+    }
+  }
+  auto memory = ProfileStore::InMemory();
+  SaveWatch watch;
+  memory->SetInt("gold", 1);
+  memory->Commit();
+  EXPECT_EQ(watch.Look(*memory, "en"), "");
+}
+
 TEST(ProfileStoreCommit, KilledWhileWritingFramesLeavesOnlyWholeFrames) {
   ScratchDir dir;
   const fs::path path = dir / "profile.db";
@@ -485,11 +575,67 @@ TEST(ProfileStoreBackup, RefreshedAtOpenAndRestoredOnRequest) {
   EXPECT_EQ(ProfileStore::ListBackups(path).size(), 1u) << "restoring copies the backup";
 }
 
-// Every file in the directory with its bytes ("<dir>" for a directory).
+// restore-backup ended (as by a kill) before each of its changes to the files in turn: the
+// profile path always holds a whole profile, the current one (whose last commits were still in
+// its log) or the restored backup, and the next start finds it as it is.
+TEST(ProfileStoreBackup, AKillAtAnyStepOfARestoreLeavesTheOldOrTheRestoredProfile) {
+  for (int stop = 1;; ++stop) {
+    SCOPED_TRACE(fmt::format("ended before change {}", stop));
+    ScratchDir dir;
+    const fs::path path = dir / "profile.db";
+    OpenClean(path)->SetInt("gold", 100);
+    OpenClean(path);  // backed up with gold 100
+    RunInChild([&] {
+      auto store = ProfileStore::Open(path).store;
+      store->SetInt("gold", 200);
+      store->Commit();
+      _exit(0);  // killed: gold 200 is only in the profile's log
+    });
+    ASSERT_TRUE(fs::exists(dir / "profile.db-wal"));
+
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      int step = 0;
+      ProfileStore::BeforeRestoreStepForTesting([&] {
+        if (++step == stop) _exit(0);
+      });
+      std::string message;
+      _exit(ProfileStore::RestoreBackup(path, message) ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 4) << "the restore failed";
+    const bool finished = WEXITSTATUS(status) == 3;
+
+    auto read = ProfileStore::ReadOnly(path);
+    ASSERT_TRUE(read.store) << read.error;
+    const int gold = read.store->GetInt("gold");
+    if (finished)
+      EXPECT_EQ(gold, 100);
+    else
+      EXPECT_TRUE(gold == 200 || gold == 100) << "gold " << gold;
+    auto opened = ProfileStore::Open(path);
+    EXPECT_EQ(opened.notice, "");
+    EXPECT_EQ(opened.store->GetInt("gold"), gold) << "the next start finds the same profile";
+    if (finished) {
+      const auto moved = dir.FilesContaining(".replaced-");
+      ASSERT_FALSE(moved.empty());
+      EXPECT_EQ(ProfileStore::ReadOnly(moved[0]).store->GetInt("gold"), 200) << "the replaced profile is kept whole";
+      break;
+    }
+    ASSERT_LT(stop, 50) << "the restore never finished";
+  }
+}
+
+// Every file in the directory with its bytes ("<dir>" for a directory, "<special>" for a pipe).
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir))
-    files[entry.path().filename().string()] = entry.is_directory() ? "<dir>" : ReadBytes(entry.path());
+    files[entry.path().filename().string()] = entry.is_directory()       ? "<dir>"
+                                              : !entry.is_regular_file() ? "<special>"
+                                                                         : ReadBytes(entry.path());
   return files;
 }
 
@@ -747,6 +893,96 @@ TEST(ProfileCommand, UsageErrorsExplainAndReturnTwo) {
     EXPECT_EQ(result.out, "");
   }
   EXPECT_FALSE(fs::exists(profile)) << "no usage error touches the profile";
+}
+
+// A --profile that names a folder or a named pipe is no profile: every command (and the game)
+// stops with a usage error before anything is read, created or moved; an absent path is still
+// a new profile where a command makes one.
+TEST(ProfileCommand, APathThatIsNotARegularFileIsAUsageErrorAndNothingMoves) {
+  ScratchDir dir;
+  fs::create_directory(dir / "folder");
+  WriteBytes(dir / "folder" / "inside", "kept");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  OpenClean(dir / "good.db")->SetInt("gold", 100);
+  OpenClean(dir / "good.db");  // backed up
+  const std::string backup = ProfileStore::ListBackups(dir / "good.db").at(0).path.string();
+  const auto before = Snapshot(dir.path());
+  for (const char* name : {"folder", "pipe"}) {
+    const std::string profile = (dir / name).string();
+    const std::vector<std::vector<std::string>> commands = {{"dump"},
+                                                            {"get", "gold"},
+                                                            {"set", "gold", "1", "--int"},
+                                                            {"restore-backup"},
+                                                            {"restore-backup", "--list"},
+                                                            {"restore-backup", backup}};
+    for (std::vector<std::string> args : commands) {
+      args.insert(args.end(), {"--profile", profile});
+      SCOPED_TRACE(fmt::format("profile {}", fmt::join(args, " ")));
+      const auto result = RunCommand(args);
+      EXPECT_EQ(result.code, 2) << result.err;
+      EXPECT_NE(result.err.find(
+                    fmt::format("\"{}\" is a {}", profile, name == std::string("folder") ? "folder" : "named pipe")),
+                std::string::npos)
+          << result.err;
+    }
+    const auto game =
+        support::RunExe("--headless --frames 1 --data " + std::string(TF_TEST_DIR) + "/data --scene Drop --analytics " +
+                        (dir / "a.jsonl").string() + " --profile " + profile);
+    EXPECT_EQ(game.status, 2) << game.output;
+    EXPECT_NE(game.output.find("is a"), std::string::npos) << game.output;
+    ASSERT_EQ(Snapshot(dir.path()), before) << name;
+  }
+  EXPECT_EQ(RunCommand({"set", "gold", "5", "--int", "--profile", (dir / "new.db").string()}).code, 0);
+  EXPECT_EQ(ProfileStore::ReadOnly(dir / "new.db").store->GetInt("gold"), 5);
+}
+
+// While a game has the profile open, the commands that write refuse (the game's next commit
+// would overwrite them) and those that read still answer; once the game is gone they work.
+TEST(ProfileCommand, WritingCommandsRefuseWhileAGameHasTheProfileOpen) {
+  ScratchDir dir;
+  const fs::path path = dir / "profile.db";
+  const std::string profile = path.string();
+  OpenClean(path)->SetInt("gold", 100);
+  OpenClean(path);  // backed up with gold 100
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  ChildGuard game{fork()};
+  ASSERT_NE(game.pid, -1);
+  if (game.pid == 0) {
+    auto store = ProfileStore::Open(path).store;
+    store->SetInt("gold", 300);
+    store->Commit();
+    (void)!write(ready[1], "x", 1);
+    char byte = 0;
+    (void)!read(done[0], &byte, 1);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  const auto backups = ProfileStore::ListBackups(path).size();
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"set", "gold", "5", "--int"}, {"restore-backup"}, {"set", "Name", "x", "--string"}}) {
+    std::vector<std::string> full = args;
+    full.insert(full.end(), {"--profile", profile});
+    SCOPED_TRACE(fmt::format("profile {}", fmt::join(full, " ")));
+    const auto result = RunCommand(full);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find("open in a running game"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Nothing was changed"), std::string::npos) << result.err;
+  }
+  EXPECT_TRUE(dir.FilesContaining(".replaced-").empty());
+  EXPECT_EQ(ProfileStore::ListBackups(path).size(), backups);
+  EXPECT_EQ(RunCommand({"get", "gold", "--profile", profile}).out, "300\n") << "reading still answers";
+
+  (void)!write(done[1], "x", 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(game.pid, &status, 0), game.pid);
+  game.pid = -1;
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  EXPECT_EQ(RunCommand({"set", "gold", "5", "--int", "--profile", profile}).code, 0);
+  EXPECT_EQ(ProfileStore::ReadOnly(path).store->GetInt("gold"), 5);
+  EXPECT_EQ(RunCommand({"restore-backup", "--profile", profile}).code, 0);
 }
 
 TEST(ProfileCommand, SetGetAndDumpRoundTrip) {

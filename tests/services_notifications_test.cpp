@@ -8,9 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "MenuFixture.h"
+#include "platform/base/Errors.h"
 #include "platform/controls/Ui.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/Notifications.h"
@@ -108,6 +110,42 @@ TEST(LocalNotifications, AFaultyStoredListIsReportedAndKeptAsideNotLost) {
   EXPECT_EQ(store->GetString(std::string(kNotificationsKey) + ".damaged"),
             R"({"lastId": 3, "pending": [{"id": 3, "title": "x"}]})");
   EXPECT_EQ(service.Pending().size(), 1u);
+}
+
+// A tampered list whose identifiers reach the 32-bit limit: the last identifier left is still
+// given, after it scheduling stops with the key named and the stored list stays as it was.
+TEST(LocalNotifications, IdentifiersAtTheLimitStopWithTheKeyNamed) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    std::optional<int> given;  // nullopt: Send stops
+  };
+  const Case cases[] = {
+      {"one below the limit", R"({"lastId": 2147483646})", 2147483647},
+      {"last id at the limit", R"({"lastId": 2147483647})", std::nullopt},
+      {"a pending reminder at the limit",
+       R"({"lastId": 4, "pending": [{"id": 2147483647, "channel": "c", "title": "t", "text": "x", "icon": "i",
+           "fire": "2026-02-05T09:00:00"}]})",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = ProfileStore::InMemory();
+    store->SetString(kNotificationsKey, c.stored);
+    LocalNotifications service(*store);
+    if (c.given) {
+      EXPECT_EQ(service.Send(Reminder("last", "2026-02-05T09:00:00"), "c"), *c.given);
+      continue;
+    }
+    try {
+      service.Send(Reminder("over", "2026-02-05T09:00:00"), "c");
+      ADD_FAILURE() << "an identifier past the limit was given";
+    } catch (const OperationStopped& stopped) {
+      EXPECT_NE(std::string(stopped.what()).find(kNotificationsKey), std::string::npos) << stopped.what();
+      EXPECT_NE(std::string(stopped.what()).find("2147483647"), std::string::npos) << stopped.what();
+    }
+    EXPECT_EQ(store->GetString(kNotificationsKey), c.stored);
+  }
 }
 
 TEST(LocalNotifications, AFaultyListIsToldOnceNotEveryFrame) {

@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 
@@ -25,6 +26,7 @@
 #include "platform/services/Notifications.h"
 #include "profile/FirstStart.h"
 #include "services/ads_go.h"
+#include "ui/Language.h"
 
 #ifndef TF_DATA_DIR
 #define TF_DATA_DIR "data"
@@ -146,6 +148,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     return usage("--headless needs --frames N");
   if (!o.headless && !o.dump.empty()) return usage("--dump works with --headless only");
   if (!o.headless && !o.moments.empty()) return usage("--moments works with --headless only");
+  if (std::string wrong = ProfileStore::NotAProfileFile(o.profile); !o.profile.empty() && !wrong.empty())
+    return usage("--profile " + wrong);
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   return o;
 }
@@ -351,6 +355,7 @@ int Game::RunHeadless() {
       world_->Frame(dt);
       if (recorder_) recorder_->AfterFrame(*world_);
     }
+    SavingNews();
     if (app_->QuitRequested()) break;
     if (moments.is_open()) {
       seen.clear();
@@ -387,6 +392,12 @@ int Game::RunHeadless() {
   return status;
 }
 
+std::string Game::SavingNews() {
+  std::string news = saveWatch_.Look(*profile_, PlayerLanguage(*world_));
+  if (!news.empty()) LogLine(news);
+  return news;
+}
+
 void Game::PumpNotifications(float unscaledDeltaTime) {
   if (notifications_) notifications_->Pump(*world_, services_.clock.Now(), unscaledDeltaTime);
 }
@@ -399,6 +410,7 @@ int Game::RunWindowed() {
   w.maxFrames = options_.frames;
   w.screenshots = options_.screenshots;
   w.notice = profileNotice_;
+  w.news = [this] { return SavingNews(); };
   std::unique_ptr<ReplayWindow> playback;
   if (player_) {
     playback = std::make_unique<ReplayWindow>(*world_, *player_, options_.replay);
@@ -425,6 +437,9 @@ int Game::RunWindowed() {
 }
 
 int RunMain(int argc, char** argv) {
+  // Past a file size limit a write fails and its caller reports it; the default action would
+  // end the game without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "profile")
     return RunProfileCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);

@@ -14,6 +14,7 @@
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
+#include "profile/SaveNotices.h"
 
 namespace tf {
 
@@ -78,6 +79,8 @@ class Game {
   // Once a frame, before it: shows the reminders that have fallen due (also those found due at
   // the start).
   void PumpNotifications(float unscaledDeltaTime);
+  // After a frame: a line for the player when saving failed or works again (logged too).
+  std::string SavingNews();
   void Shutdown();  // commits the profile and sends the analytics buffer
 
  private:
@@ -87,6 +90,7 @@ class Game {
   std::unique_ptr<SceneLibrary> library_;
   std::unique_ptr<ProfileStore> profile_;
   std::string profileNotice_;
+  SaveWatch saveWatch_;
   std::unique_ptr<AppServices> app_;
   std::unique_ptr<AdsService> ads_;
   std::unique_ptr<LocalNotifications> notifications_;

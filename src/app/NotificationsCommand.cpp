@@ -29,6 +29,10 @@ int RunNotificationsCommand(const std::vector<std::string>& args, std::ostream& 
     return 2;
   }
   const std::filesystem::path path(profilePath);
+  if (std::string wrong = ProfileStore::NotAProfileFile(path); !wrong.empty()) {
+    err << "error: --profile " << wrong << "\n\n" << app.help();
+    return 2;
+  }
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     err << fmt::format("error: there is no profile at \"{}\" (use --profile PATH to pick another)\n", path.string());

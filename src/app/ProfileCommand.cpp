@@ -112,6 +112,8 @@ int RunProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
 
   if (profilePath.empty()) return usageError("--profile needs a file path", app);
   const std::filesystem::path path(profilePath);
+  if (std::string wrong = ProfileStore::NotAProfileFile(path); !wrong.empty())
+    return usageError(fmt::format("--profile {}; nothing was read or changed", wrong), app);
 
   if (dump->parsed()) {
     const auto store = OpenExisting(path, err);
@@ -149,7 +151,11 @@ int RunProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
         return usageError(
             fmt::format("VALUE \"{}\" is not a 32-bit decimal integer (-2147483648 to 2147483647)", setValue), *set);
     }
-    auto opened = ProfileStore::Open(path);
+    auto opened = ProfileStore::Open(path, ProfileStore::Use::kEdit);
+    if (opened.heldByGame) {
+      err << "error: " << opened.notice << '\n';
+      return kFailed;
+    }
     if (!opened.notice.empty()) err << opened.notice << '\n';
     ProfileStore& store = *opened.store;
     if (store.Path().empty()) {

@@ -590,7 +590,9 @@ std::string EncodeRecording(const Recording& r) {
       {"framesCrc", crc32(0, reinterpret_cast<const Bytef*>(frames.data()), static_cast<uInt>(frames.size()))}};
   header["ads"] = r.ads ? AdsJson(*r.ads) : json(nullptr);
   if (r.hasEnd) header["end"] = {{"digest", r.endDigest}, {"leftScene", r.leftScene}};
-  std::string head = header.dump();
+  // Profile text may hold bytes that are not UTF-8 (outside editing): they are written replaced,
+  // as the menu's dump shows them, rather than ending the battle's recording.
+  std::string head = header.dump(-1, ' ', false, json::error_handler_t::replace);
   uLongf packedSize = compressBound(frames.size());
   std::string packed(packedSize, '\0');
   compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(frames.data()),

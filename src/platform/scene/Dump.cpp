@@ -89,7 +89,8 @@ std::string World::DumpJson() const {
     }
     objs.push_back(std::move(j));
   }
-  return root.dump(1);
+  // A text shown from the profile may hold bytes that are not UTF-8: they are dumped replaced.
+  return root.dump(1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
 }  // namespace tf

@@ -123,7 +123,7 @@ void AddBanner(DrawList& list, const std::string& text, Vec2 view, bool bottom =
   line.kind = DrawItem::Kind::Text;
   line.text = text;
   line.corners[0] = {view.x / 2, top + height / 2};
-  line.fontPixels = bottom ? std::max(20.0f, height / 2) : std::max(14.0f, height / 5);
+  line.fontPixels = bottom ? std::max(20.0f, height / 2) : std::max(16.0f, height / 5);
   line.wrapWidth = view.x * 0.95f;
   line.color = {1, 0.9f, 0.5f, 1};
   line.overlay = true;
@@ -194,6 +194,7 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
     int64_t frame = 0;
     bool running = true;
     float noticeLeft = options.noticeSeconds;
+    std::string notice = options.notice;
     while (running) {
       const Uint64 frameStart = SDL_GetPerformanceCounter();
       int ww = 1, wh = 1, pw = 1, ph = 1;
@@ -237,7 +238,11 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
       }
       DrawList list = BuildDrawList(world, view, catalog);
       noticeLeft -= dt;
-      if (!options.notice.empty() && noticeLeft > 0) AddBanner(list, options.notice, view);
+      if (std::string news = options.news ? options.news() : ""; !news.empty()) {
+        notice = std::move(news);
+        noticeLeft = options.noticeSeconds;
+      }
+      if (!notice.empty() && noticeLeft > 0) AddBanner(list, notice, view);
       if (options.status) {
         std::string line = options.status();
         if (!line.empty()) AddBanner(list, line, view, /*bottom=*/true);

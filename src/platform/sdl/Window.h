@@ -22,6 +22,9 @@ struct WindowOptions {
   // Shown as a banner along the top of the window for its first seconds (empty: none).
   std::string notice;
   float noticeSeconds = 8;
+  // Asked after each frame; a line it returns takes the banner's place and shows for
+  // noticeSeconds (news while the game runs: saving failed, saving works again).
+  std::function<std::string()> news;
   // Runs the world's frame with the frame time the window measured (default: World::Frame).
   // Recording and playback put themselves here.
   std::function<void(World&, float dt)> runFrame;

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
+#include "platform/base/Saturate.h"
 #include "platform/controls/Ui.h"
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
@@ -163,9 +165,16 @@ void LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
 int LocalNotifications::Send(const Notification& n, const std::string& channel) {
   State s = Load();
   Notification copy = n;
-  // Identifiers are never 0 (0 means "none" to the game) and never given out twice.
-  copy.id = s.lastId >= 1 ? s.lastId + 1 : 1;
-  for (auto& p : s.pending) copy.id = std::max(copy.id, p.id + 1);
+  // Identifiers are never 0 (0 means "none" to the game) and never given out twice. Worked out
+  // in 64 bits: a stored identifier at the 32-bit limit leaves none to give, and stops the
+  // scheduling with the key named.
+  std::int64_t next = s.lastId >= 1 ? std::int64_t{s.lastId} + 1 : 1;
+  std::int64_t highest = s.lastId;
+  for (auto& p : s.pending) {
+    next = std::max(next, std::int64_t{p.id} + 1);
+    highest = std::max(highest, std::int64_t{p.id});
+  }
+  copy.id = FitStored(next, kNotificationsKey, highest, "the next reminder's identifier");
   copy.channel = channel;
   s.lastId = copy.id;
   s.pending.push_back(copy);

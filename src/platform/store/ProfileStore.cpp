@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>  // renameat2
 #include <ctime>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/base/Log.h"
@@ -114,6 +117,47 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to, std::error_code& 
 
 constexpr std::string_view kSidecars[] = {"-wal", "-shm"};
 
+// Set by tests: called before each change restore-backup makes to the files.
+std::function<void()> g_beforeRestoreStep;
+
+void BeforeRestoreStep() {
+  if (g_beforeRestoreStep) g_beforeRestoreStep();
+}
+
+// Opens the profile file and flock()s it, shared or alone; -1 when there is no file (or it cannot
+// be opened, which the open that follows reports). `held` is set when another process (or open)
+// holds it against us. A shared lock waits out a profile command's short write. The descriptor
+// is returned even when the lock was not had: the caller closes it only after SQLite lets go of
+// the file.
+int TakeFileLock(const fs::path& path, bool alone, bool& held) {
+  held = false;
+  const int fd = g_openFault != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const auto waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(alone ? 0 : kOpenBusyTimeoutMs);
+  while (::flock(fd, (alone ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    held = errno == EWOULDBLOCK;
+    if (!held || std::chrono::steady_clock::now() >= waitUntil) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return fd;
+}
+
+// Whether the open descriptor `fd` is the file at `path` now.
+bool SameFile(int fd, const fs::path& path) {
+  struct stat opened {};
+  struct stat named {};
+  return fd >= 0 && ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
+std::string HeldByGameMessage(const fs::path& path) {
+  return fmt::format(
+      "The profile {} is open in a running game (or another profile command); close the game and try again. "
+      "Nothing was changed.",
+      Quoted(path));
+}
+
 struct MovedAside {
   fs::path path;  // where the profile went; empty on failure
   std::string error;
@@ -150,6 +194,58 @@ MovedAside MoveAside(const fs::path& path, std::string_view kind) {
     return result;
   }
   result.error = "no free name to move it to";
+  return result;
+}
+
+// Writes a healthy profile's log into its file; SQLite removes the log files as the last
+// connection closes. Left as it is when that fails.
+void FoldLog(const fs::path& path) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+  if (rc != SQLITE_OK) return;
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  Exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+struct KeptAside {
+  fs::path path;  // the second name; empty on failure
+  std::string error;
+};
+
+// Gives the profile a second name "<name>.<kind>-<stamp>[-n]" (a hard link, or a copy where
+// the file system has none) without touching the first; its remaining log files move there.
+KeptAside KeepAside(const fs::path& path, std::string_view kind) {
+  KeptAside result;
+  const std::string stamp = LocalStamp();
+  for (int n = 1; n < 10000; ++n) {
+    const fs::path target =
+        WithSuffix(path, n == 1 ? fmt::format(".{}-{}", kind, stamp) : fmt::format(".{}-{}-{}", kind, stamp, n));
+    std::error_code ec;
+    bool taken = fs::exists(target, ec);
+    for (auto sidecar : kSidecars) taken = taken || fs::exists(WithSuffix(target, sidecar), ec);
+    if (taken) continue;
+    fs::create_hard_link(path, target, ec);
+    if (ec == std::errc::file_exists) continue;
+    if (ec && !fs::copy_file(path, target, ec)) {
+      if (ec == std::errc::file_exists) continue;
+      result.error = fmt::format("copying it to {} failed: {}", Quoted(target), ec.message());
+      return result;
+    }
+    for (auto sidecar : kSidecars) {
+      const fs::path from = WithSuffix(path, sidecar);
+      if (!fs::exists(from, ec)) continue;
+      BeforeRestoreStep();
+      if (!RenameNoReplace(from, WithSuffix(target, sidecar), ec)) {
+        result.error = fmt::format("it is also at {} but its file {} could not follow: {}", Quoted(target),
+                                   Quoted(from), ec.message());
+        return result;
+      }
+    }
+    result.path = target;
+    return result;
+  }
+  result.error = "no free name to keep it under";
   return result;
 }
 
@@ -591,8 +687,44 @@ void ProfileStore::StatementFinalizer::operator()(sqlite3_stmt* stmt) const { sq
 
 void ProfileStore::FailOpensForTesting(int error) { g_openFault = error; }
 
-ProfileStore::OpenResult ProfileStore::Open(const fs::path& path) {
+std::string ProfileStore::NotAProfileFile(const fs::path& path) {
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (!fs::exists(status) || fs::is_regular_file(status)) return {};
+  const char* kind = fs::is_directory(status)                                     ? "a folder"
+                     : fs::is_fifo(status)                                        ? "a named pipe"
+                     : fs::is_socket(status)                                      ? "a socket"
+                     : fs::is_block_file(status) || fs::is_character_file(status) ? "a device"
+                                                                                  : "not a regular file";
+  return fmt::format("{} is {}, not a profile file", Quoted(path), kind);
+}
+
+ProfileStore::FileLock& ProfileStore::FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+ProfileStore::FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ProfileStore::BeforeRestoreStepForTesting(std::function<void()> hook) { g_beforeRestoreStep = std::move(hook); }
+
+ProfileStore::OpenResult ProfileStore::Open(const fs::path& path, Use use) {
   if (path.empty()) return MemoryOnly("No profile path was given; progress made in this run will not be saved.");
+  const bool alone = use == Use::kEdit;
+  bool held = false;
+  // Taken before anything is read, moved or written.
+  FileLock lock(TakeFileLock(path, alone, held));
+  if (held && alone) {
+    OpenResult refused = MemoryOnly(HeldByGameMessage(path));
+    refused.heldByGame = true;
+    return refused;
+  }
+  if (held) LogLine(fmt::format("profile: {} stays held by another process; opening it all the same", Quoted(path)));
   std::error_code ec;
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), ec);
@@ -638,7 +770,11 @@ ProfileStore::OpenResult ProfileStore::Open(const fs::path& path) {
     if (!WriteBackup(db.get(), path, error))
       LogLine(fmt::format("profile: the backup of {} was not refreshed: {}", Quoted(path), error));
   }
-  return {ProfileStoreAccess::Make(std::move(db), path, std::move(cache)), std::move(notice)};
+  // A new file, or one started in place of a damaged one, is not the one locked above.
+  if (!SameFile(lock.fd(), path)) lock = FileLock(TakeFileLock(path, alone, held));
+  auto store = ProfileStoreAccess::Make(std::move(db), path, std::move(cache));
+  store->lock_ = std::move(lock);
+  return {std::move(store), std::move(notice)};
 }
 
 Attempt ProfileStoreAccess::ReadCopy(const fs::path& path, Cache& cache, std::uint32_t& id) {
@@ -709,6 +845,21 @@ bool ProfileStore::RestoreBackup(const fs::path& path, std::string& message) {
 
 bool ProfileStore::RestoreBackup(const fs::path& path, const fs::path& chosen, std::string& message) {
   std::error_code ec;
+  if (std::string wrong = NotAProfileFile(path); !wrong.empty()) {
+    message = fmt::format("{}; nothing was changed.", wrong);
+    return false;
+  }
+  // Held to the end: no game starts on the profile while it is being replaced.
+  bool held = false;
+  const FileLock lock(TakeFileLock(path, true, held));
+  if (held) {
+    message = HeldByGameMessage(path);
+    return false;
+  }
+  Cache currentKeys;
+  std::uint32_t currentId = 0;
+  const bool healthy =
+      fs::exists(path, ec) && ProfileStoreAccess::ReadCopy(path, currentKeys, currentId).status == Status::kOk;
   BackupFile pick;
   if (!chosen.empty()) {
     pick.path = chosen;
@@ -737,11 +888,7 @@ bool ProfileStore::RestoreBackup(const fs::path& path, const fs::path& chosen, s
     // A profile started after damage points back to the one it replaced; any other profile
     // goes back to its own last backup.
     std::optional<std::uint32_t> current;
-    if (fs::exists(path, ec)) {
-      Cache ignored;
-      std::uint32_t id = 0;
-      if (ProfileStoreAccess::ReadCopy(path, ignored, id).status == Status::kOk) current = id;
-    }
+    if (healthy) current = currentId;
     const BackupFile* best = nullptr;
     for (const BackupFile* backup : usable) {
       if (!current) break;
@@ -781,28 +928,51 @@ bool ProfileStore::RestoreBackup(const fs::path& path, const fs::path& chosen, s
     }
   }
 
-  bool present = fs::exists(path, ec);
-  for (auto sidecar : kSidecars) present = present || fs::exists(WithSuffix(path, sidecar), ec);
   fs::path movedTo;
-  if (present) {
-    if (!fs::exists(path, ec)) {
-      // Only stale log files: park them under a placeholder so they cannot replay into the copy.
-      std::FILE* placeholder = std::fopen(path.c_str(), "wx");
-      if (placeholder != nullptr) std::fclose(placeholder);
+  if (fs::exists(path, ec)) {
+    // The current profile keeps its place until the backup replaces it in one rename; it is
+    // kept under a second name first. Its log goes into it beforehand, since a log left
+    // beside the restored file would be replayed into it.
+    if (healthy) {
+      BeforeRestoreStep();
+      FoldLog(path);
     }
-    const MovedAside moved = MoveAside(path, "replaced");
-    if (moved.path.empty()) {
-      message = fmt::format("The current profile {} could not be moved aside ({}); nothing was changed.", Quoted(path),
-                            moved.error);
+    BeforeRestoreStep();
+    const KeptAside kept = KeepAside(path, "replaced");
+    if (kept.path.empty()) {
+      message = fmt::format("The current profile {} could not be kept aside ({}); nothing was changed.", Quoted(path),
+                            kept.error);
       fs::remove(temp, ec);
       return false;
     }
-    movedTo = moved.path;
+    movedTo = kept.path;
+    BeforeRestoreStep();
+    fs::rename(temp, path, ec);
+  } else {
+    bool stale = false;
+    for (auto sidecar : kSidecars) stale = stale || fs::exists(WithSuffix(path, sidecar), ec);
+    if (stale) {
+      // Only stale log files: park them under a placeholder so they cannot replay into the copy.
+      std::FILE* placeholder = std::fopen(path.c_str(), "wx");
+      if (placeholder != nullptr) std::fclose(placeholder);
+      BeforeRestoreStep();
+      const MovedAside moved = MoveAside(path, "replaced");
+      if (moved.path.empty()) {
+        message = fmt::format("The stale log files of {} could not be moved aside ({}); nothing was changed.",
+                              Quoted(path), moved.error);
+        fs::remove(temp, ec);
+        return false;
+      }
+      movedTo = moved.path;
+    }
+    BeforeRestoreStep();
+    RenameNoReplace(temp, path, ec);
   }
-  if (!RenameNoReplace(temp, path, ec)) {
-    message = fmt::format("Putting the backup in place at {} failed ({}); it is still at {}{}.", Quoted(path),
-                          ec.message(), Quoted(pick.path),
-                          movedTo.empty() ? "" : fmt::format(" and the previous profile is at {}", Quoted(movedTo)));
+  if (ec) {
+    message =
+        fmt::format("Putting the backup in place at {} failed ({}); it is still at {}{}.", Quoted(path), ec.message(),
+                    Quoted(pick.path),
+                    movedTo.empty() ? "" : fmt::format(" and the previous profile is also at {}", Quoted(movedTo)));
     fs::remove(temp, ec);
     return false;
   }
@@ -814,6 +984,10 @@ bool ProfileStore::RestoreBackup(const fs::path& path, const fs::path& chosen, s
 
 ProfileStore::ProfileStore(Db db, fs::path path, Cache cache)
     : db_(std::move(db)), path_(std::move(path)), cache_(std::move(cache)) {
+  PrepareStatements();
+}
+
+void ProfileStore::PrepareStatements() {
   if (!db_) return;
   const auto prepare = [this](const char* sql, Statement& out) {
     sqlite3_stmt* raw = nullptr;
@@ -880,10 +1054,50 @@ void ProfileStore::Queue(Cache::value_type& slot) {
   pending_.push_back(&slot);
 }
 
+bool ProfileStore::Remake(std::string& error) {
+  if (db_) remadeId_ = ReadId(db_.get());
+  for (Statement* stmt : {&beginStmt_, &commitStmt_, &rollbackStmt_, &putIntStmt_, &putStringStmt_}) stmt->reset();
+  db_.reset();
+  lock_ = FileLock{};
+  std::error_code ec;
+  if (path_.has_parent_path()) {
+    fs::create_directories(path_.parent_path(), ec);
+    if (ec) {
+      error = fmt::format("the profile {} is gone and its folder {} could not be made again ({})", Quoted(path_),
+                          Quoted(path_.parent_path()), ec.message());
+      return false;
+    }
+  }
+  // Log files left by the removed file belong to it; replayed into the new one they would
+  // damage it.
+  if (!fs::exists(path_, ec))
+    for (auto sidecar : kSidecars) fs::remove(WithSuffix(path_, sidecar), ec);
+  Db db;
+  Cache found;
+  const Attempt attempt = ProfileStoreAccess::TryOpen(path_, db, found);
+  if (attempt.status != Status::kOk) {
+    error = fmt::format("the profile {} is gone and could not be made again ({})", Quoted(path_), attempt.reason);
+    return false;
+  }
+  if (attempt.created && remadeId_ != 0) WriteId(db.get(), remadeId_);
+  db_ = std::move(db);
+  PrepareStatements();
+  bool held = false;
+  lock_ = FileLock(TakeFileLock(path_, false, held));
+  for (auto& slot : cache_) Queue(slot);
+  LogLine(fmt::format("profile: {} was removed while the game ran; it was made again from the game's memory",
+                      Quoted(path_)));
+  return true;
+}
+
 void ProfileStore::Commit() {
   if (pending_.empty()) return;
   std::string error;
-  if (!WritePending(error)) {
+  // A removed profile (or folder) is noticed before writing into a file nobody can open again.
+  struct stat info {};
+  const bool gone =
+      !path_.empty() && (!db_ || (::stat(path_.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)));
+  if ((gone && !Remake(error)) || !WritePending(error)) {
     if (lastError_.empty())
       LogLine(fmt::format("profile: saving {} failed, will retry at the next commit: {}",
                           path_.empty() ? std::string("(in memory)") : Quoted(path_), error));
