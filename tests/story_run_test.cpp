@@ -1,8 +1,9 @@
 // A story run as a player makes it, headless through the game as the executable runs it: a
-// strong scripted hero (support/HeroDriver.h) fights level after level from the first level
-// after the tutorials to level 20, and goes on by the end screens' buttons (the chests' OK,
-// NEXT LEVEL, AGAIN after a defeat), tapped as an input script taps them. In the first late
-// arena the hero falls once while his enemy is nearly beaten and takes the revive offer.
+// strong scripted hero (support/HeroDriver.h) fights level after level from level 1 to level
+// 20, follows the two tutorials' steps (into the marked circle, the drop and the pick-up) and
+// goes on by the end screens' buttons (the chests' OK, NEXT LEVEL, AGAIN after a defeat),
+// tapped as an input script taps them. In the first late arena the hero falls once while his
+// enemy is nearly beaten and takes the revive offer.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -34,7 +35,7 @@ using nlohmann::json;
 
 constexpr float kDt = 1.0f / 60;
 constexpr int kStrongest = 30;  // place in the weapon catalogue
-constexpr int kFirstLevel = 3;  // levels 1 and 2 are the tutorials
+constexpr int kFirstLevel = 1;
 constexpr int kLastLevel = 20;
 constexpr int kFirstLateLevel = 18;
 constexpr int kTapEvery = 15;  // frames between a player's taps on an end screen
@@ -97,6 +98,51 @@ bool TapObject(World& w, const std::string& name) {
   if (!script) return false;
   script->Apply(w, 1);
   return true;
+}
+
+// A press where nothing is, as the tutorials' "tap to continue" asks for.
+void TapAnywhere(World& w) {
+  std::string error;
+  auto script = InputScript::Parse("1 tap 0 0\n", "story run", error);
+  ASSERT_TRUE(script) << error;
+  script->Apply(w, 1);
+}
+
+// Steers the hero toward a point, full stick.
+void SteerTo(World& w, Vec2 to) {
+  ObjectRef hero = w.Find("HERO");
+  ObjectRef body = hero ? hero->FindChild("_BodyMain") : ObjectRef{};
+  if (!body) return;
+  const Vec2 d = to - body->Position().xy();
+  const float len = std::max(Distance(to, body->Position().xy()), 0.001f);
+  Input& in = w.mutableInput();
+  in.horizontal = d.x / len;
+  in.vertical = d.y / len;
+}
+
+// The tutorials' steps of levels 1 and 2, as a new player follows them; true while one is
+// being followed this frame.
+bool FollowTutorial(World& w, int64_t frame, int64_t& lastTap) {
+  const bool mayTap = frame - lastTap > kTapEvery;
+  for (const char* notice : {"tapToContin", "tapContin1", "tapContin2"})
+    if (w.Find(notice)) {
+      if (mayTap) TapAnywhere(w), lastTap = frame;
+      return true;
+    }
+  if (w.Find("tapReleaseHand")) {
+    if (mayTap && TapObject(w, "releaseButton")) lastTap = frame;
+    return true;
+  }
+  if (w.Find("ARROW_move")) {  // the marked circle lies above the hero: fly up
+    w.mutableInput().horizontal = 0.1f;
+    w.mutableInput().vertical = 1;
+    return true;
+  }
+  if (ObjectRef arrow = w.Find("weaponArrow")) {  // it lies on the new weapon
+    SteerTo(w, arrow->Position().xy());
+    return true;
+  }
+  return false;
 }
 
 class StoryRun : public ::testing::Test {
@@ -166,7 +212,9 @@ TEST_F(StoryRun, EveryArenaInOrderEachBattleEndingOnceAndOneReviveInALateArena) 
       ObjectRef hero = w.Find("HERO");
       Stats* heroStats = hero ? hero->GetComponent<Stats>() : nullptr;
 
-      if (UnderCamera(w, "weaponOffer")) {
+      if (b.level <= 2 && FollowTutorial(w, frame, lastTap)) {
+        // the tutorial leads; the fight comes once its steps are done
+      } else if (UnderCamera(w, "weaponOffer")) {
         if (frame - lastTap > kTapEvery && TapObject(w, "b_notNeed")) lastTap = offerClosedAt = frame, ++weaponOffers;
       } else if (UnderCamera(w, "reviveHero") && w.time().timeScale == 0) {
         // The one revive of the run is taken; any other offer is declined.
@@ -217,7 +265,7 @@ TEST_F(StoryRun, EveryArenaInOrderEachBattleEndingOnceAndOneReviveInALateArena) 
     game.Shutdown();
   }
 
-  // The arenas, in order: each level from 3 to 17 in its own, from 18 on one of "18" to "22";
+  // The arenas, in order: each level from 1 to 17 in its own, from 18 on one of "18" to "22";
   // a lost battle is played again in the same arena.
   ASSERT_FALSE(battles.empty());
   int expected = kFirstLevel;
