@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes every data file (data/**/*.json, tests/data/**/*.json) in the one JSON format of the
+repository, or with --check only says which files differ (CI runs it so, beside tools/format.sh).
+
+The format: two spaces a level; a value goes on one line when that line stays within 120
+characters, otherwise its entries go one a line; keys keep their order; text stays as written
+(no \\u escapes); numbers keep their value (floats in their shortest exact spelling); one newline
+at the end. A file is rewritten only when it reads back as the very same value.
+
+    tools/format-data.py [--check] [FILE...]    # no FILE: every tracked data file
+"""
+import json
+import math
+import subprocess
+import sys
+from pathlib import Path
+
+WIDTH = 120
+INDENT = 2
+PATTERNS = ["data/*.json", "data/**/*.json", "tests/data/*.json", "tests/data/**/*.json"]
+FAULTY_ON_PURPOSE = "tests/data/data_format_faults/"  # the check's own fixtures stay as they are
+
+
+def one_line(value):
+    return json.dumps(value, ensure_ascii=False, separators=(", ", ": "), allow_nan=False)
+
+
+def write(value, indent, head, tail):
+    """`value` at `indent` spaces, after `head` (a key) and before `tail` (a comma) on its line."""
+    pad = " " * indent
+    flat = one_line(value)
+    if not isinstance(value, (dict, list)) or not value or len(pad + head + flat + tail) <= WIDTH:
+        return pad + head + flat + tail
+    inner = indent + INDENT
+    if isinstance(value, dict):
+        items = list(value.items())
+        lines = [
+            write(v, inner, one_line(k) + ": ", "," if i + 1 < len(items) else "") for i, (k, v) in enumerate(items)
+        ]
+        return "\n".join([pad + head + "{"] + lines + [pad + "}" + tail])
+    lines = [write(v, inner, "", "," if i + 1 < len(value) else "") for i, v in enumerate(value)]
+    return "\n".join([pad + head + "["] + lines + [pad + "]" + tail])
+
+
+def no_duplicate_keys(pairs):
+    keys = [k for k, _ in pairs]
+    for k in keys:
+        if keys.count(k) > 1:
+            raise ValueError(f'the key "{k}" is given twice')
+    return dict(pairs)
+
+
+def parse(text):
+    def constant(name):
+        raise ValueError(f"{name} is not a JSON number")
+
+    return json.loads(text, object_pairs_hook=no_duplicate_keys, parse_constant=constant)
+
+
+def same(a, b):
+    """Equal as data, a whole number never taken for a float nor the other way round."""
+    if type(a) is not type(b):
+        return False
+    if isinstance(a, dict):
+        return list(a) == list(b) and all(same(a[k], b[k]) for k in a)
+    if isinstance(a, list):
+        return len(a) == len(b) and all(same(x, y) for x, y in zip(a, b))
+    if isinstance(a, float):
+        return a == b and math.copysign(1, a) == math.copysign(1, b)
+    return a == b
+
+
+def formatted(text):
+    value = parse(text)
+    out = write(value, 0, "", "") + "\n"
+    if not same(parse(out), value):
+        raise ValueError("would not read back as the same data")
+    return out
+
+
+def tracked(root):
+    listed = subprocess.run(["git", "ls-files", "--", *PATTERNS], cwd=root, capture_output=True, text=True, check=True)
+    return sorted({root / p for p in listed.stdout.split() if not p.startswith(FAULTY_ON_PURPOSE)})
+
+
+def main(argv):
+    check = "--check" in argv
+    names = [a for a in argv if a != "--check"]
+    root = Path(__file__).resolve().parent.parent
+    files = [Path(n) for n in names] if names else tracked(root)
+    differ, faults = [], []
+    for f in files:
+        try:
+            text = f.read_text(encoding="utf-8")
+            out = formatted(text)
+        except (OSError, UnicodeDecodeError, ValueError) as e:  # json's own errors are ValueErrors
+            faults.append(f"{f}: {e}")
+            continue
+        if out == text:
+            continue
+        differ.append(f)
+        if not check:
+            f.write_text(out, encoding="utf-8")
+    for line in faults:
+        print(line, file=sys.stderr)
+    if check:
+        for f in differ:
+            print(f"{f}: not in the data format (tools/format-data.py writes it so)", file=sys.stderr)
+        print(f"data formatting: {len(files) - len(differ) - len(faults)} of {len(files)} files as the format says")
+        return 1 if differ or faults else 0
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
