@@ -3,9 +3,10 @@
 repository, or with --check only says which files differ (CI runs it so, beside tools/format.sh).
 
 The format: two spaces a level; a value goes on one line when that line stays within 120
-characters, otherwise its entries go one a line; keys keep their order; text stays as written
-(no \\u escapes); numbers keep their value (floats in their shortest exact spelling); one newline
-at the end. A file is rewritten only when it reads back as the very same value.
+characters, otherwise its entries go one a line (a scene table's rows, one a line, whatever their
+length); keys keep their order; text stays as written (no \\u escapes); numbers keep their value
+(floats in their shortest exact spelling); one newline at the end. A file is rewritten only when it
+reads back as the very same value.
 
     tools/format-data.py [--check] [FILE...]    # no FILE: every tracked data file
 """
@@ -18,28 +19,39 @@ from pathlib import Path
 WIDTH = 120
 INDENT = 2
 PATTERNS = ["data/*.json", "data/**/*.json", "tests/data/*.json", "tests/data/**/*.json"]
-FAULTY_ON_PURPOSE = "tests/data/data_format_faults/"  # the check's own fixtures stay as they are
+FAULTY_ON_PURPOSE = "tests/data/data_format/"  # the check's own fixtures, some out of the format on purpose
 
 
 def one_line(value):
     return json.dumps(value, ensure_ascii=False, separators=(", ", ": "), allow_nan=False)
 
 
-def write(value, indent, head, tail):
-    """`value` at `indent` spaces, after `head` (a key) and before `tail` (a comma) on its line."""
+def write(value, indent, head, tail, kind=""):
+    """`value` at `indent` spaces, after `head` (a key) and before `tail` (a comma) on its line.
+    `kind` is "table" for a scene table ({"template", "columns", "rows"}), "rows" for its rows and
+    "row" for one of them: a row stays on one line whatever its length, so the table reads as one."""
     pad = " " * indent
     flat = one_line(value)
-    if not isinstance(value, (dict, list)) or not value or len(pad + head + flat + tail) <= WIDTH:
+    if not isinstance(value, (dict, list)) or not value or (kind == "row" and isinstance(value, list)) or len(pad + head + flat + tail) <= WIDTH:
         return pad + head + flat + tail
     inner = indent + INDENT
     if isinstance(value, dict):
         items = list(value.items())
         lines = [
-            write(v, inner, one_line(k) + ": ", "," if i + 1 < len(items) else "") for i, (k, v) in enumerate(items)
+            write(v, inner, one_line(k) + ": ", "," if i + 1 < len(items) else "", part(kind, k))
+            for i, (k, v) in enumerate(items)
         ]
         return "\n".join([pad + head + "{"] + lines + [pad + "}" + tail])
-    lines = [write(v, inner, "", "," if i + 1 < len(value) else "") for i, v in enumerate(value)]
+    each = "row" if kind == "rows" else ""
+    lines = [write(v, inner, "", "," if i + 1 < len(value) else "", each) for i, v in enumerate(value)]
     return "\n".join([pad + head + "["] + lines + [pad + "]" + tail])
+
+
+def part(kind, key):
+    """What the value under `key` of an object of `kind` is."""
+    if key == "table":
+        return "table"
+    return "rows" if kind == "table" and key == "rows" else ""
 
 
 def no_duplicate_keys(pairs):
