@@ -32,7 +32,8 @@ def write(value, indent, head, tail, kind=""):
     "row" for one of them: a row stays on one line whatever its length, so the table reads as one."""
     pad = " " * indent
     flat = one_line(value)
-    if not isinstance(value, (dict, list)) or not value or (kind == "row" and isinstance(value, list)) or len(pad + head + flat + tail) <= WIDTH:
+    structured = isinstance(value, (dict, list)) and value
+    if not structured or (kind == "row" and isinstance(value, list)) or len(pad + head + flat + tail) <= WIDTH:
         return pad + head + flat + tail
     inner = indent + INDENT
     if isinstance(value, dict):
@@ -55,10 +56,11 @@ def part(kind, key):
 
 
 def no_duplicate_keys(pairs):
-    keys = [k for k, _ in pairs]
-    for k in keys:
-        if keys.count(k) > 1:
+    seen = set()
+    for k, _ in pairs:
+        if k in seen:
             raise ValueError(f'the key "{k}" is given twice')
+        seen.add(k)
     return dict(pairs)
 
 
