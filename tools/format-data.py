@@ -93,8 +93,13 @@ def formatted(text):
 
 
 def tracked(root):
-    listed = subprocess.run(["git", "ls-files", "--", *PATTERNS], cwd=root, capture_output=True, text=True, check=True)
-    return sorted({root / p for p in listed.stdout.split() if not p.startswith(FAULTY_ON_PURPOSE)})
+    """The data files git tracks; outside a git checkout (an unpacked archive), the ones on disk."""
+    try:
+        listed = subprocess.run(["git", "ls-files", "--", *PATTERNS], cwd=root, capture_output=True, text=True,
+                                check=True).stdout.split()
+    except (OSError, subprocess.CalledProcessError):
+        listed = [p.relative_to(root).as_posix() for d in ("data", "tests/data") for p in (root / d).rglob("*.json")]
+    return sorted({root / p for p in listed if not p.startswith(FAULTY_ON_PURPOSE)})
 
 
 def main(argv):
