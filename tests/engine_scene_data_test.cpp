@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "Fixture.h"
 #include "platform/physics/Physics.h"
@@ -103,6 +104,36 @@ TEST_F(EngineSceneData, EveryFaultIsReportedWithFileObjectAndFieldAndTheSceneIsR
   EXPECT_TRUE(f.Find("Keep")) << "the game stays where it was";
   EXPECT_EQ(f.world->ActiveSceneName(), "Good");
   EXPECT_FALSE(f.Find("A"));
+}
+
+// A table of cells builds the very objects its rows would written out by hand: same names,
+// order, positions and fields, a row written as an object keeping its place among the others.
+TEST_F(EngineSceneData, ATableBuildsWhatItsRowsWrittenOutWould) {
+  Write("templates/kit/cell.json", R"({"name": "Cell", "tag": "Item", "position": [0, 0, 1],
+    "components": [{"type": "Holder", "count": 1, "label": "cell"}],
+    "children": [{"name": "pic", "components": [{"type": "Holder", "label": "none"}]}, {"name": "caption"}]})");
+  Write("scenes/Good.json", R"({"objects": [{"name": "Grid", "position": [10, 0], "children": [
+    {"name": "title"},
+    {"table": {"template": "kit/cell", "columns": ["name", "position", ":Holder.count", "pic:Holder.label"],
+               "rows": [["a", [1, 2, 3], 5, "axe"], {"name": "odd", "tag": "Item"}, ["b", [3, 4], 6, "bow"]]}},
+    {"name": "footer"}]}]})");
+  Write("scenes/Bad.json", R"({"objects": [{"name": "Grid", "position": [10, 0], "children": [
+    {"name": "title"},
+    {"name": "a", "tag": "Item", "position": [1, 2, 3], "components": [{"type": "Holder", "count": 5, "label": "cell"}],
+     "children": [{"name": "pic", "components": [{"type": "Holder", "label": "axe"}]}, {"name": "caption"}]},
+    {"name": "odd", "tag": "Item"},
+    {"name": "b", "tag": "Item", "position": [3, 4, 1], "components": [{"type": "Holder", "count": 6, "label": "cell"}],
+     "children": [{"name": "pic", "components": [{"type": "Holder", "label": "bow"}]}, {"name": "caption"}]},
+    {"name": "footer"}]}]})");
+  auto objects = [&](const char* scene) {
+    EXPECT_EQ(f.world->LoadSceneNow(scene), std::vector<std::string>{});
+    return nlohmann::json::parse(f.world->DumpJson())["objects"];
+  };
+  const nlohmann::json table = objects("Good");
+  EXPECT_EQ(table, objects("Bad"));
+  ASSERT_EQ(table.size(), 10u);
+  EXPECT_EQ(table[4]["path"], "Grid/a/caption");
+  EXPECT_EQ(table[5]["path"], "Grid/odd");
 }
 
 TEST_F(EngineSceneData, TemplateCyclesAreFaultsNotHangs) {
@@ -217,6 +248,26 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"FixedStepNotFinite",
                       {{"scenes/Bad.json", R"({"fixedStep": 1e39, "objects": []})"}},
                       "data/scenes/Bad.json: \"fixedStep\" must be a positive number of seconds, got 1e+39"},
+        MalformedCase{"TableIsNotAnObject",
+                      {{"scenes/Bad.json", R"({"objects": [{"table": ["kit/box"]}]})"}},
+                      "data/scenes/Bad.json: (table): \"table\" must be an object, got [\"kit/box\"]"},
+        MalformedCase{"TableWithAnUnknownKey",
+                      {{"scenes/Bad.json",
+                        R"({"objects": [{"table": {"template": "kit/box", "columns": [], "rows": [], "cols": []}}]})"}},
+                      "data/scenes/Bad.json: (table): unknown key \"cols\""},
+        MalformedCase{"TableColumnIsNoKey",
+                      {{"scenes/Bad.json",
+                        R"({"objects": [{"table": {"template": "kit/box", "columns": ["colour"], "rows": [[1]]}}]})"}},
+                      "(table): column \"colour\" is neither an object key nor a \"path:Property\" key"},
+        MalformedCase{
+            "TableRowOfTheWrongLength",
+            {{"scenes/Bad.json", R"({"objects": [{"name": "A", "children": [{"table": {"template": "kit/box",
+                          "columns": ["name", ":Holder.count"], "rows": [["one", 1], ["two"]]}}]}]})"}},
+            "data/scenes/Bad.json: A/(table): row 1 must be an object or an array of 2 values, got [\"two\"]"},
+        MalformedCase{"TableRowNamesAMissingChild",
+                      {{"scenes/Bad.json", R"({"objects": [{"table": {"template": "kit/box",
+                          "columns": ["name", "Nope:active"], "rows": [["one", false]]}}]})"}},
+                      "data/scenes/Bad.json: one: \"set\" key \"Nope:active\": no child \"Nope\" under one"},
         MalformedCase{"AddedComponentWithoutFields",
                       {{"scenes/Bad.json", R"({"objects": [{"name": "A", "set": {":+Holder": 5}}]})"}},
                       "data/scenes/Bad.json: A (set \":+Holder\"): expected an object of field values, got 5"}),

@@ -252,7 +252,7 @@ class Builder {
       if (!it->is_array())
         Fault(where, "\"children\" must be an array, got " + Shown(*it));
       else
-        for (auto& c : *it) Node(c, obj, file, scope, false, asTemplate);
+        Entries(*it, obj, file, scope, asTemplate);
     }
     if (auto it = node.find("set"); it != node.end()) {
       if (!it->is_object())
@@ -261,6 +261,68 @@ class Builder {
         for (auto& [k, v] : it->items()) Override(o, k, v, where, scope);
     }
     return obj;
+  }
+
+  // The entries of an "objects" or "children" array in order: each an object, or a table of
+  // objects placed from one cell template.
+  void Entries(const json& list, ObjectRef parent, const std::string& file, ObjectRef scope, bool asTemplate) {
+    for (auto& e : list) {
+      if (e.is_object() && e.contains("table"))
+        Table(e, parent, file, scope, asTemplate);
+      else
+        Node(e, parent, file, scope, false, asTemplate);
+    }
+  }
+
+  // {"table": {"template": "menu/cell", "columns": ["name", "position", "pic:SpriteRenderer.sprite"],
+  // "rows": [["a", [0, 1, 0], "axe"], ...]}}: each row is the cell template placed with its values, a
+  // column being an object key ("name", "position", ...) or a "set" key. A row written as an object
+  // is placed as it is, so a cell of another shape keeps its place among the others.
+  void Table(const json& entry, ObjectRef parent, const std::string& file, ObjectRef scope, bool asTemplate) {
+    const std::string where = file + ": " + (parent ? parent->Path() + "/" : "") + "(table)";
+    for (auto& [k, _] : entry.items())
+      if (k != "table" && k != "comment") Fault(where, "unknown key \"" + k + "\"");
+    const json& t = entry["table"];
+    if (!t.is_object()) return Fault(where, "\"table\" must be an object, got " + Shown(t));
+    for (auto& [k, _] : t.items())
+      if (k != "template" && k != "columns" && k != "rows" && k != "comment") Fault(where, "unknown key \"" + k + "\"");
+    auto cell = t.find("template");
+    if (cell == t.end() || !cell->is_string()) return Fault(where, "\"template\" must be a template name");
+    auto columns = t.find("columns");
+    auto rows = t.find("rows");
+    if (columns == t.end() || !columns->is_array()) return Fault(where, "\"columns\" must be an array of keys");
+    if (rows == t.end() || !rows->is_array()) return Fault(where, "\"rows\" must be an array");
+    static const std::set<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale"};
+    std::vector<std::string> keys;
+    for (auto& c : *columns) {
+      if (!c.is_string()) return Fault(where, "a column must be a key, got " + Shown(c));
+      std::string key = c.get<std::string>();
+      if (!kObjectKeys.count(key) && key.find(':') == std::string::npos)
+        return Fault(where, "column \"" + key + "\" is neither an object key nor a \"path:Property\" key");
+      if (std::find(keys.begin(), keys.end(), key) != keys.end())
+        return Fault(where, "column \"" + key + "\" is given twice");
+      keys.push_back(std::move(key));
+    }
+    for (size_t i = 0; i < rows->size(); ++i) {
+      const json& row = (*rows)[i];
+      if (row.is_object()) {
+        Node(row, parent, file, scope, false, asTemplate);
+        continue;
+      }
+      if (!row.is_array() || row.size() != keys.size()) {
+        Fault(where,
+              fmt::format("row {} must be an object or an array of {} values, got {}", i, keys.size(), Shown(row)));
+        continue;
+      }
+      json node = {{"template", *cell}};
+      for (size_t k = 0; k < keys.size(); ++k) {
+        if (kObjectKeys.count(keys[k]))
+          node[keys[k]] = row[k];
+        else
+          node["set"][keys[k]] = row[k];
+      }
+      Node(node, parent, file, scope, false, asTemplate);
+    }
   }
 
   void Transform(GameObject& o, const json& node, const std::string& where) {
@@ -724,7 +786,7 @@ void ReadScene(Builder& b, SceneBuild& out, const json& j, const std::string& so
     b.Fault(source, "\"objects\" must be an array");
     return;
   }
-  for (auto& node : *objs) b.Node(node, {}, source, {}, false, false);
+  b.Entries(*objs, {}, source, {}, false);
   b.ResolveAll();
 }
 
