@@ -18,11 +18,11 @@
 #include "menus/BackBtn.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
+#include "platform/overlays/Ads.h"
+#include "platform/overlays/Notifications.h"
 #include "platform/sdl/Window.h"
-#include "platform/services/Ads.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/DataPaths.h"
-#include "platform/services/Notifications.h"
 #include "profile/FirstStart.h"
 #include "services/ads_go.h"
 

@@ -1,4 +1,4 @@
-#include "platform/services/Notifications.h"
+#include "platform/overlays/Notifications.h"
 
 #include <fmt/format.h>
 #include <spawn.h>
