@@ -7,9 +7,9 @@
 
 #include "platform/base/Log.h"
 #include "platform/demo/DemoComponents.h"
-#include "platform/draw/DrawList.h"
 #include "platform/draw/SpriteCatalog.h"
-#include "platform/scene/PlatformComponents.h"
+#include "platform/frame/DrawList.h"
+#include "platform/frame/PlatformComponents.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
 #include "platform/sdl/PaintTargets.h"

@@ -10,8 +10,8 @@
 #include "Fixture.h"
 #include "menus/Menu.h"
 #include "platform/controls/Ui.h"
+#include "platform/overlays/Ads.h"
 #include "platform/physics/Physics.h"
-#include "platform/services/Ads.h"
 #include "profile/Keys.h"
 #include "services/ads_go.h"
 

@@ -19,7 +19,7 @@
 #include "Fixture.h"
 #include "app/Replay.h"
 #include "app/ReplayWindow.h"
-#include "platform/services/Notifications.h"
+#include "platform/overlays/Notifications.h"
 #include "support/RunExe.h"
 
 namespace tf {

@@ -6,7 +6,7 @@
 
 #include "Fixture.h"
 #include "app/InputScript.h"
-#include "platform/input/Joystick.h"
+#include "platform/overlays/Joystick.h"
 #include "platform/sdl/InputPump.h"
 
 namespace tf {

@@ -6,8 +6,8 @@
 #include <cctype>
 
 #include "ItemsFixture.h"
-#include "platform/draw/DrawList.h"
 #include "platform/draw/Render.h"
+#include "platform/frame/DrawList.h"
 #include "platform/services/AppServices.h"
 #include "ui/translateLanguages.h"
 

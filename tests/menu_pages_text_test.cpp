@@ -8,8 +8,8 @@
 #include <set>
 
 #include "MenuFixture.h"
-#include "platform/draw/DrawList.h"
 #include "platform/draw/SpriteCatalog.h"
+#include "platform/frame/DrawList.h"
 #include "platform/services/AppServices.h"
 
 namespace tf::test {

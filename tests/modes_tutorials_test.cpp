@@ -12,7 +12,7 @@
 #include "modes/TutorialChain.h"
 #include "modes/Tutorials.h"
 #include "platform/controls/Ui.h"
-#include "platform/input/Joystick.h"
+#include "platform/overlays/Joystick.h"
 
 namespace tf::test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "Fixture.h"
 #include "platform/controls/Ui.h"
-#include "platform/draw/DrawList.h"
 #include "platform/draw/SpriteCatalog.h"
+#include "platform/frame/DrawList.h"
 
 namespace tf {
 namespace {

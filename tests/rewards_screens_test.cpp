@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "MenuFixture.h"
-#include "platform/draw/DrawList.h"
 #include "platform/draw/SpriteCatalog.h"
+#include "platform/frame/DrawList.h"
+#include "platform/overlays/Notifications.h"
 #include "platform/services/AppServices.h"
-#include "platform/services/Notifications.h"
 #include "services/NotyManager.h"
 
 namespace tf::test {

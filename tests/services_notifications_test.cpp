@@ -14,8 +14,8 @@
 #include "MenuFixture.h"
 #include "platform/base/Errors.h"
 #include "platform/controls/Ui.h"
+#include "platform/overlays/Notifications.h"
 #include "platform/services/AppServices.h"
-#include "platform/services/Notifications.h"
 #include "services/NotyManager.h"
 
 namespace tf::test {

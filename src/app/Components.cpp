@@ -5,7 +5,7 @@
 #include "menus/MenusComponents.h"
 #include "modes/ModesComponents.h"
 #include "platform/demo/DemoComponents.h"
-#include "platform/scene/PlatformComponents.h"
+#include "platform/frame/PlatformComponents.h"
 #include "profile/ProfileComponents.h"
 #include "services/ServicesComponents.h"
 #include "ui/UiComponents.h"

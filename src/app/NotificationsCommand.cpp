@@ -5,8 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 
+#include "platform/overlays/Notifications.h"
 #include "platform/services/DataPaths.h"
-#include "platform/services/Notifications.h"
 #include "platform/store/ProfileStore.h"
 
 namespace tf {

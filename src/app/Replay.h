@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/overlays/Ads.h"
 #include "platform/scene/World.h"
-#include "platform/services/Ads.h"
 #include "platform/store/ProfileStore.h"
 
 namespace tf {

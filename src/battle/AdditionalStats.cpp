@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "battle/WeaponMain.h"
-#include "platform/base/Saturate.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/store/Saturate.h"
 #include "profile/Keys.h"
 #include "profile/WeaponItems.h"
 

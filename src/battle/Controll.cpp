@@ -5,11 +5,11 @@
 #include "battle/OnWeapon.h"
 #include "battle/Stats.h"
 #include "battle/WeaponMain.h"
-#include "platform/base/Saturate.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/FieldByName.h"
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/store/Saturate.h"
 #include "profile/Keys.h"
 #include "profile/SkinCollector.h"
 

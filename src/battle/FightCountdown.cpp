@@ -1,8 +1,8 @@
 #include "battle/FightCountdown.h"
 
 #include "battle/MainConfig.h"
+#include "platform/overlays/Ads.h"
 #include "platform/scene/World.h"
-#include "platform/services/Ads.h"
 #include "ui/TextLabel.h"
 
 namespace tf {

@@ -14,11 +14,11 @@
 #include "battle/MotionComponents.h"
 #include "battle/dmgTextEffect.h"
 #include "platform/base/Errors.h"
-#include "platform/base/Saturate.h"
 #include "platform/draw/Render.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/store/Saturate.h"
 #include "profile/Keys.h"
 
 namespace tf {

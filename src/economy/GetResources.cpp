@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "platform/base/Errors.h"
-#include "platform/base/Saturate.h"
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/store/Saturate.h"
 #include "profile/Keys.h"
 #include "ui/TextLabel.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "platform/base/Errors.h"
-#include "platform/base/Saturate.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
+#include "platform/store/Saturate.h"
 #include "ui/TextLabel.h"
 
 namespace tf {

@@ -7,8 +7,8 @@
 #include "battle/Stats.h"
 #include "battle/WeaponMain.h"
 #include "modes/BotSetup.h"
-#include "platform/base/Saturate.h"
 #include "platform/scene/World.h"
+#include "platform/store/Saturate.h"
 #include "profile/Keys.h"
 
 namespace tf {

@@ -1,7 +1,7 @@
 #include "modes/Tutorials.h"
 
 #include "platform/draw/Render.h"
-#include "platform/input/Joystick.h"
+#include "platform/overlays/Joystick.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "profile/FirstStart.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/base/Saturate.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/store/Saturate.h"
 
 namespace tf::keys {
 

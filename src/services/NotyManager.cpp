@@ -1,7 +1,7 @@
 #include "services/NotyManager.h"
 
+#include "platform/overlays/Notifications.h"
 #include "platform/scene/World.h"
-#include "platform/services/Notifications.h"
 #include "profile/Keys.h"
 #include "ui/Language.h"
 

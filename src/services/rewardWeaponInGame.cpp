@@ -1,9 +1,9 @@
 #include "services/rewardWeaponInGame.h"
 
 #include "battle/MainConfig.h"
-#include "platform/base/Saturate.h"
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/store/Saturate.h"
 #include "profile/Keys.h"
 
 namespace tf {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/controls/Ui.h"
-#include "platform/draw/DrawList.h"
+#include "platform/draw/DrawRank.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 

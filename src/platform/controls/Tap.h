@@ -1,7 +1,7 @@
 // What a press hits: the one answer every tap handler of the game reads, so that a press goes
 // to what is drawn on top of it and to nothing under it.
 //
-// From the top, as the frame is drawn (draw/DrawList.h): the overlay's canvases of
+// From the top, as the frame is drawn (frame/DrawList.h): the overlay's canvases of
 // `kPopupSortingOrder` and up (the services', the back key's panels), then the world's pop-up
 // layer (colliders whose object draws at `kPopupSortingOrder` or more: by sorting order, then z,
 // then the later created), then the canvases under it, then the rest of the world's colliders

@@ -12,26 +12,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/base/Math.h"
-#include "platform/scene/Ref.h"
+#include "platform/scene/SceneSource.h"
 
 namespace tf {
 
-class World;
-
-struct SceneBuild {
-  std::vector<ObjectRef> roots;  // staged, not yet live
-  std::vector<std::string> faults;
-  float fixedStep = 0.02f;
-  Vec2 gravity{0, -9.81f};
-};
-
-class SceneLibrary {
+class SceneLibrary : public SceneSource {
  public:
   // data/scenes.json lists the scenes in order: {"scenes": ["MainMenu", "1", ...]}.
   // Scene "NAME" lives in data/scenes/NAME.json; template "a/b" in data/templates/a/b.json.
   explicit SceneLibrary(std::filesystem::path dataDir);
-  ~SceneLibrary();
+  ~SceneLibrary() override;
   // The player's scene list, and the developers' scenes (the drawing demonstration), which
   // a developer run (--dev) and the tests add after it so no player's place moves.
   static constexpr std::string_view kPlayersList = "scenes.json";
@@ -40,15 +30,14 @@ class SceneLibrary {
   void AddList(std::string_view fileName);
   // Faults of the scene list itself (missing file, bad JSON); empty when fine.
   const std::vector<std::string>& ListFaults() const { return listFaults_; }
-  const std::vector<std::string>& SceneList() const { return scenes_; }
-  int PlaceOf(std::string_view name) const;
-  const std::filesystem::path& DataDir() const { return dataDir_; }
+  const std::vector<std::string>& SceneList() const override { return scenes_; }
+  int PlaceOf(std::string_view name) const override;
+  const std::filesystem::path& DataDir() const override { return dataDir_; }
 
-  SceneBuild Build(World& world, std::string_view sceneName);
+  SceneBuild Build(World& world, std::string_view sceneName) override;
   // A scene given as JSON text (fixture scenes in tests); `source` names it in faults.
   SceneBuild BuildFromText(World& world, std::string_view jsonText, std::string source);
-  // The template object of a template file, built once per world; none with faults.
-  ObjectRef Template(World& world, std::string_view name, std::vector<std::string>& faults);
+  ObjectRef Template(World& world, std::string_view name, std::vector<std::string>& faults) override;
   // A check of the game's own on a built scene (staged, not live), adding its faults.
   using SceneCheck =
       std::function<void(std::string_view scene, const SceneBuild& build, std::vector<std::string>& faults)>;

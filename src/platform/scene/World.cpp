@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "platform/physics/Physics.h"
-#include "platform/scene/SceneLibrary.h"
+#include "platform/scene/SceneSource.h"
 #include "platform/store/ProfileStore.h"
 
 namespace tf {

@@ -28,7 +28,7 @@ namespace tf {
 
 class Physics;
 class ProfileStore;
-class SceneLibrary;
+class SceneSource;
 class AudioOutput;
 class AppServices;
 class AdsService;
@@ -60,7 +60,7 @@ struct Services {
   Analytics analytics{clock};
   Input input;
   ProfileStore* profile = nullptr;
-  SceneLibrary* scenes = nullptr;
+  SceneSource* scenes = nullptr;
   AudioOutput* audio = nullptr;                  // none when headless
   AppServices* app = nullptr;                    // quit, language, web addresses
   AdsService* ads = nullptr;                     // banner, interstitial, rewarded video; none: no ad ever loads

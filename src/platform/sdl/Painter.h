@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/draw/DrawList.h"
 #include "platform/draw/SpriteCatalog.h"
+#include "platform/frame/DrawList.h"
 
 namespace tf::sdl {
 

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "platform/base/Log.h"
-#include "platform/draw/DrawList.h"
 #include "platform/draw/SpriteCatalog.h"
-#include "platform/scene/SceneLibrary.h"
+#include "platform/frame/DrawList.h"
+#include "platform/scene/SceneSource.h"
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/InputPump.h"
@@ -30,7 +30,7 @@ constexpr float kMaxFrameSeconds = 1.0f;
 constexpr const char* kTitle = "Tetherfight";
 
 std::filesystem::path DataDirOf(World& world) {
-  if (SceneLibrary* lib = world.services().scenes) return lib->DataDir();
+  if (SceneSource* lib = world.services().scenes) return lib->DataDir();
   return "data";
 }
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/draw/DrawList.h"
+#include "platform/frame/DrawList.h"
 #include "platform/scene/World.h"
 
 namespace tf::sdl {

@@ -1,4 +1,4 @@
-#include "platform/input/Joystick.h"
+#include "platform/overlays/Joystick.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/services/Ads.h"
+#include "platform/overlays/Ads.h"
 
 #include <fmt/format.h>
 

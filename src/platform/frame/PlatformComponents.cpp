@@ -1,9 +1,9 @@
-#include "platform/scene/PlatformComponents.h"
+#include "platform/frame/PlatformComponents.h"
 
 #include "platform/controls/Tap.h"
 #include "platform/controls/Ui.h"
 #include "platform/draw/Render.h"
-#include "platform/input/Joystick.h"
+#include "platform/overlays/Joystick.h"
 #include "platform/physics/Physics.h"
 
 namespace tf {

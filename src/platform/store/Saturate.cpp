@@ -1,4 +1,4 @@
-#include "platform/base/Saturate.h"
+#include "platform/store/Saturate.h"
 
 #include <fmt/format.h>
 

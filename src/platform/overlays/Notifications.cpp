@@ -1,4 +1,4 @@
-#include "platform/services/Notifications.h"
+#include "platform/overlays/Notifications.h"
 
 #include <fmt/format.h>
 #include <spawn.h>
@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
-#include "platform/base/Saturate.h"
 #include "platform/controls/Ui.h"
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/store/Saturate.h"
 
 extern char** environ;
 
