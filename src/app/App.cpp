@@ -157,165 +157,215 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
 Game::Game() = default;
 Game::~Game() { Shutdown(); }
 
+// What a run starts from: the first scene, the recording a replay plays and the ads served.
+struct Game::Start {
+  std::string firstScene;
+  std::optional<Recording> recording;
+  AdsSettings ads;
+  bool adsGiven = false;  // by a settings file or the recording, and so recorded with the battle
+};
+
 bool Game::Init(const AppOptions& options, std::string& error) {
   options_ = options;
-  library_ = OpenScenes(options);
+  Start start;
+  if (!OpenSources(start, error) || !ChooseAds(start, error)) return false;
+  RegisterAllComponents(registry_, options.developer);
+  if (!CheckFirstScene(start, error) || !CheckCanRun(error)) return false;
+  OpenProfile(start);
+  MakeWorld();
+  if (!MakeKeptObjects(start, error)) return false;
+  WriteStartValues(start);
+  AttachRecording(start);
+  return LoadFirstScene(start, error);
+}
+
+// The scene list, the random source and clock, the input script and the recording to replay.
+bool Game::OpenSources(Start& start, std::string& error) {
+  library_ = OpenScenes(options_);
   if (!library_->ListFaults().empty()) {
     error = library_->ListFaults().front();
     return false;
   }
-  if (options.seed)
-    services_.random.Seed(*options.seed);
+  if (options_.seed)
+    services_.random.Seed(*options_.seed);
   else
     services_.random.Seed(static_cast<uint64_t>(std::time(nullptr)));
-  if (options.clock) services_.clock.SetFixed(*options.clock);
+  if (options_.clock) services_.clock.SetFixed(*options_.clock);
   services_.scenes = library_.get();
-  if (!options.input.empty()) {
-    script_ = InputScript::Load(options.input, error);
+  if (!options_.input.empty()) {
+    script_ = InputScript::Load(options_.input, error);
     if (!script_) return false;
   }
-  std::optional<Recording> recording;
-  if (!options.replay.empty()) {
-    recording = LoadRecording(options.replay, error);
-    if (!recording) return false;
-    if (recording->dataDigest != DataDigest(options.dataDir)) {
+  if (!options_.replay.empty()) {
+    start.recording = LoadRecording(options_.replay, error);
+    if (!start.recording) return false;
+    if (start.recording->dataDigest != DataDigest(options_.dataDir)) {
       error = fmt::format("{}: it was recorded on other scene data than {} holds now; it would not play the same",
-                          options.replay.string(), options.dataDir.string());
+                          options_.replay.string(), options_.dataDir.string());
       return false;
     }
-    options_.scene = recording->scene;
+    options_.scene = start.recording->scene;
   }
-  // Ads: the settings file's ids and serving; a headless run without its own file gets ads
-  // that load at once, always fill and close by themselves.
-  // A data folder without an ads settings file (a developer's or a test's) runs without ads.
-  const std::filesystem::path adsPath = options.ads.empty() ? options.dataDir / "ads.json" : options.ads;
-  std::optional<AdsSettings> adsSettings;
-  bool hadAds = false;
-  if (recording) {
+  return true;
+}
+
+// Ads: the settings file's ids and serving; a headless run without its own file gets ads
+// that load at once, always fill and close by themselves.
+// A data folder without an ads settings file (a developer's or a test's) runs without ads.
+bool Game::ChooseAds(Start& start, std::string& error) {
+  const std::filesystem::path adsPath = options_.ads.empty() ? options_.dataDir / "ads.json" : options_.ads;
+  if (const auto& recording = start.recording) {
     // Ads are served as they were in the recorded run.
     if (recording->ads) ads_ = std::make_unique<LocalAds>(*recording->ads);
-    adsSettings = recording->ads ? *recording->ads : AdsSettings{};
-    hadAds = recording->ads.has_value();
-  } else if (!options.ads.empty() || std::filesystem::exists(adsPath)) {
-    adsSettings = AdsSettings::Load(adsPath, error);
-    if (!adsSettings) return false;
-    if (options.headless && options.ads.empty()) adsSettings = AdsSettings::Instant(*adsSettings);
-    ads_ = std::make_unique<LocalAds>(*adsSettings);
-    hadAds = true;
+    start.ads = recording->ads ? *recording->ads : AdsSettings{};
+    start.adsGiven = recording->ads.has_value();
+  } else if (!options_.ads.empty() || std::filesystem::exists(adsPath)) {
+    std::optional<AdsSettings> loaded = AdsSettings::Load(adsPath, error);
+    if (!loaded) return false;
+    start.ads = options_.headless && options_.ads.empty() ? AdsSettings::Instant(*loaded) : *loaded;
+    ads_ = std::make_unique<LocalAds>(start.ads);
+    start.adsGiven = true;
   } else {
     LogLine(fmt::format("no ads settings at {}: no ad will load this run", adsPath.string()));
-    adsSettings = AdsSettings{};
   }
-  RegisterAllComponents(registry_, options.developer);
-  std::string first = options_.scene;
-  if (first.empty()) {
+  return true;
+}
+
+// The first scene is in the list and builds: it is built once on a scratch world before the
+// profile is touched, so that a run that cannot start leaves no profile behind.
+bool Game::CheckFirstScene(Start& start, std::string& error) {
+  start.firstScene = options_.scene;
+  if (start.firstScene.empty()) {
     if (library_->SceneList().empty()) {
       error = "the scene list is empty";
       return false;
     }
-    first = library_->SceneList().front();
+    start.firstScene = library_->SceneList().front();
   }
-  if (library_->PlaceOf(first) < 0) {
-    error = fmt::format("no scene named \"{}\" in the scene list (see --list-scenes)", first);
+  if (library_->PlaceOf(start.firstScene) < 0) {
+    error = fmt::format("no scene named \"{}\" in the scene list (see --list-scenes)", start.firstScene);
     return false;
   }
-  {
-    // The first scene is built once on a scratch world before the profile is touched, so that a
-    // run that cannot start leaves no profile behind.
-    Services scratch;
-    auto scratchProfile = ProfileStore::InMemory();
-    scratch.profile = scratchProfile.get();
-    scratch.scenes = library_.get();
-    World check(registry_, scratch);
-    SceneBuild built = library_->Build(check, first);
-    check.DiscardStaged(built.roots);
-    if (!built.faults.empty()) {
-      error = fmt::format("{}", fmt::join(built.faults, "\n"));
-      return false;
-    }
+  Services scratch;
+  auto scratchProfile = ProfileStore::InMemory();
+  scratch.profile = scratchProfile.get();
+  scratch.scenes = library_.get();
+  World check(registry_, scratch);
+  SceneBuild built = library_->Build(check, start.firstScene);
+  check.DiscardStaged(built.roots);
+  if (!built.faults.empty()) {
+    error = fmt::format("{}", fmt::join(built.faults, "\n"));
+    return false;
   }
+  return true;
+}
 
-  // A window needs a display; without one the run stops here, before it writes anything
-  // (sound falls back to silence by itself and needs no check).
-  if (!options.headless && !sdl::HasDisplay()) {
+// What the run needs from the desktop, found out before it writes anything.
+bool Game::CheckCanRun(std::string& error) {
+  // A window needs a display (sound falls back to silence by itself and needs no check).
+  if (!options_.headless && !sdl::HasDisplay()) {
     error = kNoDisplay;
     return false;
   }
   // The first battle's recording goes to a file; a folder (or a file that cannot be made) would
   // only be found out at the end, after the battle.
-  if (!options.record.empty()) {
+  if (!options_.record.empty()) {
     std::string why;
-    if (!CanWriteRecording(options.record, why)) {
+    if (!CanWriteRecording(options_.record, why)) {
       error = why;
       return false;
     }
   }
+  return true;
+}
 
-  if (recording) {
+void Game::OpenProfile(const Start& start) {
+  if (start.recording) {
     // A replay runs on a copy of the recorded values in memory: the player's profile is never
     // opened, and nothing is reported.
-    profile_ = ProfileFromRecording(*recording);
+    profile_ = ProfileFromRecording(*start.recording);
     services_.analytics.SetOutput({});
-  } else if (options.memoryProfile) {
+  } else if (options_.memoryProfile) {
     profile_ = ProfileStore::InMemory();
     services_.analytics.SetOutput({});
   } else {
-    std::filesystem::path profilePath = options.profile.empty() ? DefaultProfilePath() : options.profile;
+    std::filesystem::path profilePath = options_.profile.empty() ? DefaultProfilePath() : options_.profile;
     auto opened = ProfileStore::Open(profilePath);
     profileNotice_ = opened.notice;
     if (!profileNotice_.empty()) LogLine(profileNotice_);
     profile_ = std::move(opened.store);
-    services_.analytics.SetOutput(options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics);
+    services_.analytics.SetOutput(options_.analytics.empty() ? DefaultAnalyticsPath() : options_.analytics);
   }
+}
+
+// The services the world runs on, and the world.
+void Game::MakeWorld() {
   services_.profile = profile_.get();
-  app_ = MakeDesktopAppServices(options.lang);
+  app_ = MakeDesktopAppServices(options_.lang);
   services_.app = app_.get();
-  if (options.headless) {
+  if (options_.headless) {
     // No device, but the master volume still exists (the sound toggle reads it back).
     silentAudio_ = std::make_unique<SilentAudioOutput>();
     services_.audio = silentAudio_.get();
-    services_.input.viewSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
+    services_.input.viewSize = {static_cast<float>(options_.width), static_cast<float>(options_.height)};
   }
   services_.ads = ads_.get();
   // Reminders show on the desktop where it offers notifications; a headless run, or a desktop
   // without them, shows them as a banner in the game.
   notifications_ =
-      std::make_unique<LocalNotifications>(*profile_, options.headless ? DesktopNotifier{} : MakeDesktopNotifier());
+      std::make_unique<LocalNotifications>(*profile_, options_.headless ? DesktopNotifier{} : MakeDesktopNotifier());
   services_.notifications = notifications_.get();
   world_ = std::make_unique<World>(registry_, services_);
   // A window keeps up with real time and drops physics time after a stall; a window run at a
   // fixed frame time has no real time to keep up with and runs every step, as headless does.
-  world_->SetStallPolicy(!options.headless && !options.dtGiven ? StallPolicy::DropAfterStall
-                                                               : StallPolicy::RunEveryStep);
-  // The ads dispatcher exists once per run, before the first scene, and is kept across loads;
-  // made first, it hears each frame's press before the scene does (an ad on screen takes it).
-  CreateAdsDispatcher(*world_, *adsSettings);
-  // The back key's handler with its quit question and game-over panel, kept the same way
-  // (a data folder without its template, as the tests' small one, runs without it).
+  world_->SetStallPolicy(!options_.headless && !options_.dtGiven ? StallPolicy::DropAfterStall
+                                                                 : StallPolicy::RunEveryStep);
+}
+
+// The objects made once per run, before the first scene, and kept across loads.
+bool Game::MakeKeptObjects(const Start& start, std::string& error) {
+  // The ads dispatcher: made first, it hears each frame's press before the scene does (an ad on
+  // screen takes it).
+  CreateAdsDispatcher(*world_, start.ads);
+  // The back key's handler with its quit question and game-over panel (a data folder without
+  // its template, as the tests' small one, runs without it).
   std::vector<std::string> backFaults;
-  if (std::filesystem::exists(options.dataDir / "templates" / kBackKeyTemplateFile) &&
+  if (std::filesystem::exists(options_.dataDir / "templates" / kBackKeyTemplateFile) &&
       !CreateBackKeyHandler(*world_, *library_, backFaults)) {
     error = fmt::format("{}", fmt::join(backFaults, "\n"));
     return false;
   }
-  // The menu writes a fresh profile's first values when it is created, and the loading screen
-  // when it leads a fresh profile into its first battle; a run that starts straight in an arena
-  // writes them first so that the arena has a weapon and a level.
-  if (!recording && first != "MainMenu" && first != kLoadingScene &&
+  return true;
+}
+
+// The menu writes a fresh profile's first values when it is created, and the loading screen
+// when it leads a fresh profile into its first battle; a run that starts straight in an arena
+// writes them first so that the arena has a weapon and a level. Then the values the command
+// line sets.
+void Game::WriteStartValues(const Start& start) {
+  const std::string& first = start.firstScene;
+  if (!start.recording && first != "MainMenu" && first != kLoadingScene &&
       WriteFirstStartValuesBeforeMenu(*profile_, services_.random))
     profile_->Commit();
-  for (auto& [key, value] : options.profileInts) profile_->SetInt(key, value);
-  if (recording) {
-    player_ = std::make_unique<ReplayPlayer>(std::move(*recording));
+  for (auto& [key, value] : options_.profileInts) profile_->SetInt(key, value);
+}
+
+// A replay plays its recording; every battle in a window is kept in the user's data folder,
+// and --record names the first.
+void Game::AttachRecording(Start& start) {
+  if (start.recording) {
+    player_ = std::make_unique<ReplayPlayer>(std::move(*start.recording));
     player_->SetUp(*world_);
-  } else if (!options.record.empty() || !options.headless) {
-    // Every battle in a window is kept in the user's data folder; --record names the first.
-    recorder_ =
-        std::make_unique<BattleRecorder>(options.record, options.headless ? std::filesystem::path{} : RecordingsDir(),
-                                         DataDigest(options.dataDir), hadAds ? adsSettings : std::nullopt);
+  } else if (!options_.record.empty() || !options_.headless) {
+    recorder_ = std::make_unique<BattleRecorder>(
+        options_.record, options_.headless ? std::filesystem::path{} : RecordingsDir(), DataDigest(options_.dataDir),
+        start.adsGiven ? std::optional<AdsSettings>(start.ads) : std::nullopt);
     recorder_->Attach(*world_);
   }
-  auto faults = world_->LoadSceneNow(first);
+}
+
+bool Game::LoadFirstScene(const Start& start, std::string& error) {
+  auto faults = world_->LoadSceneNow(start.firstScene);
   if (!faults.empty()) {
     error.clear();
     for (auto& f : faults) error += f + "\n";

@@ -84,6 +84,20 @@ class Game {
   void Shutdown();  // commits the profile and sends the analytics buffer
 
  private:
+  // What a run starts from, read and checked before anything is written (App.cpp).
+  struct Start;
+  // Init's steps, in their order.
+  bool OpenSources(Start& start, std::string& error);
+  bool ChooseAds(Start& start, std::string& error);
+  bool CheckFirstScene(Start& start, std::string& error);
+  bool CheckCanRun(std::string& error);
+  void OpenProfile(const Start& start);
+  void MakeWorld();
+  bool MakeKeptObjects(const Start& start, std::string& error);
+  void WriteStartValues(const Start& start);
+  void AttachRecording(Start& start);
+  bool LoadFirstScene(const Start& start, std::string& error);
+
   AppOptions options_;
   ComponentRegistry registry_;
   Services services_;

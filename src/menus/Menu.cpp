@@ -1,5 +1,9 @@
 #include "menus/Menu.h"
 
+#include <fmt/format.h>
+
+#include <functional>
+
 #include "economy/characterUpgrade.h"
 #include "platform/base/Errors.h"
 #include "platform/controls/Tap.h"
@@ -44,14 +48,6 @@ struct TabPage {
 };
 constexpr TabPage kItemPages[] = {{"b_weapons", 0}, {"b_character", 100}, {"b_craft", 200}, {"b_skin", 300}};
 constexpr TabPage kShopPages[] = {{"b_offerDay", 0}, {"b_chests", 100}, {"b_resources", 200}, {"b_other", 300}};
-
-bool IsTabButton(std::string_view name) {
-  for (auto& t : kItemPages)
-    if (name == t.button) return true;
-  for (auto& t : kShopPages)
-    if (name == t.button) return true;
-  return false;
-}
 
 void ShowTabPage(World& w, GameObject& btn, std::string_view container, std::string_view highlight,
                  std::span<const TabPage> pages) {
@@ -184,127 +180,246 @@ void Menu::MenuCodes(const std::string& code) {
 
 // --- the controls ---
 
+// Each control the menu answers, by its name, with the messages only its press sends (the
+// details "itemsCharacteristics" hear the whole menu, not one control). A control no entry
+// names still clicks.
+std::span<const Menu::Control> Menu::Controls() {
+  using To = MenuSend::To;
+  static const Control kControls[] = {
+      {"b_arrowRight", [](Menu& m, ObjectRef) { m.StoryModeType(1); }},
+      {"b_arrowLeft", [](Menu& m, ObjectRef) { m.StoryModeType(-1); }},
+      {"b_spin",
+       [](Menu& m, ObjectRef) {
+         World& w = m.GetWorld();
+         if (keys::gem.Get(w.profile()) < kSpinPrice) {
+           m.GoToShopResources();
+         } else {
+           ObjectRef wheel = w.Require("400.Ruletka");
+           m.SetGoldGem(0, -kSpinPrice);
+           w.SendMessage(wheel, "DoSpin");  // draws and grants the prize in this frame
+           m.Report("b_spin_Buy");
+         }
+       },
+       {{To::Named, "400.Ruletka", "DoSpin"}}},
+      {"b_spinMenu",
+       [](Menu& m, ObjectRef) {
+         m.ShowScreen(kWheelScreen);
+         m.Report("b_menu_spinMenu");
+       }},
+      {"b_achievements",
+       [](Menu& m, ObjectRef) {
+         m.GetWorld().Require("redMarkerAchi")->SetLocalPosition(kMarkerHidden);
+         m.ShowScreen(kAchievementsScreen);
+         m.Report("b_menu_achievements");
+       }},
+      {"b_achi",
+       [](Menu& m, ObjectRef hit) { m.GetWorld().SendMessage(hit, "GetAchiv"); },
+       {{To::Self, "", "GetAchiv"}}},
+      {"b_freeSpin",
+       [](Menu& m, ObjectRef) {
+         World& w = m.GetWorld();
+         ObjectRef wheel = w.Require("400.Ruletka");
+         keys::spine.Set(w.profile(), w.clock().Now().AddHours(1).Format14());
+         w.SendMessage(wheel, "DoSpin");
+         m.Report("b_freeSpin");
+       },
+       {{To::Named, "400.Ruletka", "DoSpin"}}},
+      {"b_info", [](Menu& m, ObjectRef) { m.ShowScreen(kInfoScreen); }},
+      {"b_sound",
+       [](Menu& m, ObjectRef hit) {
+         World& w = m.GetWorld();
+         SetMasterVolume(w, 1 - MasterVolume(w));
+         if (auto* sprite = hit->GetComponent<SpriteRenderer>())
+           sprite->color = MasterVolume(w) == 1 ? kSoundOn : kSoundOff;
+       }},
+      {"b_shop", [](Menu& m, ObjectRef hit) { m.GameType(hit); }},
+      {"b_story", [](Menu& m, ObjectRef hit) { m.GameType(hit); }},
+      {"b_online", [](Menu& m, ObjectRef hit) { m.GameType(hit); }},
+      {"b_items", [](Menu& m, ObjectRef hit) { m.GameType(hit); }},
+      {"b_shopRew", [](Menu& m, ObjectRef hit) { m.GameType(hit); }},
+      {"b_play", [](Menu& m, ObjectRef) { m.GetWorld().LoadScene(m.sceneNameLoad); }},
+      {"b_rateIt",
+       [](Menu& m, ObjectRef) {
+         World& w = m.GetWorld();
+         keys::RateIts.Set(w.profile(), kRatedPrompt);
+         w.analytics().Report("rate_us", {{"rate_result", 5}});
+         w.analytics().SendBuffered();
+         m.OpenStorePage();
+         w.Destroy(w.Require("RateItPanel"));
+       }},
+      {"b_notNow",
+       [](Menu& m, ObjectRef) {
+         World& w = m.GetWorld();
+         w.analytics().Report("rate_us", {{"rate_result", 1}});
+         w.analytics().SendBuffered();
+         w.Destroy(w.Require("RateItPanel"));
+       }},
+      {"b_insta",
+       [](Menu& m, ObjectRef) {
+         World& w = m.GetWorld();
+         w.Destroy(w.Require("b_insta"));
+         keys::instag.Set(w.profile(), 1);
+         m.OpenStorePage();
+         m.instaRew = 1;
+       }},
+      {"b_playMultiplayer",
+       [](Menu& m, ObjectRef) {
+         World& w = m.GetWorld();
+         w.LoadScene(std::to_string(w.rand(1, 6)) + keys::MultiplayerMode.Get(w.profile()));
+       }},
+      {"b_additem", [](Menu& m, ObjectRef) { m.AddWeaponItem(m.GetWorld().rand(kAddedItemLow, kAddedItemEnd)); }},
+      {"b_delete",
+       [](Menu& m, ObjectRef) {
+         if (m.selectedItem.empty()) return;
+         World& w = m.GetWorld();
+         // The equipped item stays, whatever the details showed: they grey the control again.
+         if (m.selectedItem == keys::weapon.Get(w.profile())) {
+           w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", m.selectedItem);
+         } else {
+           m.DeleteWeaponItem(m.selectedItem);
+           m.UpdateItemsView();
+         }
+       }},
+      {"b_buyMoney", [](Menu& m, ObjectRef) { m.GoToShopResources(); }},
+      {"b_shopItem",
+       [](Menu& m, ObjectRef hit) { m.GetWorld().SendMessage(hit, "ButtonPress"); },
+       {{To::Self, "", "ButtonPress"}}},
+      {"b_destroyParent",
+       [](Menu& m, ObjectRef hit) {
+         GameObject* parent = hit->ParentPtr();
+         if (!parent || !parent->ParentPtr()) Stop(hit->Path() + " has no object two levels above it");
+         m.GetWorld().Destroy(parent->Parent());
+       }},
+      {"b_destroyParent2",
+       [](Menu& m, ObjectRef hit) {
+         if (!hit->ParentPtr()) Stop(hit->Path() + " has no parent");
+         m.GetWorld().Destroy(hit->Parent());
+       }},
+      {"b_equip",
+       [](Menu& m, ObjectRef hit) {
+         if (m.selectedItem.empty()) return;
+         World& w = m.GetWorld();
+         keys::weapon.Set(w.profile(), m.selectedItem);
+         m.weapon = keys::weapon.Get(w.profile());
+         m.UpdateItemsView();
+         hit->SetPosition(kEquipButtonParked);
+         // The details follow at once: the item now equipped may not be deleted.
+         w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", m.selectedItem);
+       }},
+      {"b_upgrade",
+       [](Menu& m, ObjectRef) {
+         if (m.selectedItem.empty()) return;
+         World& w = m.GetWorld();
+         ObjectRef panel = w.Instantiate(m.upgradeWeaponPanel, m.Object().Position(), m.upgradeWeaponPanel->Rotation(),
+                                         w.Require("0.weapon"));
+         panel->SetLocalPosition({0, 0, 0});
+         w.SendMessage(panel, "SetUpgradePanel", m.selectedItem);
+         m.Report("b_upgrade");
+       },
+       {{To::UpgradePanel, "", "SetUpgradePanel", MessageParam::String}}},
+      {"b_weapons", [](Menu& m, ObjectRef hit) { m.ItemMenu(hit); }, {}, false},
+      {"b_character", [](Menu& m, ObjectRef hit) { m.ItemMenu(hit); }, {}, false},
+      {"b_craft", [](Menu& m, ObjectRef hit) { m.ItemMenu(hit); }, {}, false},
+      {"b_skin", [](Menu& m, ObjectRef hit) { m.ItemMenu(hit); }, {}, false},
+      {"b_offerDay", [](Menu& m, ObjectRef hit) { m.ShopMenu(hit); }, {}, false},
+      {"b_chests", [](Menu& m, ObjectRef hit) { m.ShopMenu(hit); }, {}, false},
+      {"b_resources", [](Menu& m, ObjectRef hit) { m.ShopMenu(hit); }, {}, false},
+      {"b_other", [](Menu& m, ObjectRef hit) { m.ShopMenu(hit); }, {}, false},
+      {"b_skillLevelUp",
+       [](Menu& m, ObjectRef) {
+         World& w = m.GetWorld();
+         ProfileStore& p = w.profile();
+         ObjectRef character = w.Require("100.Character");
+         // The gems are counted when they are paid; short of them, the control greys at once.
+         if (currency::PayGoldGem(p, 0, CharacterLevelCost(keys::charLevel.Get(p)))) {
+           m.ShowGoldGem();
+           w.SendMessage(character, "RandomSkill");
+           w.SendMessage(character, "UpdateSkillsInfo");
+           if (auto* sound = w.Require("s_skillUpgrade")->GetComponent<AudioSource>()) sound->Play();
+           m.Report("b_skillLevelUp");
+         } else {
+           w.SendMessage(character, "UpdateSkillsInfo");
+         }
+       },
+       {{To::Named, "100.Character", "RandomSkill"}, {To::Named, "100.Character", "UpdateSkillsInfo"}}},
+      {"b_buyWeap",
+       [](Menu& m, ObjectRef hit) {
+         if (hit->ParentPtr()) m.GetWorld().SendMessage(hit->Parent(), "BuyItem");
+         m.Report("b_buyWeapFromShop");
+       },
+       {{To::Parent, "", "BuyItem"}}},
+      {"b_1v1", [](Menu& m, ObjectRef hit) { m.MultiplayerSelectMode(hit); }},
+      {"b_5players", [](Menu& m, ObjectRef hit) { m.MultiplayerSelectMode(hit); }},
+      {"b_5noweapon", [](Menu& m, ObjectRef hit) { m.MultiplayerSelectMode(hit); }},
+      // "ADS" is the app's, kept across scene loads: no scene holds it.
+      {"b_receive2dailyRew",
+       [](Menu& m, ObjectRef) {
+         World& w = m.GetWorld();
+         w.SendMessage(w.Require("ADS"), "ShowRewarded", std::string("DailyReward"));
+       }},
+  };
+  return kControls;
+}
+
 void Menu::HitButton(ObjectRef hitRef) {
-  World& w = GetWorld();
-  ProfileStore& p = w.profile();
   GameObject& hit = *hitRef;
   const std::string name = hit.Name();
-  if (name == "b_arrowRight") StoryModeType(1);
-  if (name == "b_arrowLeft") StoryModeType(-1);
-  if (name == "b_spin") {
-    if (keys::gem.Get(p) < kSpinPrice) {
-      GoToShopResources();
-    } else {
-      ObjectRef wheel = w.Require("400.Ruletka");
-      SetGoldGem(0, -kSpinPrice);
-      w.SendMessage(wheel, "DoSpin");  // draws and grants the prize in this frame
-      Report("b_spin_Buy");
-    }
-  }
-  if (name == "b_spinMenu") {
-    ShowScreen(kWheelScreen);
-    Report("b_menu_spinMenu");
-  }
-  if (name == "b_achievements") {
-    w.Require("redMarkerAchi")->SetLocalPosition(kMarkerHidden);
-    ShowScreen(kAchievementsScreen);
-    Report("b_menu_achievements");
-  }
-  if (name == "b_achi") w.SendMessage(hitRef, "GetAchiv");
-  if (name == "b_freeSpin") {
-    ObjectRef wheel = w.Require("400.Ruletka");
-    keys::spine.Set(p, w.clock().Now().AddHours(1).Format14());
-    w.SendMessage(wheel, "DoSpin");
-    Report("b_freeSpin");
-  }
-  if (name == "b_info") ShowScreen(kInfoScreen);
-  if (name == "b_sound") {
-    SetMasterVolume(w, 1 - MasterVolume(w));
-    if (auto* sprite = hit.GetComponent<SpriteRenderer>()) sprite->color = MasterVolume(w) == 1 ? kSoundOn : kSoundOff;
-  }
-  if (name == "b_shop" || name == "b_story" || name == "b_online" || name == "b_items" || name == "b_shopRew")
-    GameType(hitRef);
-  if (name == "b_play") w.LoadScene(sceneNameLoad);
-  if (name == "b_rateIt") {
-    keys::RateIts.Set(p, kRatedPrompt);
-    w.analytics().Report("rate_us", {{"rate_result", 5}});
-    w.analytics().SendBuffered();
-    OpenStorePage();
-    w.Destroy(w.Require("RateItPanel"));
-  }
-  if (name == "b_notNow") {
-    w.analytics().Report("rate_us", {{"rate_result", 1}});
-    w.analytics().SendBuffered();
-    w.Destroy(w.Require("RateItPanel"));
-  }
-  if (name == "b_insta") {
-    w.Destroy(w.Require("b_insta"));
-    keys::instag.Set(p, 1);
-    OpenStorePage();
-    instaRew = 1;
-  }
-  if (name == "b_playMultiplayer") w.LoadScene(std::to_string(w.rand(1, 6)) + keys::MultiplayerMode.Get(p));
-  if (name == "b_additem") AddWeaponItem(w.rand(kAddedItemLow, kAddedItemEnd));
-  if (name == "b_delete" && !selectedItem.empty()) {
-    // The equipped item stays, whatever the details showed: they grey the control again.
-    if (selectedItem == keys::weapon.Get(p)) {
-      w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
-    } else {
-      DeleteWeaponItem(selectedItem);
-      UpdateItemsView();
-    }
-  }
-  if (name == "b_buyMoney") GoToShopResources();
-  if (name == "b_shopItem") w.SendMessage(hitRef, "ButtonPress");
-  if (name == "b_destroyParent") {
-    GameObject* parent = hit.ParentPtr();
-    if (!parent || !parent->ParentPtr()) Stop(hit.Path() + " has no object two levels above it");
-    w.Destroy(parent->Parent());
-  }
-  if (name == "b_destroyParent2") {
-    if (!hit.ParentPtr()) Stop(hit.Path() + " has no parent");
-    w.Destroy(hit.Parent());
-  }
-  if (name == "b_equip" && !selectedItem.empty()) {
-    keys::weapon.Set(p, selectedItem);
-    weapon = keys::weapon.Get(p);
-    UpdateItemsView();
-    hit.SetPosition(kEquipButtonParked);
-    // The details follow at once: the item now equipped may not be deleted.
-    w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
-  }
-  if (name == "b_upgrade" && !selectedItem.empty()) {
-    ObjectRef panel =
-        w.Instantiate(upgradeWeaponPanel, Object().Position(), upgradeWeaponPanel->Rotation(), w.Require("0.weapon"));
-    panel->SetLocalPosition({0, 0, 0});
-    w.SendMessage(panel, "SetUpgradePanel", selectedItem);
-    Report("b_upgrade");
-  }
-  for (auto& t : kItemPages)
-    if (name == t.button) ItemMenu(hitRef);
-  for (auto& t : kShopPages)
-    if (name == t.button) ShopMenu(hitRef);
-  if (name == "b_skillLevelUp") {
-    ObjectRef character = w.Require("100.Character");
-    // The gems are counted when they are paid; short of them, the control greys at once.
-    if (currency::PayGoldGem(p, 0, CharacterLevelCost(keys::charLevel.Get(p)))) {
-      ShowGoldGem();
-      w.SendMessage(character, "RandomSkill");
-      w.SendMessage(character, "UpdateSkillsInfo");
-      if (auto* sound = w.Require("s_skillUpgrade")->GetComponent<AudioSource>()) sound->Play();
-      Report("b_skillLevelUp");
-    } else {
-      w.SendMessage(character, "UpdateSkillsInfo");
-    }
-  }
-  if (name == "b_buyWeap") {
-    if (hit.ParentPtr()) w.SendMessage(hit.Parent(), "BuyItem");
-    Report("b_buyWeapFromShop");
-  }
-  if (name == "b_1v1" || name == "b_5players" || name == "b_5noweapon") MultiplayerSelectMode(hitRef);
-  if (name == "b_receive2dailyRew") w.SendMessage(w.Require("ADS"), "ShowRewarded", std::string("DailyReward"));
+  const Control* control = nullptr;
+  for (const Control& c : Controls())
+    if (name == c.name && !control) control = &c;
+  if (control) control->press(*this, hitRef);
+  if ((!control || control->clickEffect) && hitRef && !hit.GetComponent<ButtonClickEffect>())
+    hit.AddComponent<ButtonClickEffect>();
+}
 
-  if (!IsTabButton(name) && hitRef && !hit.GetComponent<ButtonClickEffect>()) hit.AddComponent<ButtonClickEffect>();
+namespace {
+void WalkScene(const GameObject& o, const std::function<void(const GameObject&)>& visit) {
+  visit(o);
+  for (const ObjectRef& c : o.Children())
+    if (const GameObject* child = c.Get()) WalkScene(*child, visit);
+}
+}  // namespace
+
+// Each control of the scene the menu answers names what its press sends, checked when the
+// scene loads like a button's own message: a renamed wheel or a panel that lost its operation
+// is a load fault naming the control, not a stopped tap.
+std::vector<DataMessage> Menu::SentMessages(const std::vector<ObjectRef>& roots) const {
+  std::vector<const GameObject*> objects;
+  for (const ObjectRef& r : roots)
+    if (const GameObject* o = r.Get()) WalkScene(*o, [&](const GameObject& g) { objects.push_back(&g); });
+  auto named = [&](std::string_view name) {
+    for (const GameObject* o : objects)
+      if (o->Name() == name) return o->Ref();
+    return ObjectRef{};
+  };
+  std::vector<DataMessage> out;
+  for (const Control& c : Controls())
+    for (const GameObject* control : objects) {
+      if (control->Name() != c.name) continue;
+      for (const MenuSend& s : c.sends) {
+        DataMessage m;
+        switch (s.to) {
+          case MenuSend::To::Self:
+            m.target = control->Ref();
+            break;
+          case MenuSend::To::Parent:
+            if (!control->ParentPtr()) continue;  // a lone control sends nothing
+            m.target = control->Parent();
+            break;
+          case MenuSend::To::Named:
+            m.target = named(s.object);
+            break;
+          case MenuSend::To::UpgradePanel:
+            m.target = upgradeWeaponPanel;
+            break;
+        }
+        m.message = s.message;
+        m.argument = s.argument;
+        m.messageField = m.argumentField = fmt::format("HitButton on {}", control->Path());
+        out.push_back(std::move(m));
+      }
+    }
+  return out;
 }
 
 void Menu::ItemMenu(ObjectRef btn) { ShowTabPage(GetWorld(), *btn, "ItemMenus", "itemButtonSelect", kItemPages); }

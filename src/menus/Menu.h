@@ -4,11 +4,25 @@
 // and currency operations other screens call on "Menu". Mode choice: ModeSelection.cpp.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Registry.h"
 
 namespace tf {
+
+// A message a press of a menu control sends: to the control itself, its parent, the scene
+// object named `object` or the menu's upgrade panel.
+struct MenuSend {
+  enum class To { Self, Parent, Named, UpgradePanel };
+  To to;
+  std::string_view object;
+  std::string_view message;
+  MessageParam argument = MessageParam::None;
+};
 
 class Menu : public Component {
  public:
@@ -59,8 +73,10 @@ class Menu : public Component {
   void Start() override;
   void Update() override;
 
-  // The action of the pressed control `hit`, chosen by its name.
+  // The action of the pressed control `hit`, chosen by its name from `Controls()`.
   void HitButton(ObjectRef hit);
+  // What the presses of the scene's controls send, checked when the scene loads.
+  std::vector<DataMessage> SentMessages(const std::vector<ObjectRef>& roots) const;
   // Tab pages: the page of the pressed tab button `btn` shows, its highlight moves onto it.
   void ItemMenu(ObjectRef btn);
   void ShopMenu(ObjectRef btn);
@@ -76,6 +92,15 @@ class Menu : public Component {
                          kInfoScreen = 300, kWheelScreen = 400, kAchievementsScreen = 500;
 
  private:
+  // A control the menu answers: its name, its action and what the action sends.
+  struct Control {
+    std::string_view name;
+    void (*press)(Menu&, ObjectRef hit);
+    std::vector<MenuSend> sends = {};
+    bool clickEffect = true;  // a tab button shows its page without the click effect
+  };
+  static std::span<const Control> Controls();
+
   void RefreshCache();
   void ShowScreen(float x);
   void GoToShopResources();

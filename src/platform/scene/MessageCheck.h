@@ -1,6 +1,8 @@
 // Scene data that names a message to send (a button's target, message and argument) is
 // checked once a scene or template is built: the target answers the message, with an
-// operation that takes the argument. Faults name file, object path and field.
+// operation that takes the argument. Faults name file, object path and field. A type may also
+// send to objects of the scene by their names (a menu to its controls): those are checked
+// against the scene's top objects `roots`.
 #pragma once
 
 #include <string>
@@ -19,6 +21,6 @@ struct DataSender {
 };
 
 void CheckDataMessages(const ComponentRegistry& registry, const std::vector<DataSender>& senders,
-                       std::vector<std::string>& faults);
+                       const std::vector<ObjectRef>& roots, std::vector<std::string>& faults);
 
 }  // namespace tf

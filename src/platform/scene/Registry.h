@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -34,8 +35,8 @@ struct DataMessage {
   std::string message;                         // none when empty
   MessageParam argument = MessageParam::None;  // what it is sent with
   std::string argumentFault;                   // "field: why" when the argument cannot be sent
-  std::string_view messageField = "message";   // the fields that name them, for faults
-  std::string_view argumentField = "argumentType";
+  std::string messageField = "message";        // the fields that name them, for faults
+  std::string argumentField = "argumentType";
 };
 
 struct ComponentType {
@@ -46,6 +47,9 @@ struct ComponentType {
   std::unordered_map<std::string, MessageParam> params;  // of each message
   // The message a component of this type names in its data; null for most types.
   DataMessage (*sends)(const Component&) = nullptr;
+  // The messages a component of this type sends to objects of the scene it is built into (a
+  // menu's to its controls), given the scene's top objects; checked like `sends`. Null for most.
+  std::vector<DataMessage> (*sendsInScene)(const Component&, const std::vector<ObjectRef>& roots) = nullptr;
   ClassCasts casts;  // which classes this one is reached as
 };
 
@@ -114,7 +118,8 @@ class TypeBuilder {
 
 // A type lists the messages it answers beside its fields:
 //   static void Messages(auto& type) { type.Message("Play", &ParticleSystem::Play); }
-// and a type whose data names a message to send says which: `DataMessage SentMessage() const`.
+// and a type whose data names a message to send says which: `DataMessage SentMessage() const`;
+// one that sends to objects of its scene lists them: `std::vector<DataMessage> SentMessages(roots) const`.
 class ComponentRegistry {
  public:
   template <class T>
@@ -129,6 +134,12 @@ class ComponentRegistry {
                     { c.SentMessage() } -> std::same_as<DataMessage>;
                   })
       t.sends = [](const Component& c) { return static_cast<const T&>(c).SentMessage(); };
+    if constexpr (requires(const T& c, const std::vector<ObjectRef>& roots) {
+                    { c.SentMessages(roots) } -> std::same_as<std::vector<DataMessage>>;
+                  })
+      t.sendsInScene = [](const Component& c, const std::vector<ObjectRef>& roots) {
+        return static_cast<const T&>(c).SentMessages(roots);
+      };
     return builder;
   }
   const ComponentType* Find(std::string_view name) const {

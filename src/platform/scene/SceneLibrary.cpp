@@ -368,7 +368,7 @@ class Builder {
     }
     Component& comp = w_.AddStagedComponent(o, t->create());
     ApplyFields(comp, c, where, scope, true);
-    if (t->sends) senders_.push_back({comp.RefBase(), where});
+    if (t->sends || t->sendsInScene) senders_.push_back({comp.RefBase(), where});
   }
 
   void ApplyFields(Component& comp, const json& fields, const std::string& where, ObjectRef scope, bool allowType);
@@ -797,7 +797,7 @@ SceneBuild BuildScene(World& world, SceneLibrary& lib, SceneLibrary::Cache& cach
   Builder b(world, lib, cache, out.faults);
   try {
     ReadScene(b, out, j, source);
-    CheckDataMessages(world.registry(), b.senders_, out.faults);
+    CheckDataMessages(world.registry(), b.senders_, b.roots_, out.faults);
   } catch (const std::exception& e) {
     // Every shape is checked before it is read; this only keeps a missed one from taking
     // the game down.
@@ -848,7 +848,7 @@ ObjectRef SceneLibrary::Template(World& world, std::string_view name, std::vecto
   try {
     obj = b.Node(node, {}, "template \"" + std::string(name) + "\"", {}, false, true);
     b.ResolveAll();
-    CheckDataMessages(world.registry(), b.senders_, own);
+    CheckDataMessages(world.registry(), b.senders_, b.roots_, own);
   } catch (const std::exception& e) {
     b.Fault("template \"" + std::string(name) + "\"", std::string("could not be read: ") + e.what());
   }

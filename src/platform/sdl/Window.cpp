@@ -16,6 +16,7 @@
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/InputPump.h"
+#include "platform/sdl/Owned.h"
 #include "platform/sdl/PaintTargets.h"
 #include "platform/sdl/Painter.h"
 #include "platform/services/AppServices.h"
@@ -130,160 +131,202 @@ void AddBanner(DrawList& list, const std::string& text, Vec2 view, bool bottom =
   list.items.push_back(line);
 }
 
-}  // namespace
+// The window with its renderer and what it offers.
+struct Screen {
+  Subsystems sdl{SDL_INIT_VIDEO | SDL_INIT_EVENTS};
+  OwnedWindow window;
+  OwnedRenderer renderer;
+  bool vsync = false;
+  // Without a graphics card the frame is painted in memory, as screenshots are, and shown as
+  // one texture: our rasteriser is faster than SDL's software renderer.
+  bool inMemory = false;
+  int refreshHz = 0;  // 0: not known
+};
 
-int RunWindow(World& world, const WindowOptions& options, const std::function<void(World&)>& feedInput) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+bool OpenScreen(Screen& screen, const WindowOptions& options) {
+  if (!screen.sdl) {
     LogLine(fmt::format("no window: {}", SDL_GetError()));
-    return 1;
+    return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window =
-      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-  if (!window) {
+  screen.window.reset(
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags));
+  if (!screen.window) {
     LogLine(fmt::format("no window: {}", SDL_GetError()));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return 1;
+    return false;
   }
+  SDL_Window* window = screen.window.get();
   SDL_SetWindowMinimumSize(window, 320, 180);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
+  screen.renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (!screen.renderer) screen.renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+  if (!screen.renderer) {
     LogLine(fmt::format("no renderer: {}", SDL_GetError()));
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return 1;
+    return false;
   }
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer, &info);
-  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  // Without a graphics card the frame is painted in memory, as screenshots are, and shown as
-  // one texture: our rasteriser is faster than SDL's software renderer.
-  const bool inMemory = (info.flags & SDL_RENDERER_ACCELERATED) == 0;
+  SDL_GetRendererInfo(screen.renderer.get(), &info);
+  screen.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  screen.inMemory = (info.flags & SDL_RENDERER_ACCELERATED) == 0;
   SDL_DisplayMode mode{};
-  int refreshHz = 0;
   if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0)
-    refreshHz = mode.refresh_rate;
-  FramePacer pacer(refreshHz, vsync && !inMemory);
+    screen.refreshHz = mode.refresh_rate;
+  return true;
+}
+
+// Paints the frames into the window: on the graphics card, or in memory and shown as one texture.
+class WindowPainter {
+ public:
+  WindowPainter(World& world, const Screen& screen)
+      : renderer_(screen.renderer.get()),
+        catalog_(LoadCatalog(world)),
+        memory_(screen.inMemory ? std::make_unique<SoftwareTarget>(1, 1) : nullptr),
+        card_(screen.inMemory ? nullptr : std::make_unique<RendererTarget>(renderer_)),
+        painter_(memory_ ? static_cast<PaintTarget&>(*memory_) : *card_, catalog_) {}
+
+  const SpriteCatalog& Catalog() const { return catalog_; }
+
+  // Paints `list` on a picture of pw x ph pixels.
+  void Paint(const DrawList& list, int pw, int ph) {
+    if (memory_ && (memory_->Width() != pw || memory_->Height() != ph || !shown_)) {
+      memory_->Resize(pw, ph);
+      shown_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph));
+    }
+    painter_.Paint(list);
+    if (memory_ && shown_) {
+      SDL_UpdateTexture(shown_.get(), nullptr, memory_->Pixels(), pw * 4);
+      SDL_RenderCopy(renderer_, shown_.get(), nullptr, nullptr);
+    }
+  }
+
+  // Writes the picture just painted as a PNG.
+  bool Save(int pw, int ph, const std::filesystem::path& path, std::string& error) {
+    return memory_ ? WritePng(memory_->Pixels(), pw, ph, pw * 4, path, error)
+                   : ReadAndWrite(renderer_, pw, ph, path, error);
+  }
+
+ private:
+  SDL_Renderer* renderer_;
+  SpriteCatalog catalog_;
+  std::unique_ptr<SoftwareTarget> memory_;
+  std::unique_ptr<RendererTarget> card_;
+  OwnedTexture shown_;  // the in-memory picture on its way to the window
+  Painter painter_;
+};
+
+// The window's events of this frame into the world's input; false once the window is closed.
+// F11 toggles full screen.
+bool PollEvents(World& world, SDL_Window* window, const WindowOptions& options, InputPump& pump, float pixelScale,
+                bool& fullscreen) {
+  Input& in = world.mutableInput();
+  bool running = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT)
+      running = false;
+    else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+      fullscreen = !fullscreen;
+      SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    } else {
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && options.onKey &&
+          ((e.key.keysym.sym >= 32 && e.key.keysym.sym < 127) || e.key.keysym.sym == SDLK_ESCAPE))
+        options.onKey(static_cast<char>(e.key.keysym.sym));
+      pump.Handle(e, in, pixelScale);
+    }
+  }
+  return running;
+}
+
+// The frames, until the window closes, the app quits or the last frame; 1 when a screenshot
+// could not be written.
+int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
+              const std::function<void(World&)>& feedInput) {
+  SDL_Window* window = screen.window.get();
+  SDL_Renderer* renderer = screen.renderer.get();
+  FramePacer pacer(screen.refreshHz, screen.vsync && !screen.inMemory);
+  WindowPainter painter(world, screen);
+  SdlAudio audio(DataDirOf(world) / "sounds.json");
+  AudioOutput* previousAudio = world.services().audio;
+  audio.SetMasterVolume(previousAudio ? previousAudio->MasterVolume() : 1.0f);
+  world.services().audio = &audio;
+  InputPump pump;
+  TextInput textInput;
 
   int status = 0;
-  {
-    SpriteCatalog catalog = LoadCatalog(world);
-    std::unique_ptr<SoftwareTarget> memory;
-    std::unique_ptr<RendererTarget> card;
-    PaintTarget* target;
-    if (inMemory)
-      target = (memory = std::make_unique<SoftwareTarget>(1, 1)).get();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  bool fullscreen = options.fullscreen;
+  int64_t frame = 0;
+  bool running = true;
+  float noticeLeft = options.noticeSeconds;
+  std::string notice = options.notice;
+  while (running) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    float pixelScale = ww > 0 ? static_cast<float>(pw) / ww : 1.0f;
+    if (!PollEvents(world, window, options, pump, pixelScale, fullscreen)) break;
+    Vec2 view{static_cast<float>(pw), static_cast<float>(ph)};
+    pump.Finish(world, view);
+    if (feedInput) feedInput(world);
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    float measured = static_cast<float>((now - last) / freq);
+    last = now;
+    float dt = options.fixedDt > 0 ? options.fixedDt : std::clamp(measured, 0.0f, kMaxFrameSeconds);
+    if (options.runFrame)
+      options.runFrame(world, dt);
     else
-      target = (card = std::make_unique<RendererTarget>(renderer)).get();
-    SDL_Texture* shown = nullptr;  // the in-memory picture on its way to the window
-    Painter painter(*target, catalog);
-    SdlAudio audio(DataDirOf(world) / "sounds.json");
-    AudioOutput* previousAudio = world.services().audio;
-    audio.SetMasterVolume(previousAudio ? previousAudio->MasterVolume() : 1.0f);
-    world.services().audio = &audio;
-    InputPump pump;
-    SDL_StartTextInput();
+      world.Frame(dt);
+    ++frame;
 
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    bool fullscreen = options.fullscreen;
-    int64_t frame = 0;
-    bool running = true;
-    float noticeLeft = options.noticeSeconds;
-    std::string notice = options.notice;
-    while (running) {
-      const Uint64 frameStart = SDL_GetPerformanceCounter();
-      int ww = 1, wh = 1, pw = 1, ph = 1;
-      SDL_GetWindowSize(window, &ww, &wh);
-      SDL_GetRendererOutputSize(renderer, &pw, &ph);
-      float pixelScale = ww > 0 ? static_cast<float>(pw) / ww : 1.0f;
-      Input& in = world.mutableInput();
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT)
-          running = false;
-        else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-          fullscreen = !fullscreen;
-          SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        } else {
-          if (e.type == SDL_KEYDOWN && !e.key.repeat && options.onKey &&
-              ((e.key.keysym.sym >= 32 && e.key.keysym.sym < 127) || e.key.keysym.sym == SDLK_ESCAPE))
-            options.onKey(static_cast<char>(e.key.keysym.sym));
-          pump.Handle(e, in, pixelScale);
-        }
-      }
-      if (!running) break;
-      Vec2 view{static_cast<float>(pw), static_cast<float>(ph)};
-      pump.Finish(world, view);
-      if (feedInput) feedInput(world);
-
-      Uint64 now = SDL_GetPerformanceCounter();
-      float measured = static_cast<float>((now - last) / freq);
-      last = now;
-      float dt = options.fixedDt > 0 ? options.fixedDt : std::clamp(measured, 0.0f, kMaxFrameSeconds);
-      if (options.runFrame)
-        options.runFrame(world, dt);
-      else
-        world.Frame(dt);
-      ++frame;
-
-      if (memory && (memory->Width() != pw || memory->Height() != ph || !shown)) {
-        memory->Resize(pw, ph);
-        if (shown) SDL_DestroyTexture(shown);
-        shown = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
-      }
-      DrawList list = BuildDrawList(world, view, catalog);
-      noticeLeft -= dt;
-      if (std::string news = options.news ? options.news() : ""; !news.empty()) {
-        notice = std::move(news);
-        noticeLeft = options.noticeSeconds;
-      }
-      if (!notice.empty() && noticeLeft > 0) AddBanner(list, notice, view);
-      if (options.status) {
-        std::string line = options.status();
-        if (!line.empty()) AddBanner(list, line, view, /*bottom=*/true);
-      }
-      painter.Paint(list);
-      if (memory && shown) {
-        SDL_UpdateTexture(shown, nullptr, memory->Pixels(), pw * 4);
-        SDL_RenderCopy(renderer, shown, nullptr, nullptr);
-      }
-      for (auto& [f, path] : options.screenshots) {
-        if (f != frame) continue;
-        std::string error;
-        bool ok = memory ? WritePng(memory->Pixels(), pw, ph, pw * 4, path, error)
-                         : ReadAndWrite(renderer, pw, ph, path, error);
-        if (!ok) {
-          LogLine("screenshot " + path.string() + ": " + error);
-          status = 1;
-        }
-      }
-      SDL_RenderPresent(renderer);
-      if (frame == 1) {
-        // Slow devices start once the first picture is up.
-        audio.AllowOpen();
-        pump.EnableGamepads();
-        last = SDL_GetPerformanceCounter();  // opening them is no game time (nor a stall)
-      }
-      // A present that does not wait for the display would spin the loop on a whole core.
-      double wait = pacer.AfterPresent((SDL_GetPerformanceCounter() - frameStart) / freq);
-      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-      if (world.services().app && world.services().app->QuitRequested()) running = false;
-      if (options.maxFrames > 0 && frame >= options.maxFrames) running = false;
+    DrawList list = BuildDrawList(world, view, painter.Catalog());
+    noticeLeft -= dt;
+    if (std::string news = options.news ? options.news() : ""; !news.empty()) {
+      notice = std::move(news);
+      noticeLeft = options.noticeSeconds;
     }
-    if (shown) SDL_DestroyTexture(shown);
-    SDL_StopTextInput();
-    world.services().audio = previousAudio;
-    if (previousAudio) previousAudio->SetMasterVolume(audio.MasterVolume());
+    if (!notice.empty() && noticeLeft > 0) AddBanner(list, notice, view);
+    if (options.status) {
+      std::string line = options.status();
+      if (!line.empty()) AddBanner(list, line, view, /*bottom=*/true);
+    }
+    painter.Paint(list, pw, ph);
+    for (auto& [f, path] : options.screenshots) {
+      if (f != frame) continue;
+      std::string error;
+      if (!painter.Save(pw, ph, path, error)) {
+        LogLine("screenshot " + path.string() + ": " + error);
+        status = 1;
+      }
+    }
+    SDL_RenderPresent(renderer);
+    if (frame == 1) {
+      // Slow devices start once the first picture is up.
+      audio.AllowOpen();
+      pump.EnableGamepads();
+      last = SDL_GetPerformanceCounter();  // opening them is no game time (nor a stall)
+    }
+    // A present that does not wait for the display would spin the loop on a whole core.
+    double wait = pacer.AfterPresent((SDL_GetPerformanceCounter() - frameStart) / freq);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    if (world.services().app && world.services().app->QuitRequested()) running = false;
+    if (options.maxFrames > 0 && frame >= options.maxFrames) running = false;
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  world.services().audio = previousAudio;
+  if (previousAudio) previousAudio->SetMasterVolume(audio.MasterVolume());
   return status;
+}
+
+}  // namespace
+
+int RunWindow(World& world, const WindowOptions& options, const std::function<void(World&)>& feedInput) {
+  Screen screen;
+  if (!OpenScreen(screen, options)) return 1;
+  return RunFrames(world, screen, options, feedInput);
 }
 
 }  // namespace tf::sdl
