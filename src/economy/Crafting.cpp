@@ -8,6 +8,7 @@
 #include "platform/services/Analytics.h"
 #include "profile/Currency.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "profile/WeaponItems.h"
 #include "ui/TextLabel.h"
 
@@ -53,8 +54,8 @@ void Play(World& w, std::string_view sound) {
 void craftItem::Start() {
   if (!targetFirst) return;
   World& w = GetWorld();
-  w.Require("selectCraft")->SetPosition(Object().Position());
-  w.Require<mainCraftSystem>("200.Craft").selectedItemCraft = Object().Ref();
+  w.Require(objects::selectCraft)->SetPosition(Object().Position());
+  w.Require<mainCraftSystem>(objects::Craft200).selectedItemCraft = Object().Ref();
   UpdateResourceView();
 }
 
@@ -85,7 +86,7 @@ void craftItem::UpdateResourceView() {
   };
   money("t_goldNeed", keys::gold, gold);
   money("t_gemNeed", keys::gem, gem);
-  GameObject& craft = *w.Require("b_craftItem");
+  GameObject& craft = *w.Require(objects::b_craftItem);
   Colour(craft, canCreate ? kCraftOn : kCraftOff);
   craft.SetTag(canCreate ? "Button" : "Untagged");
 }
@@ -106,11 +107,11 @@ void craftItem::CraftThisItem() {
   for (const Cost& c : kResources) c.key->Add(p, -(this->*c.cost));
   currency::AddGoldGem(p, -gold, -gem);
   // The menu shows the new totals; without one the payment stands.
-  if (ObjectRef menu = w.Find("Menu")) w.SendMessage(menu, "ShowGoldGem");
+  if (ObjectRef menu = w.Find(objects::Menu)) w.SendMessage(menu, "ShowGoldGem");
   if (itsResource)
     keys::IntKey(identificator).Add(p, 1);
   else
-    w.SendMessage(w.Require("Menu"), "CreateWeaponItem", DrawCraftedRecord());
+    w.SendMessage(w.Require(objects::Menu), "CreateWeaponItem", DrawCraftedRecord());
   UpdateResourceView();
 }
 
@@ -127,8 +128,8 @@ void mainCraftSystem::CraftViewMain() {
   World& w = GetWorld();
   if (craftView < 0) craftView = kPages - 1;
   if (craftView >= kPages) craftView = 0;
-  SetLabelText(*w.Require("t_craftListNum"), std::to_string(craftView + 1) + " / " + std::to_string(kPages));
-  w.Require("_CraftView")->SetLocalPosition({kPageStep * static_cast<float>(craftView), 0, 0});
+  SetLabelText(*w.Require(objects::t_craftListNum), std::to_string(craftView + 1) + " / " + std::to_string(kPages));
+  w.Require(objects::CraftView)->SetLocalPosition({kPageStep * static_cast<float>(craftView), 0, 0});
 }
 
 void mainCraftSystem::ShowAffordable() {
@@ -154,9 +155,9 @@ void mainCraftSystem::Update() {
   if (o.Tag() == "CraftItem") {
     a.Report("i_seeCraftItems");
     a.SendBuffered();
-    Play(w, "s_click");
+    Play(w, objects::s_click);
     selectedItemCraft = o.Ref();
-    w.Require("selectCraft")->SetPosition(o.Position());
+    w.Require(objects::selectCraft)->SetPosition(o.Position());
     World::RequireOn<craftItem>(o).UpdateResourceView();
   }
   if (o.Tag() != "Button") return;
@@ -169,7 +170,7 @@ void mainCraftSystem::Update() {
       ObjectRef fx = w.Instantiate(createEffect, recipe.Position(), createEffect->Rotation());
       w.Destroy(fx, kEffectLife);
     }
-    Play(w, "s_blacksmith");
+    Play(w, objects::s_blacksmith);
   }
   if (o.Name() == "b_craftListR") {
     ++craftView;

@@ -8,6 +8,7 @@
 #include "platform/base/Saturate.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
@@ -41,15 +42,15 @@ void characterUpgrade::UpdateSkillsInfo() {
   World& w = GetWorld();
   const ProfileStore& p = w.profile();
   for (const Skill& s : kSkills) SetLabelText(*w.Require(s.label), std::to_string(s.key->Get(p)));
-  SetLabelText(*w.Require("t_charLevel"), std::to_string(keys::charLevel.Get(p)));
+  SetLabelText(*w.Require(objects::t_charLevel), std::to_string(keys::charLevel.Get(p)));
   ShowAffordable();
-  SetLabelText(*w.Require("t_costGemUpgrade"), std::to_string(CharacterLevelCost(keys::charLevel.Get(p))));
+  SetLabelText(*w.Require(objects::t_costGemUpgrade), std::to_string(CharacterLevelCost(keys::charLevel.Get(p))));
 }
 
 void characterUpgrade::ShowAffordable() {
   World& w = GetWorld();
   const ProfileStore& p = w.profile();
-  GameObject& buy = *w.Require("b_skillLevelUp");
+  GameObject& buy = *w.Require(objects::b_skillLevelUp);
   // Off until the price is known: a level whose price cannot be worked out is never sold.
   buy.SetTag("Untagged");
   bool affordable = false;

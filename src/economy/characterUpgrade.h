@@ -9,12 +9,15 @@
 
 #include "platform/scene/Component.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
 class characterUpgrade : public Component {
  public:
   ObjectRef upgradeEffect;  // shown on the raised skill's place
+  static constexpr std::string_view kNeeds[] = {objects::t_charLevel, objects::t_costGemUpgrade,
+                                                objects::b_skillLevelUp};
   TF_COMPONENT(characterUpgrade, upgradeEffect)
   static void Messages(auto& type) {
     type.Message("UpdateSkillsInfo", &characterUpgrade::UpdateSkillsInfo)

@@ -70,46 +70,48 @@ constexpr const keys::IntKey* kMaterials[] = {&keys::wood,   &keys::iron, &keys:
 void Menu::Awake() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
-  weapSelect = w.Require("weapSelect");
+  weapSelect = w.Require(objects::weapSelect);
   if (!MenuFirstStartDue(p)) {
-    w.Destroy(w.Require("tutorial_Hand"));
+    w.Destroy(w.Require(objects::tutorial_Hand));
     return;
   }
   WriteMenuFirstStart(p, w.random(), [&] { AddWeaponItem(kFirstWeaponTemplate); });
-  if (ObjectRef week = w.Find("WeekReward")) w.Destroy(week);
+  if (ObjectRef week = w.Find(objects::WeekReward)) w.Destroy(week);
   Report("f_first_start");
-  w.Require("tutorial_Hand")->SetPosition({0, 0, 0});
+  w.Require(objects::tutorial_Hand)->SetPosition({0, 0, 0});
 }
 
 void Menu::Start() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
   if (keys::MultiplayerMode.Get(p).empty()) keys::MultiplayerMode.Set(p, "multiplayer1v1");
-  if (keys::instag.Get(p) == 1) w.Destroy(w.Require("b_insta"));
+  if (keys::instag.Get(p) == 1) w.Destroy(w.Require(objects::b_insta));
   SetGoldGem(0, 0);
   // A story level that is no number stops only this step: the other screens' set-up goes on.
   w.Guard(*this, "the story scene", [&] { sceneNameLoad = StorySceneFor(w); });
-  SetLabelText(*w.Require("t_numChapter"), keys::StoryLevel.Get(p));
-  World::RequireOn<InputField>(*w.Require("InputField")).text = keys::Name.Get(p);
+  SetLabelText(*w.Require(objects::t_numChapter), keys::StoryLevel.Get(p));
+  World::RequireOn<InputField>(*w.Require(objects::InputField)).text = keys::Name.Get(p);
   const std::string& mode = keys::MultiplayerMode.Get(p);
-  if (mode == "multiplayer5") w.Require("multiplayerSelect")->SetPosition(w.Require("b_5players")->Position());
-  if (mode == "multiplayer5nw") w.Require("multiplayerSelect")->SetPosition(w.Require("b_5noweapon")->Position());
+  if (mode == "multiplayer5")
+    w.Require(objects::multiplayerSelect)->SetPosition(w.Require(objects::b_5players)->Position());
+  if (mode == "multiplayer5nw")
+    w.Require(objects::multiplayerSelect)->SetPosition(w.Require(objects::b_5noweapon)->Position());
   if (keys::rank.Get(p) < 0) keys::rank.Set(p, 0);
-  w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", std::string());
-  SetLabelText(*w.Require("t_rankPlace"), std::to_string(keys::rank.Get(p)));
-  SetLabelText(*w.Require("t_wins"), std::to_string(keys::wins.Get(p)));
-  SetLabelText(*w.Require("t_lose"), std::to_string(keys::lose.Get(p)));
-  SetLabelText(*w.Require("t_survDeath"), std::to_string(keys::SurvDeath.Get(p)));
-  pickItem = w.Require("pickItem");
-  bg_buttonMain = w.Require("bg_buttonMain");
-  ObjectRef equip = w.Require("b_equip");
+  w.SendMessage(w.Require(objects::itemsCharacteristics), "SetSelected", std::string());
+  SetLabelText(*w.Require(objects::t_rankPlace), std::to_string(keys::rank.Get(p)));
+  SetLabelText(*w.Require(objects::t_wins), std::to_string(keys::wins.Get(p)));
+  SetLabelText(*w.Require(objects::t_lose), std::to_string(keys::lose.Get(p)));
+  SetLabelText(*w.Require(objects::t_survDeath), std::to_string(keys::SurvDeath.Get(p)));
+  pickItem = w.Require(objects::pickItem);
+  bg_buttonMain = w.Require(objects::bg_buttonMain);
+  ObjectRef equip = w.Require(objects::b_equip);
   equip->SetPosition(equip->Position() + kEquipButtonAway);
   items = keys::items.Get(p);
   lastItem = keys::lastItem.Get(p);
   weapon = keys::weapon.Get(p);
   UpdateItemsView();
-  if (keys::HaveNewWeap.Get(p) == 1) w.Require("redMarkerItems")->SetLocalPosition(kNewItemsMarkerPosition);
-  ObjectRef notes = w.Require("Notifications");
+  if (keys::HaveNewWeap.Get(p) == 1) w.Require(objects::redMarkerItems)->SetLocalPosition(kNewItemsMarkerPosition);
+  ObjectRef notes = w.Require(objects::Notifications);
   w.SendMessage(notes, "Notify");
   w.SendMessage(notes, "Notify4");
 }
@@ -124,9 +126,9 @@ void Menu::Update() {
       instaRew = kVisitRewardDone;
     }
   }
-  const std::string& typedName = World::RequireOn<InputField>(*w.Require("InputField")).text;
+  const std::string& typedName = World::RequireOn<InputField>(*w.Require(objects::InputField)).text;
   if (typedName != keys::Name.Get(p) && !typedName.empty()) keys::Name.Set(p, typedName);
-  InputField& codeField = World::RequireOn<InputField>(*w.Require("InputField2"));
+  InputField& codeField = World::RequireOn<InputField>(*w.Require(objects::InputField2));
   MenuCodes(codeField.text);
 
   if (Collider2D* hit = PressedCollider(w)) {
@@ -141,7 +143,7 @@ void Menu::Update() {
   }
   // Cells are children of "itemsView"; other pages name their tiles with numbers too (skins).
   if (weapSelect && !weapon.empty())
-    if (ObjectRef view = w.Find("itemsView"))
+    if (ObjectRef view = w.Find(objects::itemsView))
       for (ObjectRef cell : view->Children())
         if (cell && cell->Name() == weapon) weapSelect->SetPosition(cell->Position());
 }
@@ -149,7 +151,7 @@ void Menu::Update() {
 void Menu::MenuCodes(const std::string& code) {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
-  InputField& field = World::RequireOn<InputField>(*w.Require("InputField2"));
+  InputField& field = World::RequireOn<InputField>(*w.Require(objects::InputField2));
   if (code == "advance31") {
     keys::StoryLevel.Set(p, "20");
     keys::winCoef.Set(p, 10);
@@ -195,7 +197,7 @@ void Menu::HitButton(ObjectRef hitRef) {
     if (keys::gem.Get(p) < kSpinPrice) {
       GoToShopResources();
     } else {
-      ObjectRef wheel = w.Require("400.Ruletka");
+      ObjectRef wheel = w.Require(objects::Ruletka400);
       SetGoldGem(0, -kSpinPrice);
       w.SendMessage(wheel, "DoSpin");  // draws and grants the prize in this frame
       Report("b_spin_Buy");
@@ -206,13 +208,13 @@ void Menu::HitButton(ObjectRef hitRef) {
     Report("b_menu_spinMenu");
   }
   if (name == "b_achievements") {
-    w.Require("redMarkerAchi")->SetLocalPosition(kMarkerHidden);
+    w.Require(objects::redMarkerAchi)->SetLocalPosition(kMarkerHidden);
     ShowScreen(kAchievementsScreen);
     Report("b_menu_achievements");
   }
   if (name == "b_achi") w.SendMessage(hitRef, "GetAchiv");
   if (name == "b_freeSpin") {
-    ObjectRef wheel = w.Require("400.Ruletka");
+    ObjectRef wheel = w.Require(objects::Ruletka400);
     keys::spine.Set(p, w.clock().Now().AddHours(1).Format14());
     w.SendMessage(wheel, "DoSpin");
     Report("b_freeSpin");
@@ -230,15 +232,15 @@ void Menu::HitButton(ObjectRef hitRef) {
     w.analytics().Report("rate_us", {{"rate_result", 5}});
     w.analytics().SendBuffered();
     OpenStorePage();
-    w.Destroy(w.Require("RateItPanel"));
+    w.Destroy(w.Require(objects::RateItPanel));
   }
   if (name == "b_notNow") {
     w.analytics().Report("rate_us", {{"rate_result", 1}});
     w.analytics().SendBuffered();
-    w.Destroy(w.Require("RateItPanel"));
+    w.Destroy(w.Require(objects::RateItPanel));
   }
   if (name == "b_insta") {
-    w.Destroy(w.Require("b_insta"));
+    w.Destroy(w.Require(objects::b_insta));
     keys::instag.Set(p, 1);
     OpenStorePage();
     instaRew = 1;
@@ -248,7 +250,7 @@ void Menu::HitButton(ObjectRef hitRef) {
   if (name == "b_delete" && !selectedItem.empty()) {
     // The equipped item stays, whatever the details showed: they grey the control again.
     if (selectedItem == keys::weapon.Get(p)) {
-      w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
+      w.SendMessage(w.Require(objects::itemsCharacteristics), "SetSelected", selectedItem);
     } else {
       DeleteWeaponItem(selectedItem);
       UpdateItemsView();
@@ -271,11 +273,11 @@ void Menu::HitButton(ObjectRef hitRef) {
     UpdateItemsView();
     hit.SetPosition(kEquipButtonParked);
     // The details follow at once: the item now equipped may not be deleted.
-    w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
+    w.SendMessage(w.Require(objects::itemsCharacteristics), "SetSelected", selectedItem);
   }
   if (name == "b_upgrade" && !selectedItem.empty()) {
-    ObjectRef panel =
-        w.Instantiate(upgradeWeaponPanel, Object().Position(), upgradeWeaponPanel->Rotation(), w.Require("0.weapon"));
+    ObjectRef panel = w.Instantiate(upgradeWeaponPanel, Object().Position(), upgradeWeaponPanel->Rotation(),
+                                    w.Require(objects::weapon0));
     panel->SetLocalPosition({0, 0, 0});
     w.SendMessage(panel, "SetUpgradePanel", selectedItem);
     Report("b_upgrade");
@@ -285,13 +287,13 @@ void Menu::HitButton(ObjectRef hitRef) {
   for (auto& t : kShopPages)
     if (name == t.button) ShopMenu(hitRef);
   if (name == "b_skillLevelUp") {
-    ObjectRef character = w.Require("100.Character");
+    ObjectRef character = w.Require(objects::Character100);
     // The gems are counted when they are paid; short of them, the control greys at once.
     if (currency::PayGoldGem(p, 0, CharacterLevelCost(keys::charLevel.Get(p)))) {
       ShowGoldGem();
       w.SendMessage(character, "RandomSkill");
       w.SendMessage(character, "UpdateSkillsInfo");
-      if (auto* sound = w.Require("s_skillUpgrade")->GetComponent<AudioSource>()) sound->Play();
+      if (auto* sound = w.Require(objects::s_skillUpgrade)->GetComponent<AudioSource>()) sound->Play();
       Report("b_skillLevelUp");
     } else {
       w.SendMessage(character, "UpdateSkillsInfo");
@@ -302,7 +304,7 @@ void Menu::HitButton(ObjectRef hitRef) {
     Report("b_buyWeapFromShop");
   }
   if (name == "b_1v1" || name == "b_5players" || name == "b_5noweapon") MultiplayerSelectMode(hitRef);
-  if (name == "b_receive2dailyRew") w.SendMessage(w.Require("ADS"), "ShowRewarded", std::string("DailyReward"));
+  if (name == "b_receive2dailyRew") w.SendMessage(w.Require(objects::ADS), "ShowRewarded", std::string("DailyReward"));
 
   if (!IsTabButton(name) && hitRef && !hit.GetComponent<ButtonClickEffect>()) hit.AddComponent<ButtonClickEffect>();
 }
@@ -310,14 +312,14 @@ void Menu::HitButton(ObjectRef hitRef) {
 void Menu::ItemMenu(ObjectRef btn) { ShowTabPage(GetWorld(), *btn, "ItemMenus", "itemButtonSelect", kItemPages); }
 void Menu::ShopMenu(ObjectRef btn) { ShowTabPage(GetWorld(), *btn, "ShopMenu", "shopButtonSelect", kShopPages); }
 
-void Menu::ShowScreen(float x) { GetWorld().Require("Menu")->SetPosition({x, 0, 0}); }
+void Menu::ShowScreen(float x) { GetWorld().Require(objects::Menu)->SetPosition({x, 0, 0}); }
 
 void Menu::GoToShopResources() {
   World& w = GetWorld();
   ShowScreen(kShopScreen);
-  w.Require("ShopMenu")->SetLocalPosition(kShopResourcesPage);
-  w.Require("shopButtonSelect")->SetPosition(w.Require("b_resources")->Position());
-  w.Require("bg_buttonMain")->SetPosition(w.Require("b_shop")->Position());
+  w.Require(objects::ShopMenu)->SetLocalPosition(kShopResourcesPage);
+  w.Require(objects::shopButtonSelect)->SetPosition(w.Require(objects::b_resources)->Position());
+  w.Require(objects::bg_buttonMain)->SetPosition(w.Require(objects::b_shop)->Position());
 }
 
 void Menu::OpenStorePage() {
@@ -338,12 +340,12 @@ void Menu::SelectCell(GameObject& cell) {
   World& w = GetWorld();
   if (pickItem) pickItem->SetPosition(cell.Position());
   selectedItem = cell.Name();
-  ObjectRef equip = w.Require("b_equip");
+  ObjectRef equip = w.Require(objects::b_equip);
   if (selectedItem == weapon)
     equip->SetPosition(kEquipButtonParked);
   else
     equip->SetLocalPosition(kEquipButtonShown);
-  w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
+  w.SendMessage(w.Require(objects::itemsCharacteristics), "SetSelected", selectedItem);
   PlayClick();
 }
 
@@ -360,7 +362,7 @@ void Menu::RefreshCache() {
 
 void Menu::AddWeaponItem(int numItem) {
   World& w = GetWorld();
-  w.Require("redMarkerItems")->SetLocalPosition(kNewItemsMarkerPosition);
+  w.Require(objects::redMarkerItems)->SetLocalPosition(kNewItemsMarkerPosition);
   RefreshCache();
   const bool equips = keys::weapon.Get(w.profile()).empty();
   items::Added added = items::AddNewItem(w.profile(), numItem);
@@ -382,18 +384,18 @@ void Menu::CreateWeaponItem(const std::string& hash) {
 
 void Menu::DeleteWeaponItem(const std::string& str) {
   World& w = GetWorld();
-  w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", std::string());
+  w.SendMessage(w.Require(objects::itemsCharacteristics), "SetSelected", std::string());
   pickItem->SetPosition(pickItem->Position() + Vec3{0, kSelectionFrameLift, 0});
   RefreshCache();
   items = items::RemoveFromStoreList(w.profile(), str);
   // The cell among the grid's own children: the skins page names its tiles by number too.
-  if (ObjectRef view = w.Find("itemsView")) {
+  if (ObjectRef view = w.Find(objects::itemsView)) {
     for (ObjectRef cell : view->Children())
       if (cell && cell->Name() == str) w.Destroy(cell);
   } else if (ObjectRef cell = w.Find(str)) {
     w.Destroy(cell);
   }
-  w.Require("b_equip")->SetPosition(kEquipButtonParked);
+  w.Require(objects::b_equip)->SetPosition(kEquipButtonParked);
 }
 
 void Menu::SetGoldGem(int gold, int gem) {
@@ -404,8 +406,8 @@ void Menu::SetGoldGem(int gold, int gem) {
 void Menu::ShowGoldGem() {
   World& w = GetWorld();
   const ProfileStore& p = w.profile();
-  SetLabelText(*w.Require("t_gold"), std::to_string(keys::gold.Get(p)));
-  SetLabelText(*w.Require("t_gem"), std::to_string(keys::gem.Get(p)));
+  SetLabelText(*w.Require(objects::t_gold), std::to_string(keys::gold.Get(p)));
+  SetLabelText(*w.Require(objects::t_gem), std::to_string(keys::gem.Get(p)));
 }
 
 }  // namespace tf

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -46,6 +47,9 @@ struct ComponentType {
   std::unordered_map<std::string, MessageParam> params;  // of each message
   // The message a component of this type names in its data; null for most types.
   DataMessage (*sends)(const Component&) = nullptr;
+  // The objects a component of this type finds by name and cannot work without, which every
+  // scene holding one must hold (its `kNeeds`); empty for most types.
+  std::span<const std::string_view> needs;
   ClassCasts casts;  // which classes this one is reached as
 };
 
@@ -114,7 +118,9 @@ class TypeBuilder {
 
 // A type lists the messages it answers beside its fields:
 //   static void Messages(auto& type) { type.Message("Play", &ParticleSystem::Play); }
-// and a type whose data names a message to send says which: `DataMessage SentMessage() const`.
+// a type whose data names a message to send says which: `DataMessage SentMessage() const`,
+// and a type that finds objects by name lists those it needs:
+//   static constexpr std::string_view kNeeds[] = {"Menu"};
 class ComponentRegistry {
  public:
   template <class T>
@@ -129,6 +135,7 @@ class ComponentRegistry {
                     { c.SentMessage() } -> std::same_as<DataMessage>;
                   })
       t.sends = [](const Component& c) { return static_cast<const T&>(c).SentMessage(); };
+    if constexpr (requires { std::span<const std::string_view>(T::kNeeds); }) t.needs = T::kNeeds;
     return builder;
   }
   const ComponentType* Find(std::string_view name) const {
