@@ -8,8 +8,9 @@
 //
 //   static constexpr std::string_view kNeeds[] = {objects::MainConfig, objects::HERO};
 //
-// and `--check-data` checks that every scene holding the component holds the object. What a
-// component only uses when it is there (a `Find` it checks) is no need.
+// and `--check-data` checks that every scene showing the component holds the object. What a
+// component only uses when it is there (a `Find` it checks), or only in one mode's path, is no
+// need.
 #pragma once
 
 #include <string>
