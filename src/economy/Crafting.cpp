@@ -31,12 +31,12 @@ constexpr Draw kLevel{2, 12}, kDamage{-5, 21}, kCrit{0, 11}, kStun{10, 110}, kDi
 struct Cost {
   const keys::IntKey* key;
   int craftItem::*cost;
-  const char* label;
+  std::string_view label;
 };
 const Cost kResources[] = {
-    {&keys::wood, &craftItem::wood, "t_wood"}, {&keys::iron, &craftItem::iron, "t_iron"},
-    {&keys::rock, &craftItem::rock, "t_rock"}, {&keys::powder, &craftItem::powder, "t_powder"},
-    {&keys::lava, &craftItem::lava, "t_lava"}, {&keys::diamond, &craftItem::diamond, "t_diamond"}};
+    {&keys::wood, &craftItem::wood, objects::t_wood}, {&keys::iron, &craftItem::iron, objects::t_iron},
+    {&keys::rock, &craftItem::rock, objects::t_rock}, {&keys::powder, &craftItem::powder, objects::t_powder},
+    {&keys::lava, &craftItem::lava, objects::t_lava}, {&keys::diamond, &craftItem::diamond, objects::t_diamond}};
 
 void Colour(GameObject& o, Color c) {
   if (auto* sprite = o.GetComponent<SpriteRenderer>()) sprite->color = c;
@@ -77,15 +77,15 @@ void craftItem::UpdateResourceView() {
     SetLabelColor(label, stock < cost ? kShort : kEnough);
     if (stock < cost) canCreate = false;
   }
-  auto money = [&](const char* labelName, const keys::IntKey& key, int cost) {
+  auto money = [&](std::string_view labelName, const keys::IntKey& key, int cost) {
     GameObject& label = *w.Require(labelName);
     SetLabelText(label, std::to_string(cost));
     const bool shortOf = key.Get(p) < cost;
     SetLabelColor(label, shortOf ? kShort : kEnough);
     if (shortOf) canCreate = false;
   };
-  money("t_goldNeed", keys::gold, gold);
-  money("t_gemNeed", keys::gem, gem);
+  money(objects::t_goldNeed, keys::gold, gold);
+  money(objects::t_gemNeed, keys::gem, gem);
   GameObject& craft = *w.Require(objects::b_craftItem);
   Colour(craft, canCreate ? kCraftOn : kCraftOff);
   craft.SetTag(canCreate ? "Button" : "Untagged");

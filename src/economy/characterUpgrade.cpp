@@ -20,14 +20,14 @@ constexpr float kEffectLifetime = 2;  // seconds the raised skill's effect stays
 }  // namespace
 
 const std::array<characterUpgrade::Skill, 8> characterUpgrade::kSkills = {{
-    {&keys::maxHp, "t_s_maxHp"},
-    {&keys::stunLess, "t_s_stunLess"},
-    {&keys::lifeSteal, "t_s_lifeSteal"},
-    {&keys::speed, "t_s_speed"},
-    {&keys::backDamage, "t_s_backDamage"},
-    {&keys::chanceRevive, "t_s_chanceRevive"},
-    {&keys::regenHp, "t_s_regenHp"},
-    {&keys::critDamage, "t_s_critDamage"},
+    {&keys::maxHp, objects::t_s_maxHp},
+    {&keys::stunLess, objects::t_s_stunLess},
+    {&keys::lifeSteal, objects::t_s_lifeSteal},
+    {&keys::speed, objects::t_s_speed},
+    {&keys::backDamage, objects::t_s_backDamage},
+    {&keys::chanceRevive, objects::t_s_chanceRevive},
+    {&keys::regenHp, objects::t_s_regenHp},
+    {&keys::critDamage, objects::t_s_critDamage},
 }};
 
 int CharacterLevelCost(int charLevel) {

@@ -70,6 +70,24 @@ inline constexpr std::string_view t_upgradeLevel{"t_upgradeLevel"};
 inline constexpr std::string_view upgradeButtonPanel{"upgradeButtonPanel"};
 inline constexpr std::string_view weaponIconUpgrade{"weaponIconUpgrade"};
 
+// the craft screen's stocks and prices, the skills screen's levels
+inline constexpr std::string_view t_wood{"t_wood"};
+inline constexpr std::string_view t_iron{"t_iron"};
+inline constexpr std::string_view t_rock{"t_rock"};
+inline constexpr std::string_view t_powder{"t_powder"};
+inline constexpr std::string_view t_lava{"t_lava"};
+inline constexpr std::string_view t_diamond{"t_diamond"};
+inline constexpr std::string_view t_goldNeed{"t_goldNeed"};
+inline constexpr std::string_view t_gemNeed{"t_gemNeed"};
+inline constexpr std::string_view t_s_maxHp{"t_s_maxHp"};
+inline constexpr std::string_view t_s_stunLess{"t_s_stunLess"};
+inline constexpr std::string_view t_s_lifeSteal{"t_s_lifeSteal"};
+inline constexpr std::string_view t_s_speed{"t_s_speed"};
+inline constexpr std::string_view t_s_backDamage{"t_s_backDamage"};
+inline constexpr std::string_view t_s_chanceRevive{"t_s_chanceRevive"};
+inline constexpr std::string_view t_s_regenHp{"t_s_regenHp"};
+inline constexpr std::string_view t_s_critDamage{"t_s_critDamage"};
+
 // --- ladders, story, survival and tutorials ---
 inline constexpr std::string_view ARROW_move{"ARROW_move"};
 inline constexpr std::string_view BOT{"BOT"};
