@@ -1,6 +1,7 @@
 // The game's own checks of its scene data (what `--check-data` adds to the engine's): every
-// weapon the shop can offer has a price above 0, and every chest template a feature names can
-// open. Small fixture scenes break each rule; the game's data keeps them all.
+// weapon the shop can offer has a price above 0, every chest template a feature names can
+// open, and every scene holds the objects its components need. Small fixture scenes break each
+// rule; the game's data keeps them all.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -98,9 +99,45 @@ TEST(GameDataRules, AChestTemplateThatCannotOpenIsAFault) {
       {{"name": "noPicture", "active": false, "components": [{{"type": "ChestAnimOpen", "ChestAnim": "noPicture/lid",
         "GetResorces": "noPicture/panel", "GetWeapon": "noPicture/lid"}}],
        "children": [{{"name": "lid"}}, {{"name": "panel", "components": [{{"type": "GetResources"}}]}}]}},
+      {{"name": "Menu"}},
       {{"name": "offer", "components": [{{"type": "dailyRewardOnButton", "prefsName": "x", "chestType": 3,
         "ChestOpen": "{}"}}]}}]}})",
                                                                       c.chest));
+    if (*c.fault == 0) {
+      EXPECT_TRUE(faults.empty()) << Joined(faults);
+    } else {
+      ASSERT_EQ(faults.size(), 1u) << Joined(faults);
+      EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
+    }
+  }
+}
+
+TEST(GameDataRules, AShownComponentWhoseSceneLacksAnObjectItNeedsIsAFault) {
+  struct Case {
+    const char* what;
+    const char* objects;  // the fixture scene's objects
+    const char* fault;    // "" for none
+  };
+  const Case cases[] = {
+      {"the battle manager missing", R"({"name": "countdown", "components": [{"type": "FightCountdown"}]})",
+       "scene \"fixture\": countdown: FightCountdown needs the object \"_MainConfig\", which the scene does not hold"},
+      {"the battle manager there, hidden",
+       R"({"name": "countdown", "components": [{"type": "FightCountdown"}]}, {"name": "_MainConfig", "active": false})",
+       ""},
+      {"a child missing what it needs", R"({"name": "hud", "children": [{"name": "countdown",
+         "components": [{"type": "FightCountdown"}]}]})",
+       "scene \"fixture\": hud/countdown: FightCountdown needs the object \"_MainConfig\""},
+      {"a hidden component, never started",
+       R"({"name": "hud", "active": false, "children": [{"name": "countdown", "components": [{"type": "FightCountdown"}]}]})",
+       ""},
+      {"the ads dispatcher is kept for the whole run, the menu is the scene's",
+       R"({"name": "offer", "components": [{"type": "dailyRewardOnButton", "prefsName": "x"}]})",
+       "scene \"fixture\": offer: dailyRewardOnButton needs the object \"Menu\", which the scene does not hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    const std::vector<std::string> faults = GameFaults(f, fmt::format(R"({{"objects": [{}]}})", c.objects));
     if (*c.fault == 0) {
       EXPECT_TRUE(faults.empty()) << Joined(faults);
     } else {

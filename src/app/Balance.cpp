@@ -21,6 +21,7 @@
 #include "platform/scene/SceneLibrary.h"
 #include "platform/sdl/Window.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -52,7 +53,7 @@ uint64_t BattleSeed(uint64_t seed, int step, int index) {
 // The hero's body gets a bot of its own, steered like any other; the hero's weapon, stats and
 // place stay as the arena made them.
 bool SeatBot(World& w, std::string& error) {
-  ObjectRef hero = w.Find("HERO");
+  ObjectRef hero = w.Find(objects::HERO);
   ObjectRef body = hero ? hero->FindChild("_BodyMain") : ObjectRef{};
   if (!body) {
     error = fmt::format("scene \"{}\" has no HERO/_BodyMain", w.ActiveSceneName());
@@ -73,7 +74,7 @@ bool SeatBot(World& w, std::string& error) {
 // Survival's stream of bots stays off the battle manager's list of fighters, which is where a
 // bot looks for its target; the seat's bot is pointed at the nearest of them instead.
 void AimAtSurvivalBots(World& w) {
-  ObjectRef hero = w.Find("HERO");
+  ObjectRef hero = w.Find(objects::HERO);
   ObjectRef body = hero ? hero->FindChild("_BodyMain") : ObjectRef{};
   BOT* bot = body ? body->GetComponent<BOT>() : nullptr;
   if (!bot || !bot->movePivot) return;
@@ -99,7 +100,7 @@ void AimAtSurvivalBots(World& w) {
 // videos would.
 void DeclineRevive(World& w) {
   if (w.time().timeScale != 0) return;
-  ObjectRef no = w.Find("b_notNeedRevive");
+  ObjectRef no = w.Find(objects::b_notNeedRevive);
   if (!no) return;
   Collider2D* c = no->GetComponent<Collider2D>();
   if (!c) return;
@@ -163,7 +164,7 @@ BalanceBattle PlayBalanceBattle(const BalanceOptions& options, int step, int ind
     DeclineRevive(w);
     if (IsSurvival(options) && f > 1) AimAtSurvivalBots(w);  // after the bot took its own pivot
     w.Frame(kDt);
-    ObjectRef managerObj = w.Find("_MainConfig");
+    ObjectRef managerObj = w.Find(objects::MainConfig);
     MainConfig* mc = managerObj ? managerObj->GetComponent<MainConfig>() : nullptr;
     if (!mc) {
       out.error = fmt::format("scene \"{}\" lost its _MainConfig", out.scene);
@@ -182,7 +183,7 @@ BalanceBattle PlayBalanceBattle(const BalanceOptions& options, int step, int ind
       it->hp = s->hp;
     }
     if (mc->gameEnd) {
-      Stats* hero = w.Find("HERO") ? w.Find("HERO")->GetComponent<Stats>() : nullptr;
+      Stats* hero = w.Find(objects::HERO) ? w.Find(objects::HERO)->GetComponent<Stats>() : nullptr;
       out.won = !IsSurvival(options) && hero && hero->hp > 0;
       out.kills = mc->deathNum;
       out.seconds = static_cast<double>(f) * kDt;
@@ -190,7 +191,7 @@ BalanceBattle PlayBalanceBattle(const BalanceOptions& options, int step, int ind
       return out;
     }
   }
-  ObjectRef managerObj = w.Find("_MainConfig");
+  ObjectRef managerObj = w.Find(objects::MainConfig);
   out.kills = managerObj ? managerObj->GetComponent<MainConfig>()->deathNum : 0;
   out.timedOut = true;
   out.played = true;

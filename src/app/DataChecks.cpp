@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+#include <set>
+
 #include "economy/ChestAnimOpen.h"
 #include "economy/ChestAnimScrollInGame.h"
 #include "economy/GetResources.h"
@@ -9,6 +12,8 @@
 #include "platform/draw/Render.h"
 #include "platform/scene/FieldByName.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 #include "profile/WeaponCollector.h"
 
 namespace tf {
@@ -76,6 +81,36 @@ void CheckChests(std::string_view scene, const std::vector<const GameObject*>& o
     }
 }
 
+// The components of `o` and its subtree that run while the scene shows them: a hidden
+// object's components start only when it is shown, and a scene hides what it has no use for
+// (the showcase's bots keep their arrows to a hero hidden).
+void WalkShown(const GameObject& o, std::vector<const GameObject*>& out) {
+  if (!o.ActiveSelf()) return;
+  out.push_back(&o);
+  for (const ObjectRef& c : o.Children())
+    if (const GameObject* child = c.Get()) WalkShown(*child, out);
+}
+
+// Every object a shown component needs (its type's `kNeeds`) is in the scene, shown or hidden,
+// or is kept for the whole run.
+void CheckNeededObjects(std::string_view scene, const SceneBuild& build,
+                        const std::vector<const GameObject*>& sceneObjects, std::vector<std::string>& faults) {
+  std::set<std::string_view> held(std::begin(objects::keptForTheRun), std::end(objects::keptForTheRun));
+  for (const GameObject* o : sceneObjects) held.insert(o->Name());
+  std::vector<const GameObject*> shown;
+  for (const ObjectRef& root : build.roots)
+    if (const GameObject* o = root.Get()) WalkShown(*o, shown);
+  for (const GameObject* o : shown)
+    for (const auto& c : o->Components()) {
+      const ComponentType* type = o->GetWorld().registry().Find(c->TypeName());
+      if (!type) continue;
+      for (std::string_view need : type->needs)
+        if (!held.contains(need))
+          faults.push_back(fmt::format("scene \"{}\": {}: {} needs the object \"{}\", which the scene does not hold",
+                                       scene, o->Path(), c->TypeName(), need));
+    }
+}
+
 }  // namespace
 
 void CheckGameData(std::string_view scene, const SceneBuild& build, std::vector<std::string>& faults) {
@@ -84,6 +119,7 @@ void CheckGameData(std::string_view scene, const SceneBuild& build, std::vector<
     if (const GameObject* o = root.Get()) Walk(*o, objects);
   CheckShopPrices(scene, objects, faults);
   CheckChests(scene, objects, faults);
+  CheckNeededObjects(scene, build, objects, faults);
 }
 
 }  // namespace tf

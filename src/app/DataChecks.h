@@ -6,6 +6,8 @@
 // - Every chest template a component names in its "ChestOpen" field can open: it holds a
 //   `ChestAnimOpen` with its closed chest, its reward panel (a `GetResources`) and its weapon
 //   picture (a sprite renderer), or a `ChestAnimScrollInGame` with its closed chest and picture.
+// - Every object a shown component finds by name and cannot work without (its `kNeeds`, names
+//   from profile/ObjectNames.h) is in the scene, or is one of the objects kept for the whole run.
 #pragma once
 
 #include <string>

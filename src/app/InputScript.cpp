@@ -16,6 +16,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/FieldByName.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -115,7 +116,7 @@ constexpr int64_t kCircleTurnFrames = 300;
 // The hero flies at the weakest living enemy (the nearest of equals), then circles it so the
 // weapon on its rope whips round into it.
 Vec2 SeekAxes(World& world, int64_t frame) {
-  ObjectRef manager = world.Find("_MainConfig");
+  ObjectRef manager = world.Find(objects::MainConfig);
   const MainConfig* config = manager ? manager->GetComponent<MainConfig>() : nullptr;
   if (!config || config->players.empty() || !config->players.front()) return {0, 0};
   Vec2 me = config->players.front()->Position().xy();

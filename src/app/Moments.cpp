@@ -5,6 +5,7 @@
 #include "battle/Stats.h"
 #include "battle/dmgTextEffect.h"
 #include "platform/draw/Render.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -29,7 +30,7 @@ bool InView(World& world, Vec3 at) {
 }  // namespace
 
 void MomentWatch::Look(World& world, int64_t frame, std::vector<Moment>& out) {
-  ObjectRef managerObject = world.Find("_MainConfig");
+  ObjectRef managerObject = world.Find(objects::MainConfig);
   MainConfig* manager = managerObject ? managerObject->GetComponent<MainConfig>() : nullptr;
   if (!manager) return;
   if (fighters_.empty())

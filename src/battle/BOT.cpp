@@ -4,6 +4,7 @@
 #include "battle/Controll.h"
 #include "battle/MainConfig.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -51,7 +52,7 @@ const std::vector<ObjectRef>& BOT::Players() const {
 void BOT::Start() {
   World& w = GetWorld();
   GameObject& body = Object();
-  MainConfig& mc = w.Require<MainConfig>("_MainConfig");
+  MainConfig& mc = w.Require<MainConfig>(objects::MainConfig);
   mainConfig_.value = mc.RefBase();
   players = mc.players;
 

@@ -7,6 +7,7 @@
 
 #include "platform/physics/Physics.h"
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -38,6 +39,7 @@ class BOT : public Component {
   float moveActionDelay = 0;               // longest rest, fetch or wander, seconds
   int rndDropHit = 0;                      // 0: this attack may throw
   ObjectRef targetWeapon;                  // the free weapon chosen to fetch
+  static constexpr std::string_view kNeeds[] = {objects::MainConfig};
   TF_COMPONENT(BOT, Difficult, movePivot, CanDropWeapon, targetPlayer, players, pivotMove, skinNum, speed, distance,
                wayPos, action, timerDist, timerAction, timerWeapon, rb2D, oldPos, oldPosTimer, rndActionMin,
                rndActionMax, atkActionDelay, moveActionDelay, rndDropHit, targetWeapon)

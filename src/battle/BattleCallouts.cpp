@@ -7,6 +7,7 @@
 #include "platform/base/Errors.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 #include "ui/Language.h"
 
 namespace tf {
@@ -17,7 +18,7 @@ constexpr float kPopShare = 0.1f;  // share of a callout's life spent shrinking 
 }  // namespace
 
 BattleCallouts* Callouts(World& world) {
-  ObjectRef o = world.Find("_Callouts");
+  ObjectRef o = world.Find(objects::Callouts);
   return o ? o->GetComponent<BattleCallouts>() : nullptr;
 }
 

@@ -54,14 +54,14 @@ void Controll::Start() {
   if (auto* rb = Object().GetComponent<RigidBody2D>()) rb2D = RefTo(*rb);
   if (ObjectRef b = Object().FindLastChild("bashEffect")) bashEffect = b;
   if (bot) return;
-  ButtonReleaseWeap = GetWorld().Require("ButtonReleaseWeap");
+  ButtonReleaseWeap = GetWorld().Require(objects::ButtonReleaseWeap);
   ButtonReleaseWeap->SetActive(false);
   SetSkin(keys::curSkin.Get(GetWorld().profile()));
   SetCharStats();
 }
 
 void Controll::SetSkin(int skn) {
-  SkinCollector& skins = GetWorld().Require<SkinCollector>("_SkinCollector");
+  SkinCollector& skins = GetWorld().Require<SkinCollector>(objects::SkinCollector);
   skins.RequireSkin(skn);
   const auto k = static_cast<size_t>(skn);
   Stats& stats = RootStats(Object());

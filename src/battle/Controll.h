@@ -3,6 +3,7 @@
 
 #include "platform/physics/Physics.h"
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -22,6 +23,7 @@ class Controll : public Component {
   bool startFight = false;  // until the battle starts the physics step does nothing
   bool bot = false;         // computer fighter; bot templates set it
   ObjectRef ButtonReleaseWeap;
+  static constexpr std::string_view kNeeds[] = {objects::ButtonReleaseWeap, objects::SkinCollector};
   TF_COMPONENT(Controll, limitVelocity, speed, weapon, stun, massLow, rb2D, bashEffect, startFight, bot,
                ButtonReleaseWeap)
   static void Messages(auto& type) {

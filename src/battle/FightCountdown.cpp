@@ -3,6 +3,7 @@
 #include "battle/MainConfig.h"
 #include "platform/overlays/Ads.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
@@ -28,7 +29,7 @@ Routine FightCountdown::Run() {
     shown.SetActive(true);
     if (i + 1 < texts.size()) co_await WaitSeconds{stepTime};
   }
-  GetWorld().Require<MainConfig>("_MainConfig").startFight = true;
+  GetWorld().Require<MainConfig>(objects::MainConfig).startFight = true;
   co_await WaitSeconds{fightHold};
   if (label) label->SetActive(false);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Routine.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -19,6 +20,7 @@ class FightCountdown : public Component {
   float delay = 0;                 // seconds before the first text
   float stepTime = 1;              // seconds each text but the last stays
   float fightHold = 1;             // seconds the last text stays after the fight starts
+  static constexpr std::string_view kNeeds[] = {objects::MainConfig};
   TF_COMPONENT(FightCountdown, label, texts, delay, stepTime, fightHold)
 
   void Start() override;

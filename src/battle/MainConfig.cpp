@@ -11,6 +11,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/Saturate.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "ui/ButtonClickEffect.h"
 #include "ui/TextLabel.h"
 
@@ -84,19 +85,19 @@ void MainConfig::Report(std::string name, AnalyticsParams params) {
 
 void MainConfig::SendToAds(std::string_view message, MessageArg arg) {
   World& w = GetWorld();
-  w.SendMessage(w.Require("ADS"), message, std::move(arg));
+  w.SendMessage(w.Require(objects::ADS), message, std::move(arg));
 }
 
 // --- lifecycle ---
 
 void MainConfig::Awake() {
   World& w = GetWorld();
-  joy = w.Find("Joystick");
-  Canvas = w.Find("Canvas");
-  if (survival) t_death = w.Find("t_death");
+  joy = w.Find(objects::Joystick);
+  Canvas = w.Find(objects::Canvas);
+  if (survival) t_death = w.Find(objects::t_death);
   keys::numLvlPlayer.Add(w.profile(), 1);
   Report("level_start", LevelParams());
-  releaseButton = w.Find("releaseButton");
+  releaseButton = w.Find(objects::releaseButton);
   joy->SetActive(false);
   if (GameObject* release = releaseButton.Get())
     if (Component* button = release->GetComponentByTypeName("Button")) button->SetEnabled(false);
@@ -173,16 +174,16 @@ void MainConfig::OnButton(GameObject& button) {
   }
   if (name == "b_receive2") SendToAds("ShowRewarded", std::string("GetResourcesPlayMode"));
   if (name == "b_destroyParent") {
-    w.Destroy(w.Require("ChestOpenInGame(Clone)"));
+    w.Destroy(w.Require(objects::ChestOpenInGame_Clone));
     tempWin->SetActive(true);
   }
   if (name == "b_equip") {
     keys::weapon.Set(p, std::to_string(keys::lastItem.Get(p)));
-    w.Destroy(w.Require("ChestOpenInGame(Clone)"));
+    w.Destroy(w.Require(objects::ChestOpenInGame_Clone));
     tempWin->SetActive(true);
   }
   if (name == "b_destroyParent2") {
-    w.Destroy(w.Require("ChestOpenScrollInGame(Clone)"));
+    w.Destroy(w.Require(objects::ChestOpenScrollInGame_Clone));
     tempWin->SetActive(true);
   }
   if (name == "b_notNeed") {
@@ -195,7 +196,7 @@ void MainConfig::OnButton(GameObject& button) {
     SendToAds("ShowRewarded", std::string("ReceiveGameWeapon"));
   }
   if (name == "b_notNeedRevive") {
-    w.Require<Stats>("HERO").DoDamage(1, 1);
+    w.Require<Stats>(objects::HERO).DoDamage(1, 1);
     removeTwoUp();
     w.time().timeScale = 1;
   }
@@ -218,7 +219,7 @@ void MainConfig::StartFight() {
 void MainConfig::PauseStart() {
   World& w = GetWorld();
   if (GameObject* c = Canvas.Get()) c->SetActive(false);
-  GameObject& menu = *w.Require("pauseMenu");
+  GameObject& menu = *w.Require(objects::pauseMenu);
   menu.SetParent(w.MainCamera());
   menu.SetLocalPosition({0, 0, 0});
   w.time().timeScale = 0;
@@ -227,12 +228,12 @@ void MainConfig::PauseStart() {
 void MainConfig::PauseEnd() {
   World& w = GetWorld();
   w.time().timeScale = 1;
-  w.Require("pauseMenu")->SetLocalPosition(kPauseMenuParked);
+  w.Require(objects::pauseMenu)->SetLocalPosition(kPauseMenuParked);
   Canvas->SetActive(true);
 }
 
 bool MainConfig::Paused() const {
-  const GameObject* menu = GetWorld().Find("pauseMenu").Get();
+  const GameObject* menu = GetWorld().Find(objects::pauseMenu).Get();
   return menu && menu->ParentPtr() == GetWorld().MainCamera().Get() && menu->LocalPosition() != kPauseMenuParked;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Registry.h"
 #include "platform/services/Analytics.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -32,6 +33,7 @@ class MainConfig : public Component {
   ObjectRef Canvas;
   ObjectRef t_death;
   ObjectRef tempWin;
+  static constexpr std::string_view kNeeds[] = {objects::ADS, objects::pauseMenu};
   TF_COMPONENT(MainConfig, StoryMode, multiplayerMode, survival, players, startFight, deathNum, deathForWin,
                victoryMainScreen, defeatMainScreen, gameEnd, joy, releaseButton, levelTime, Canvas, t_death, tempWin)
   static void Messages(auto& type) {

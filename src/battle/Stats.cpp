@@ -37,7 +37,7 @@ constexpr float kBodyKnockBack = 0.5f, kWeaponKnockBack = 0.4f;
 constexpr int kReviveOfferBase = 15, kReviveOfferPerLevel = 2;
 constexpr char kHeroName[] = "HERO";
 
-MainConfig& Manager(World& w) { return w.Require<MainConfig>("_MainConfig"); }
+MainConfig& Manager(World& w) { return w.Require<MainConfig>(objects::MainConfig); }
 
 ObjectRef Slot(const MainConfig& m, size_t slot) {
   if (slot >= m.players.size())
@@ -93,7 +93,7 @@ void Stats::DoDamage(float d, float stunCoef) {
     }
     if (offer) {
       // The hero waits at 0 hp for the answer.
-      world.SendMessage(world.Require("reviveHero"), "DoScript");
+      world.SendMessage(world.Require(objects::reviveHero), "DoScript");
     } else if (!revived) {
       if (hero) {
         // The battle manager's own faults must not keep a dead hero standing.
@@ -124,8 +124,8 @@ void Stats::RestoreHp(float rest) {
   }
   if (rest > kHealNumberAbove) {
     World& world = GetWorld();
-    ObjectRef number =
-        world.Instantiate(world.Require("restoreHp"), curPlayer->Position() + kHealNumberOffset, Object().Rotation());
+    ObjectRef number = world.Instantiate(world.Require(objects::restoreHp), curPlayer->Position() + kHealNumberOffset,
+                                         Object().Rotation());
     World::RequireOn<TextMesh>(*number).text = "+" + FormatReal(std::trunc(rest));
     World::RequireOn<dmgTextEffect>(*number).SetEnabled(true);
   }
@@ -136,7 +136,8 @@ void Stats::RestoreHp(float rest) {
 void Stats::Revive() {
   hp = maxHp;
   World& world = GetWorld();
-  ObjectRef effect = world.Instantiate(world.Require("effectRevive"), curPlayer->Position(), Object().Rotation());
+  ObjectRef effect =
+      world.Instantiate(world.Require(objects::effectRevive), curPlayer->Position(), Object().Rotation());
   world.SendMessage(effect, "DoScript", curPlayer);
   ShowCallout(world, curPlayer.Get(), "revive");
 }

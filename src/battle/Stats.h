@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -18,6 +19,7 @@ class Stats : public Component {
   float coefHp = 0;        // 1 / hp when the maximum was last fixed
   float timerRegen = 0;
   int chanceRev = 0;  // 1 once the story revive offer was considered in this battle
+  static constexpr std::string_view kNeeds[] = {objects::MainConfig, objects::restoreHp, objects::effectRevive};
   TF_COMPONENT(Stats, maxHp, hp, stunResist, chanceRevive, regenHp, playerHero, curPlayer, hpBar, coefHp, timerRegen,
                chanceRev)
   static void Messages(auto& type) {

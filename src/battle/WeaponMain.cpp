@@ -87,8 +87,8 @@ void WeaponMain::Start() {
   }
   StopEffect();
 
-  dmgText = world.Require("dmgText");
-  const MainConfig& manager = world.Require<MainConfig>("_MainConfig");
+  dmgText = world.Require(objects::dmgText);
+  const MainConfig& manager = world.Require<MainConfig>(objects::MainConfig);
   if (manager.players.empty()) Stop(manager.Object().Path() + ": players is empty");
   playerHero = manager.players.front();
 }
@@ -218,7 +218,7 @@ void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
     if (fireDamage > 0 && victim && !victim->GetComponent<tf::fireDamage>()) {
       victim->AddComponent<tf::fireDamage>().dmg = fireDamage;
       if (callouts && victimBody) callouts->Show(*victimBody, "burn");
-      GameObject& flameTemplate = *world.Require("flameEffect");
+      GameObject& flameTemplate = *world.Require(objects::flameEffect);
       ObjectRef flame =
           world.Instantiate(flameTemplate.Ref(), touched->Position(), flameTemplate.Rotation(), touched->Ref());
       flame->SetLocalPosition({0, 0, 0});

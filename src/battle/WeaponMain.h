@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -27,6 +28,7 @@ class WeaponMain : public Component {
   float timerHitEffect = -15;
   float timerEffectApply = 0;
   int SceneNo = 0;
+  static constexpr std::string_view kNeeds[] = {objects::dmgText, objects::MainConfig, objects::flameEffect};
   TF_COMPONENT(WeaponMain, weaponName, damage, chanceDisarm, chanceCrit, critDamage, stunCoeficient, lifeSteal,
                backDamage, fireDamage, player, lastPlayer, hitEffect, playerHero, freeWeapon, dmgText, timerDamage,
                timerLastPlayer, timerHitEffect, timerEffectApply, SceneNo)

@@ -1,6 +1,7 @@
 #include "battle/arrowEnemy.h"
 
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -10,7 +11,7 @@ constexpr Vec3 kOutOfView{50, 50, 50};
 }  // namespace
 
 void arrowEnemy::Start() {
-  Hero = GetWorld().Require("HERO")->FindChild("_BodyMain");
+  Hero = GetWorld().Require(objects::HERO)->FindChild("_BodyMain");
   parentBot = Object().Parent();
   Object().SetParent({});
 }

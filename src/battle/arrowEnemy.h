@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -9,6 +10,7 @@ class arrowEnemy : public Component {
  public:
   ObjectRef parentBot;  // the bot's body pointed at
   ObjectRef Hero;       // the hero's body
+  static constexpr std::string_view kNeeds[] = {objects::HERO};
   TF_COMPONENT(arrowEnemy, parentBot, Hero)
 
   void Start() override;

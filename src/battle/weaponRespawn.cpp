@@ -4,6 +4,7 @@
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "profile/WeaponCollector.h"
 #include "profile/WeaponItems.h"
 
@@ -11,7 +12,7 @@ namespace tf {
 
 void weaponRespawn::Start() {
   World& w = GetWorld();
-  weaponCollector = w.Require("_WeaponCollector");
+  weaponCollector = w.Require(objects::WeaponCollector);
   weapon = keys::weapon.Get(w.profile());
   itemKey_ = weapon;
   weapon = items::RequireEquippedRecord(w.profile());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -13,6 +14,7 @@ class weaponRespawn : public Component {
  public:
   ObjectRef weaponCollector;  // "_WeaponCollector", the weapon catalogue
   std::string weapon;         // the equipped item's number, then its record
+  static constexpr std::string_view kNeeds[] = {objects::WeaponCollector};
   TF_COMPONENT(weaponRespawn, weaponCollector, weapon)
 
   void SetWeapon();

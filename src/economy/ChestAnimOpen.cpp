@@ -2,6 +2,7 @@
 
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 #include "profile/WeaponCollector.h"
 #include "profile/WeaponItems.h"
 
@@ -152,7 +153,7 @@ void ChestAnimOpen::Open() {
 
 void ChestAnimOpen::ShowWeaponPicture(int index) {
   World& w = GetWorld();
-  ObjectRef weaponTemplate = w.Require<WeaponCollector>("_WeaponCollector").TemplateAt(index);
+  ObjectRef weaponTemplate = w.Require<WeaponCollector>(objects::WeaponCollector).TemplateAt(index);
   auto& picture = World::RequireOn<SpriteRenderer>(*GetWeapon);
   for (const ObjectRef& c : weaponTemplate->Children())
     if (GameObject* child = c.Get(); child && child->Name() == "weap2")
@@ -165,7 +166,7 @@ void ChestAnimOpen::NewWeapon(int maxWeap) {
   if (maxWeap == kBetterWeaponAmount) index = w.rand(kBetterWeaponLo, kBetterWeaponAmount);
   ShowWeaponPicture(index);
   // Granted by the main menu; where there is none (a battle) the chest grants nothing.
-  if (ObjectRef menu = w.Find("Menu")) w.SendMessage(menu, "AddWeaponItem", index);
+  if (ObjectRef menu = w.Find(objects::Menu)) w.SendMessage(menu, "AddWeaponItem", index);
 }
 
 void ChestAnimOpen::NewWeaponBonus(int maxWeap) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -34,6 +35,7 @@ class ChestAnimOpen : public Component {
   int chestType = 0;
   int chestAmount = 0;  // 0: the type's default, written back here when used
   int step = 0;         // 1 once opened
+  static constexpr std::string_view kNeeds[] = {objects::WeaponCollector};
   TF_COMPONENT(ChestAnimOpen, ChestAnim, GetResorces, GetWeapon, timer, chestType, chestAmount, step)
   Transient<bool> granted;  // the contents are written (a copy grants anew)
   static void Messages(auto& type) { type.Message("SetAmount", &ChestAnimOpen::SetAmount); }

@@ -4,12 +4,13 @@
 #include "platform/base/Errors.h"
 #include "platform/scene/FieldByName.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
 void OpenChestWindow(World& w, ObjectRef chestTemplate, int chestType, std::optional<int> chestAmount) {
   ChestAnimOpen::RequireGrantable(w.profile(), chestType);
-  if (ObjectRef chests = w.Find(kMenuChestsObject)) {
+  if (ObjectRef chests = w.Find(objects::MenuChests)) {
     std::string arg = std::to_string(chestType);
     if (chestAmount) arg += ";" + std::to_string(*chestAmount);
     w.SendMessage(chests, kOpenChestMessage, arg);

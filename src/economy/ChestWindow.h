@@ -16,7 +16,6 @@ namespace tf {
 
 class World;
 
-inline constexpr const char* kMenuChestsObject = "_MenuChests";
 inline constexpr const char* kOpenChestMessage = "OpenChest";
 
 // Stops before anything is made when the chest could not be granted (no weapon item number is

@@ -10,6 +10,7 @@
 #include "platform/services/Analytics.h"
 #include "profile/Currency.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "profile/WeaponItems.h"
 #include "ui/TextLabel.h"
 
@@ -32,12 +33,12 @@ constexpr Draw kLevel{2, 12}, kDamage{-5, 21}, kCrit{0, 11}, kStun{10, 110}, kDi
 struct Cost {
   const keys::IntKey* key;
   int craftItem::*cost;
-  const char* label;
+  std::string_view label;
 };
 const Cost kResources[] = {
-    {&keys::wood, &craftItem::wood, "t_wood"}, {&keys::iron, &craftItem::iron, "t_iron"},
-    {&keys::rock, &craftItem::rock, "t_rock"}, {&keys::powder, &craftItem::powder, "t_powder"},
-    {&keys::lava, &craftItem::lava, "t_lava"}, {&keys::diamond, &craftItem::diamond, "t_diamond"}};
+    {&keys::wood, &craftItem::wood, objects::t_wood}, {&keys::iron, &craftItem::iron, objects::t_iron},
+    {&keys::rock, &craftItem::rock, objects::t_rock}, {&keys::powder, &craftItem::powder, objects::t_powder},
+    {&keys::lava, &craftItem::lava, objects::t_lava}, {&keys::diamond, &craftItem::diamond, objects::t_diamond}};
 
 void Colour(GameObject& o, Color c) {
   if (auto* sprite = o.GetComponent<SpriteRenderer>()) sprite->color = c;
@@ -55,8 +56,8 @@ void Play(World& w, std::string_view sound) {
 void craftItem::Start() {
   if (!targetFirst) return;
   World& w = GetWorld();
-  w.Require("selectCraft")->SetPosition(Object().Position());
-  w.Require<mainCraftSystem>("200.Craft").selectedItemCraft = Object().Ref();
+  w.Require(objects::selectCraft)->SetPosition(Object().Position());
+  w.Require<mainCraftSystem>(objects::Craft200).selectedItemCraft = Object().Ref();
   UpdateResourceView();
 }
 
@@ -78,16 +79,16 @@ void craftItem::UpdateResourceView() {
     SetLabelColor(label, stock < cost ? kShort : kEnough);
     if (stock < cost) canCreate = false;
   }
-  auto money = [&](const char* labelName, const keys::IntKey& key, int cost) {
+  auto money = [&](std::string_view labelName, const keys::IntKey& key, int cost) {
     GameObject& label = *w.Require(labelName);
     SetLabelText(label, std::to_string(cost));
     const bool shortOf = key.Get(p) < cost;
     SetLabelColor(label, shortOf ? kShort : kEnough);
     if (shortOf) canCreate = false;
   };
-  money("t_goldNeed", keys::gold, gold);
-  money("t_gemNeed", keys::gem, gem);
-  GameObject& craft = *w.Require("b_craftItem");
+  money(objects::t_goldNeed, keys::gold, gold);
+  money(objects::t_gemNeed, keys::gem, gem);
+  GameObject& craft = *w.Require(objects::b_craftItem);
   Colour(craft, canCreate ? kCraftOn : kCraftOff);
   craft.SetTag(canCreate ? "Button" : "Untagged");
 }
@@ -116,11 +117,11 @@ bool craftItem::CraftThisItem() {
     return false;
   }
   // The menu shows the new totals; without one the payment stands.
-  if (ObjectRef menu = w.Find("Menu")) w.SendMessage(menu, "ShowGoldGem");
+  if (ObjectRef menu = w.Find(objects::Menu)) w.SendMessage(menu, "ShowGoldGem");
   if (itsResource)
     keys::IntKey(identificator).Add(p, 1);
   else
-    w.SendMessage(w.Require("Menu"), "CreateWeaponItem", DrawCraftedRecord());
+    w.SendMessage(w.Require(objects::Menu), "CreateWeaponItem", DrawCraftedRecord());
   UpdateResourceView();
   return true;
 }
@@ -138,8 +139,8 @@ void mainCraftSystem::CraftViewMain() {
   World& w = GetWorld();
   if (craftView < 0) craftView = kPages - 1;
   if (craftView >= kPages) craftView = 0;
-  SetLabelText(*w.Require("t_craftListNum"), std::to_string(craftView + 1) + " / " + std::to_string(kPages));
-  w.Require("_CraftView")->SetLocalPosition({kPageStep * static_cast<float>(craftView), 0, 0});
+  SetLabelText(*w.Require(objects::t_craftListNum), std::to_string(craftView + 1) + " / " + std::to_string(kPages));
+  w.Require(objects::CraftView)->SetLocalPosition({kPageStep * static_cast<float>(craftView), 0, 0});
 }
 
 void mainCraftSystem::ShowAffordable() {
@@ -165,9 +166,9 @@ void mainCraftSystem::Update() {
   if (o.Tag() == "CraftItem") {
     a.Report("i_seeCraftItems");
     a.SendBuffered();
-    Play(w, "s_click");
+    Play(w, objects::s_click);
     selectedItemCraft = o.Ref();
-    w.Require("selectCraft")->SetPosition(o.Position());
+    w.Require(objects::selectCraft)->SetPosition(o.Position());
     World::RequireOn<craftItem>(o).UpdateResourceView();
   }
   if (o.Tag() != "Button") return;
@@ -180,7 +181,7 @@ void mainCraftSystem::Update() {
       ObjectRef fx = w.Instantiate(createEffect, recipe.Position(), createEffect->Rotation());
       w.Destroy(fx, kEffectLife);
     }
-    Play(w, "s_blacksmith");
+    Play(w, objects::s_blacksmith);
   }
   if (o.Name() == "b_craftListR") {
     ++craftView;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -17,6 +18,10 @@ class craftItem : public Component {
   std::string identificator;  // weapon recipe: the template index; resource recipe: the key
   int wood = 0, iron = 0, rock = 0, powder = 0, lava = 0, diamond = 0, gold = 0, gem = 0;
   bool canCreate = false;  // the player can pay every cost (set by UpdateResourceView)
+  static constexpr std::string_view kNeeds[] = {
+      objects::selectCraft,  objects::Craft200,  objects::b_craftItem, objects::Menu,     objects::s_click,
+      objects::s_blacksmith, objects::t_wood,    objects::t_iron,      objects::t_rock,   objects::t_powder,
+      objects::t_lava,       objects::t_diamond, objects::t_goldNeed,  objects::t_gemNeed};
   TF_COMPONENT(craftItem, targetFirst, itsResource, identificator, wood, iron, rock, powder, lava, diamond, gold, gem,
                canCreate)
 
@@ -37,6 +42,7 @@ class mainCraftSystem : public Component {
   ObjectRef selectedItemCraft;  // the selected recipe
   ObjectRef createEffect;       // shown where a recipe was crafted
   int craftView = 0;            // the recipe page, 0 to 2
+  static constexpr std::string_view kNeeds[] = {objects::t_craftListNum, objects::CraftView, objects::selectCraft};
   TF_COMPONENT(mainCraftSystem, selectedItemCraft, createEffect, craftView)
   static void Messages(auto& type) {
     type.Message("UpdateResourceViewSelected", &mainCraftSystem::UpdateResourceViewSelected)

@@ -11,6 +11,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/Saturate.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
@@ -99,7 +100,7 @@ void GetResources::DailyReward() {
   gemGet = kDailyGems;
   RandomScrollChance();
   SetResource();
-  if (ObjectRef menu = GetWorld().Find("Menu")) GetWorld().SendMessage(menu, "ShowGoldGem");
+  if (ObjectRef menu = GetWorld().Find(objects::Menu)) GetWorld().SendMessage(menu, "ShowGoldGem");
 }
 
 // --- grants ---

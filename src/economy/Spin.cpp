@@ -5,6 +5,7 @@
 #include "platform/scene/World.h"
 #include "profile/Currency.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -29,21 +30,21 @@ LocalDateTime FreeSpinFrom(World& w) {
 
 void Spin::Start() {
   World& w = GetWorld();
-  spinCircle = w.Require("spinCircle");
+  spinCircle = w.Require(objects::spinCircle);
   if (keys::spine.Get(w.profile()).empty()) keys::spine.Set(w.profile(), w.clock().Now().Format14());
   // Due from the stored second on (the clock counts whole seconds, so a fresh profile, written
   // this very second, has its free spin at once).
   if (w.clock().Now() >= FreeSpinFrom(w)) {
-    ObjectRef plane = w.Require("spinCostPlane");
+    ObjectRef plane = w.Require(objects::spinCostPlane);
     plane->Translate({kAsideForFreeSpin, 0, 0}, Space::Self);  // uncovers "b_freeSpin"
   } else {
-    w.Destroy(w.Require("redMarkerSpin"));
+    w.Destroy(w.Require(objects::redMarkerSpin));
   }
 }
 
 void Spin::DoSpin() {
   World& w = GetWorld();
-  ObjectRef plane = w.Require("spinCostPlane");
+  ObjectRef plane = w.Require(objects::spinCostPlane);
   // The prize goes with the price: a stop during the turn loses neither.
   won.value = DrawPrize(w);
   angle.value = DrawAngle(w, won.value);
@@ -79,7 +80,7 @@ void Spin::Update() {
     timer2 += dt;
     if (timer2 >= 0) {
       timer2 = 0;
-      w.Require("spinCostPlane")->Translate({-kAsideForSpin, 0, 0}, Space::Self);
+      w.Require(objects::spinCostPlane)->Translate({-kAsideForSpin, 0, 0}, Space::Self);
     }
   }
 }
@@ -101,7 +102,7 @@ void Spin::GrantPrize(World& w, int prize) {
     keys::scrollUpgrade.Add(p, 1);
   } else if (prize == kGoldPrizeNumber) {
     currency::AddGoldGem(p, kGoldPrize, 0);
-    w.SendMessage(w.Require("Menu"), "ShowGoldGem");
+    w.SendMessage(w.Require(objects::Menu), "ShowGoldGem");
   } else {
     kResourcePrizes[prize - 1]->Add(p, kResourcePrize);
   }
@@ -112,7 +113,7 @@ void Spin::ShowPrize() {
   spinCircle->SetLocalEulerAngles({0, 0, angle.value});
   // The crafting screen shows the resource counts; the scroll is not among them.
   if (won.value != kScrollPrize)
-    if (ObjectRef craft = w.Find("200.Craft")) w.SendMessage(craft, "UpdateResourceViewSelected");
+    if (ObjectRef craft = w.Find(objects::Craft200)) w.SendMessage(craft, "UpdateResourceViewSelected");
   if (auto* sound = spinCircle->GetComponent<AudioSource>()) sound->Play();
 }
 

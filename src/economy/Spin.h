@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -17,6 +18,8 @@ class Spin : public Component {
   float timer2 = 0;      // seconds; below 0 while the cost panel is held away after a spin
   ObjectRef EffectSpin;  // shown when the wheel stops
   ObjectRef spinCircle;  // the disc, found on the first frame; carries the wheel's sound
+  static constexpr std::string_view kNeeds[] = {objects::spinCircle, objects::spinCostPlane, objects::redMarkerSpin,
+                                                objects::Menu};
   TF_COMPONENT(Spin, timer, timer2, EffectSpin, spinCircle)
   Transient<int> won;      // the prize the turn shows, already granted
   Transient<float> angle;  // the disc's angle inside that prize's sector

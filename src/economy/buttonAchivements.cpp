@@ -10,6 +10,7 @@
 #include "platform/scene/World.h"
 #include "profile/Currency.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
@@ -74,7 +75,7 @@ void buttonAchivements::Start() {
   if (s == kReached) {
     Tint(buttn, kReachedTint);
     Object().SetTag("Button");
-    w.Require("redMarkerAchi")->SetLocalPosition(kRedNoticeShown);
+    w.Require(objects::redMarkerAchi)->SetLocalPosition(kRedNoticeShown);
     return;
   }
   if (AchievementValue(p, *a) >= a->threshold) {
@@ -90,7 +91,7 @@ void buttonAchivements::GetAchiv() {
   ProfileStore& p = w.profile();
   const std::optional<Achievement> a = AchievementOf(pref);
   if (!a) Stop(fmt::format("{}: \"{}\" is no achievement (ach1 to ach12)", Object().Path(), pref));
-  ObjectRef menu = w.Require("Menu");
+  ObjectRef menu = w.Require(objects::Menu);
   currency::AddGoldGem(p, a->gold, a->gems);
   w.SendMessage(menu, "ShowGoldGem");
   w.analytics().Report("b_GET_Achievement");

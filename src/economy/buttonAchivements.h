@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -20,6 +21,7 @@ class buttonAchivements : public Component {
   ObjectRef buttn;       // the button's sprite, tinted by state
   ObjectRef img_reward;  // the reward picture, moved out of view once collected
   ObjectRef t_progress;  // optional: how far the player has come, "12/20"
+  static constexpr std::string_view kNeeds[] = {objects::redMarkerAchi, objects::Menu};
   TF_COMPONENT(buttonAchivements, pref, locks, buttn, img_reward, t_progress)
   static void Messages(auto& type) { type.Message("GetAchiv", &buttonAchivements::GetAchiv); }
 

@@ -8,6 +8,7 @@
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
 #include "platform/store/Saturate.h"
+#include "profile/ObjectNames.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
@@ -19,14 +20,14 @@ constexpr float kEffectLifetime = 2;  // seconds the raised skill's effect stays
 }  // namespace
 
 const std::array<characterUpgrade::Skill, 8> characterUpgrade::kSkills = {{
-    {&keys::maxHp, "t_s_maxHp"},
-    {&keys::stunLess, "t_s_stunLess"},
-    {&keys::lifeSteal, "t_s_lifeSteal"},
-    {&keys::speed, "t_s_speed"},
-    {&keys::backDamage, "t_s_backDamage"},
-    {&keys::chanceRevive, "t_s_chanceRevive"},
-    {&keys::regenHp, "t_s_regenHp"},
-    {&keys::critDamage, "t_s_critDamage"},
+    {&keys::maxHp, objects::t_s_maxHp},
+    {&keys::stunLess, objects::t_s_stunLess},
+    {&keys::lifeSteal, objects::t_s_lifeSteal},
+    {&keys::speed, objects::t_s_speed},
+    {&keys::backDamage, objects::t_s_backDamage},
+    {&keys::chanceRevive, objects::t_s_chanceRevive},
+    {&keys::regenHp, objects::t_s_regenHp},
+    {&keys::critDamage, objects::t_s_critDamage},
 }};
 
 int CharacterLevelCost(int charLevel) {
@@ -41,15 +42,15 @@ void characterUpgrade::UpdateSkillsInfo() {
   World& w = GetWorld();
   const ProfileStore& p = w.profile();
   for (const Skill& s : kSkills) SetLabelText(*w.Require(s.label), std::to_string(s.key->Get(p)));
-  SetLabelText(*w.Require("t_charLevel"), std::to_string(keys::charLevel.Get(p)));
+  SetLabelText(*w.Require(objects::t_charLevel), std::to_string(keys::charLevel.Get(p)));
   ShowAffordable();
-  SetLabelText(*w.Require("t_costGemUpgrade"), std::to_string(CharacterLevelCost(keys::charLevel.Get(p))));
+  SetLabelText(*w.Require(objects::t_costGemUpgrade), std::to_string(CharacterLevelCost(keys::charLevel.Get(p))));
 }
 
 void characterUpgrade::ShowAffordable() {
   World& w = GetWorld();
   const ProfileStore& p = w.profile();
-  GameObject& buy = *w.Require("b_skillLevelUp");
+  GameObject& buy = *w.Require(objects::b_skillLevelUp);
   // Off until the price is known: a level whose price cannot be worked out is never sold.
   buy.SetTag("Untagged");
   bool affordable = false;

@@ -9,12 +9,17 @@
 
 #include "platform/scene/Component.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
 class characterUpgrade : public Component {
  public:
   ObjectRef upgradeEffect;  // shown on the raised skill's place
+  static constexpr std::string_view kNeeds[] = {
+      objects::t_charLevel,      objects::t_costGemUpgrade, objects::b_skillLevelUp, objects::t_s_maxHp,
+      objects::t_s_stunLess,     objects::t_s_lifeSteal,    objects::t_s_speed,      objects::t_s_backDamage,
+      objects::t_s_chanceRevive, objects::t_s_regenHp,      objects::t_s_critDamage};
   TF_COMPONENT(characterUpgrade, upgradeEffect)
   static void Messages(auto& type) {
     type.Message("UpdateSkillsInfo", &characterUpgrade::UpdateSkillsInfo)

@@ -5,6 +5,7 @@
 #include "platform/scene/World.h"
 #include "profile/Currency.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
@@ -39,9 +40,9 @@ void dailyRewardOnButton::ButtonPress() {
     if (keys::gem.Get(p) < priceGems) return;  // too few gems: nothing happens, no message
     GetReward();
     currency::AddGoldGem(p, 0, -priceGems);
-    w.SendMessage(w.Require("Menu"), "ShowGoldGem");
+    w.SendMessage(w.Require(objects::Menu), "ShowGoldGem");
   } else {
-    w.SendMessage(w.Require("ADS"), "ShowRewarded", prefsName);
+    w.SendMessage(w.Require(objects::ADS), "ShowRewarded", prefsName);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -23,6 +24,7 @@ class dailyRewardOnButton : public Component {
   ObjectRef textPrice;   // "t_priceWeap", found on the first frame of a priced offer
   int curDay = 0;        // today's day of the month (a free offer), taken on the first frame
   Vec3 startedPosLocal;  // the resting local position, taken when created
+  static constexpr std::string_view kNeeds[] = {objects::Menu, objects::ADS};
   TF_COMPONENT(dailyRewardOnButton, prefsName, ChestOpen, chestType, chestAmount, priceGems, textPrice, curDay,
                startedPosLocal)
   static void Messages(auto& type) { type.Message("ButtonPress", &dailyRewardOnButton::ButtonPress); }

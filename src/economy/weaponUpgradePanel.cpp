@@ -8,6 +8,7 @@
 #include "platform/scene/World.h"
 #include "profile/Currency.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "profile/WeaponItems.h"
 #include "ui/TextLabel.h"
 
@@ -27,8 +28,8 @@ int weaponUpgradePanel::RuneCost(int level) { return level < 2 ? 2 : 2 * level; 
 
 void weaponUpgradePanel::Start() {
   World& w = GetWorld();
-  runeSelectBg = w.Require("runeSelectBg");
-  upgradeButtonPanel = w.Require("upgradeButtonPanel");
+  runeSelectBg = w.Require(objects::runeSelectBg);
+  upgradeButtonPanel = w.Require(objects::upgradeButtonPanel);
   CheckUpdateButton();
 }
 
@@ -36,17 +37,17 @@ void weaponUpgradePanel::SetUpgradePanel(const std::string& ss) {
   World& w = GetWorld();
   // The item's cell among the grid's own children: the skins page names its tiles by number too.
   ObjectRef cell;
-  for (ObjectRef c : w.Require("itemsView")->Children())
+  for (ObjectRef c : w.Require(objects::itemsView)->Children())
     if (c && !cell && c->Name() == ss && !c->BeingRemoved()) cell = c;
   if (!cell) Stop("\"itemsView\" has no cell \"" + ss + "\"");
   auto* from = cell->GetComponent<SpriteRenderer>();
-  auto* to = w.Require("weaponIconUpgrade")->GetComponent<SpriteRenderer>();
+  auto* to = w.Require(objects::weaponIconUpgrade)->GetComponent<SpriteRenderer>();
   if (from && to) to->sprite = from->sprite;
   itemName = ss;
   const items::Record r = items::ParseRecord(keys::ItemRecord(ss).Get(w.profile()), ss);
   runeReq = RuneCost(r.level);
   // The panel's own level line (beside the picture).
-  if (ObjectRef level = w.Find("t_upgradeLevel")) SetLabelText(*level, std::to_string(r.level));
+  if (ObjectRef level = w.Find(objects::t_upgradeLevel)) SetLabelText(*level, std::to_string(r.level));
   SetRunesCount();
 }
 
@@ -60,27 +61,27 @@ void weaponUpgradePanel::SetRunesCount() {
     SetLabelColor(label, stock < runeReq ? kShort : kEnough);
   }
   const int scrolls = keys::scrollUpgrade.Get(p);
-  GameObject& scrollLabel = *w.Require("t_scrollUpgrade");
+  GameObject& scrollLabel = *w.Require(objects::t_scrollUpgrade);
   SetLabelText(scrollLabel, std::to_string(scrolls) + "/1");
   SetLabelColor(scrollLabel, scrolls < 1 ? kShort : kEnough);
-  SetLabelText(*w.Require("t_runeCost"), std::to_string(kGoldPerRune * runeReq));
+  SetLabelText(*w.Require(objects::t_runeCost), std::to_string(kGoldPerRune * runeReq));
 }
 
 void weaponUpgradePanel::CheckUpdateButton() {
   World& w = GetWorld();
   const ProfileStore& p = w.profile();
-  GameObject& upgrade = *w.Require("bb_upgrade");
-  GameObject& scroll = *w.Require("bb_upgradeScroll");
+  GameObject& upgrade = *w.Require(objects::bb_upgrade);
+  GameObject& scroll = *w.Require(objects::bb_upgradeScroll);
   upgrade.SetTag("Untagged");
   scroll.SetTag("Untagged");
   const bool runesEnough = !curRunePrefName.empty() && keys::IntKey(curRunePrefName).Get(p) >= runeReq;
   const bool goldEnough = keys::gold.Get(p) >= kGoldPerRune * runeReq;
-  GameObject& cost = *w.Require("t_runeCost");
+  GameObject& cost = *w.Require(objects::t_runeCost);
   // Called every frame: the control and the gold cost follow the stocks both ways.
   Colour(upgrade, runesEnough && goldEnough ? kGreen : kGrey);
   if (runesEnough && goldEnough) upgrade.SetTag("Button");
   SetLabelColor(cost, goldEnough ? kWhite : kShort);
-  GameObject& icon = *w.Require("bb_upgradeScrollIco");
+  GameObject& icon = *w.Require(objects::bb_upgradeScrollIco);
   if (keys::scrollUpgrade.Get(p) >= 1) {
     Colour(icon, kScrollOn);
     scroll.SetTag("Button");
@@ -115,7 +116,7 @@ void weaponUpgradePanel::Refresh() {
   World& w = GetWorld();
   SetUpgradePanel(itemName);
   SetRunesCount();
-  if (ObjectRef details = w.Find("itemsCharacteristics")) w.SendMessage(details, "SetSelected", itemName);
+  if (ObjectRef details = w.Find(objects::itemsCharacteristics)) w.SendMessage(details, "SetSelected", itemName);
   CheckUpdateButton();
 }
 
@@ -129,7 +130,7 @@ void weaponUpgradePanel::Update() {
   GameObject& o = hit->Object();
   ProfileStore& p = w.profile();
   auto play = [&] {
-    if (ObjectRef s = w.Find("s_upgradeWeapon"))
+    if (ObjectRef s = w.Find(objects::s_upgradeWeapon))
       if (auto* source = s->GetComponent<AudioSource>()) source->Play();
   };
   if (o.Tag() == "Rune") {
@@ -158,7 +159,7 @@ void weaponUpgradePanel::Update() {
     }
     play();
     // The panel shows the new totals on the menu; the payment is the profile's.
-    if (ObjectRef menu = w.Find("Menu")) w.SendMessage(menu, "ShowGoldGem");
+    if (ObjectRef menu = w.Find(objects::Menu)) w.SendMessage(menu, "ShowGoldGem");
     keys::ItemRecord(itemName).Set(p, upgraded);
     if (curRunePrefName == keys::fireRune.Name()) keys::FireUpgrades(itemName).Add(p, 1);
     Refresh();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -20,6 +21,10 @@ class weaponUpgradePanel : public Component {
   ObjectRef upgradeButtonPanel;  // the group with the upgrade control
   std::string curRunePrefName;   // the key paid: a rune key or "scrollUpgrade"
   std::string itemHash;          // the increment record of the chosen rune
+  static constexpr std::string_view kNeeds[] = {
+      objects::runeSelectBg,      objects::upgradeButtonPanel, objects::itemsView,
+      objects::weaponIconUpgrade, objects::t_scrollUpgrade,    objects::t_runeCost,
+      objects::bb_upgrade,        objects::bb_upgradeScroll,   objects::bb_upgradeScrollIco};
   TF_COMPONENT(weaponUpgradePanel, itemName, runeReq, runeSelectBg, upgradeButtonPanel, curRunePrefName, itemHash)
   static void Messages(auto& type) { type.Message("SetUpgradePanel", &weaponUpgradePanel::SetUpgradePanel); }
 

@@ -9,6 +9,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -17,7 +18,7 @@ constexpr Color kPastDay{1, 1, 0, 1};  // yellow
 constexpr Color kToday{0, 1, 0, 1};    // green
 
 void Paint(World& w, int cell, Color c) {
-  World::RequireOn<SpriteRenderer>(*w.Require("d" + std::to_string(cell))).color = c;
+  World::RequireOn<SpriteRenderer>(*w.Require(objects::DayCell(cell))).color = c;
 }
 }  // namespace
 
@@ -44,7 +45,7 @@ void weeklyReward::ColorPlaneDay() {
   World& w = GetWorld();
   for (int cell = 1; cell <= std::min(day - 1, kLastPaintedPastDay); ++cell) Paint(w, cell, kPastDay);
   Paint(w, day, kToday);
-  w.Require("daySelecter")->SetPosition(w.Require("d" + std::to_string(day))->Position());
+  w.Require(objects::daySelecter)->SetPosition(w.Require(objects::DayCell(day))->Position());
 }
 
 void weeklyReward::Update() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -14,6 +15,7 @@ class weeklyReward : public Component {
   ObjectRef dailyReward;  // reward panel template (GetResources) of the ordinary days
   ObjectRef ChestOpen;    // the chest window of days 5 and 10
   int day = 0;            // the calendar's current day, 1 to 11
+  static constexpr std::string_view kNeeds[] = {objects::daySelecter};
   TF_COMPONENT(weeklyReward, dailyReward, ChestOpen, day)
 
   void Start() override;

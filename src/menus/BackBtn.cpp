@@ -11,6 +11,7 @@
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
 #include "platform/services/AppServices.h"
+#include "profile/ObjectNames.h"
 #include "services/rewardRevive.h"
 
 namespace tf {
@@ -26,7 +27,7 @@ void Remove(World& w, Transient<ObjectRef>& shown) {
 
 // The rate prompt is in view (it waits far away otherwise).
 bool RatePromptOpen(World& w) {
-  const GameObject* panel = w.Find("RateItPanel").Get();
+  const GameObject* panel = w.Find(objects::RateItPanel).Get();
   return panel && panel->Position().Length() < 1;
 }
 
@@ -69,7 +70,7 @@ void BackBtn::OnBack() {
     CloseGameOver();
     return;
   }
-  if (ObjectRef config = w.Find("_MainConfig"))
+  if (ObjectRef config = w.Find(objects::MainConfig))
     if (auto* battle = config->GetComponent<MainConfig>(); battle && !battle->gameEnd) {
       if (battle->Paused()) battle->PauseEnd();
       // A tutorial dialog or an offer holds the game at time scale 0: it has its own way on.
@@ -78,7 +79,7 @@ void BackBtn::OnBack() {
       return;
     }
   if (RatePromptOpen(w)) {
-    if (ObjectRef menu = w.Find("Menu")) w.SendMessage(menu, "HitButton", w.Require("b_notNow"));
+    if (ObjectRef menu = w.Find(objects::Menu)) w.SendMessage(menu, "HitButton", w.Require(objects::b_notNow));
     return;
   }
   AskToQuit();
@@ -154,7 +155,7 @@ ObjectRef CreateBackKeyHandler(World& world, SceneLibrary& library, std::vector<
   ObjectRef prefab = library.Template(world, "ui/backKey", faults);
   if (!prefab) return {};
   ObjectRef handler = world.Instantiate(prefab);
-  handler->SetName("BackBtn");
+  handler->SetName(std::string(objects::BackBtn));
   world.DontDestroyOnLoad(handler);
   return handler;
 }
@@ -183,7 +184,7 @@ void MyManager::Start() {
 void MyManager::Update() {
   if (SceneNo < kFirstWatched || SceneNo > kLastWatched) return;
   World& w = GetWorld();
-  ObjectRef hero = w.Find("HERO");
+  ObjectRef hero = w.Find(objects::HERO);
   const Stats* stats = hero ? hero->GetComponent<Stats>() : nullptr;
   if (!temp) {
     if (!shownHere_.value || !(ReviveOfferWaits(w) || (stats && stats->hp > kGameOverHp))) return;
@@ -192,12 +193,12 @@ void MyManager::Update() {
     return;
   }
   if (!stats || stats->hp > kGameOverHp || ReviveOfferWaits(w)) return;
-  if (ObjectRef config = w.Find("_MainConfig"))
+  if (ObjectRef config = w.Find(objects::MainConfig))
     if (auto* battle = config->GetComponent<MainConfig>(); battle && battle->Won()) return;
   temp = false;
   // A hit that fells the hero outright has already put the defeat screen up and hidden the
   // controls; the panel comes all the same.
-  if (ObjectRef canvas = w.Find("Canvas")) canvas->SetActive(false);
+  if (ObjectRef canvas = w.Find(objects::Canvas)) canvas->SetActive(false);
   if (BackBtn* back = BackBtn::Shared(w)) {
     back->ShowGameOver();
     shownHere_.value = true;
@@ -207,7 +208,7 @@ void MyManager::Update() {
 void MyManager::BackToMenu() {
   World& w = GetWorld();
   if (w.time().timeScale == 0) w.time().timeScale = 1;
-  if (ObjectRef ads = w.Find("ADS")) w.SendMessage(ads, "ShowInterstitial");
+  if (ObjectRef ads = w.Find(objects::ADS)) w.SendMessage(ads, "ShowInterstitial");
   w.LoadScene(kMenuScene);
 }
 

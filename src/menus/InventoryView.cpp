@@ -11,6 +11,7 @@
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "profile/WeaponCollector.h"
 #include "profile/WeaponItems.h"
 
@@ -48,11 +49,11 @@ void Menu::UpdateItemsView() {
   World& w = GetWorld();
   // A chest may have appended to the store since the last operation of the menu.
   RefreshCache();
-  ObjectRef view = w.Require("itemsView");
+  ObjectRef view = w.Require(objects::itemsView);
   for (const ObjectRef& child : std::vector<ObjectRef>(view->Children()))
     if (GameObject* c = child.Get(); c && c->Name() != "empty") w.Destroy(child);
 
-  auto& catalogue = w.Require<WeaponCollector>("_WeaponCollector");
+  auto& catalogue = w.Require<WeaponCollector>(objects::WeaponCollector);
   std::vector<ObjectRef> cells;
   float x = kFirstCell, y = kFirstCell;
   for (const std::string& number : items::SplitList(items)) {

@@ -3,6 +3,7 @@
 #include "platform/controls/Ui.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -33,8 +34,8 @@ void Colour(World& w, std::string_view name, Color c) {
 
 void MainMenu::Start() {
   World& w = GetWorld();
-  t_mode = w.Find("t_mode");
-  ScrollViewWeapon = w.Find("ScrollViewWeapon");
+  t_mode = w.Find(objects::t_mode);
+  ScrollViewWeapon = w.Find(objects::ScrollViewWeapon);
   for (size_t i = 0; i < GameModes.size(); ++i)
     if (GameObject* panel = GameModes[i].Get()) panel->SetActive(i == kStoryPanel);
 }

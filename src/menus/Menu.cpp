@@ -66,46 +66,48 @@ constexpr const keys::IntKey* kMaterials[] = {&keys::wood,   &keys::iron, &keys:
 void Menu::Awake() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
-  weapSelect = w.Require("weapSelect");
+  weapSelect = w.Require(objects::weapSelect);
   if (!MenuFirstStartDue(p)) {
-    w.Destroy(w.Require("tutorial_Hand"));
+    w.Destroy(w.Require(objects::tutorial_Hand));
     return;
   }
   WriteMenuFirstStart(p, w.random(), [&] { AddWeaponItem(kFirstWeaponTemplate); });
-  if (ObjectRef week = w.Find("WeekReward")) w.Destroy(week);
+  if (ObjectRef week = w.Find(objects::WeekReward)) w.Destroy(week);
   Report("f_first_start");
-  w.Require("tutorial_Hand")->SetPosition({0, 0, 0});
+  w.Require(objects::tutorial_Hand)->SetPosition({0, 0, 0});
 }
 
 void Menu::Start() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
   if (keys::MultiplayerMode.Get(p).empty()) keys::MultiplayerMode.Set(p, "multiplayer1v1");
-  if (keys::instag.Get(p) == 1) w.Destroy(w.Require("b_insta"));
+  if (keys::instag.Get(p) == 1) w.Destroy(w.Require(objects::b_insta));
   SetGoldGem(0, 0);
   // A story level that is no number stops only this step: the other screens' set-up goes on.
   w.Guard(*this, "the story scene", [&] { sceneNameLoad = StorySceneFor(w); });
-  SetLabelText(*w.Require("t_numChapter"), keys::StoryLevel.Get(p));
-  World::RequireOn<InputField>(*w.Require("InputField")).text = keys::Name.Get(p);
+  SetLabelText(*w.Require(objects::t_numChapter), keys::StoryLevel.Get(p));
+  World::RequireOn<InputField>(*w.Require(objects::InputField)).text = keys::Name.Get(p);
   const std::string& mode = keys::MultiplayerMode.Get(p);
-  if (mode == "multiplayer5") w.Require("multiplayerSelect")->SetPosition(w.Require("b_5players")->Position());
-  if (mode == "multiplayer5nw") w.Require("multiplayerSelect")->SetPosition(w.Require("b_5noweapon")->Position());
+  if (mode == "multiplayer5")
+    w.Require(objects::multiplayerSelect)->SetPosition(w.Require(objects::b_5players)->Position());
+  if (mode == "multiplayer5nw")
+    w.Require(objects::multiplayerSelect)->SetPosition(w.Require(objects::b_5noweapon)->Position());
   if (keys::rank.Get(p) < 0) keys::rank.Set(p, 0);
-  w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", std::string());
-  SetLabelText(*w.Require("t_rankPlace"), std::to_string(keys::rank.Get(p)));
-  SetLabelText(*w.Require("t_wins"), std::to_string(keys::wins.Get(p)));
-  SetLabelText(*w.Require("t_lose"), std::to_string(keys::lose.Get(p)));
-  SetLabelText(*w.Require("t_survDeath"), std::to_string(keys::SurvDeath.Get(p)));
-  pickItem = w.Require("pickItem");
-  bg_buttonMain = w.Require("bg_buttonMain");
-  ObjectRef equip = w.Require("b_equip");
+  w.SendMessage(w.Require(objects::itemsCharacteristics), "SetSelected", std::string());
+  SetLabelText(*w.Require(objects::t_rankPlace), std::to_string(keys::rank.Get(p)));
+  SetLabelText(*w.Require(objects::t_wins), std::to_string(keys::wins.Get(p)));
+  SetLabelText(*w.Require(objects::t_lose), std::to_string(keys::lose.Get(p)));
+  SetLabelText(*w.Require(objects::t_survDeath), std::to_string(keys::SurvDeath.Get(p)));
+  pickItem = w.Require(objects::pickItem);
+  bg_buttonMain = w.Require(objects::bg_buttonMain);
+  ObjectRef equip = w.Require(objects::b_equip);
   equip->SetPosition(equip->Position() + kEquipButtonAway);
   items = keys::items.Get(p);
   lastItem = keys::lastItem.Get(p);
   weapon = keys::weapon.Get(p);
   UpdateItemsView();
-  if (keys::HaveNewWeap.Get(p) == 1) w.Require("redMarkerItems")->SetLocalPosition(kNewItemsMarkerPosition);
-  ObjectRef notes = w.Require("Notifications");
+  if (keys::HaveNewWeap.Get(p) == 1) w.Require(objects::redMarkerItems)->SetLocalPosition(kNewItemsMarkerPosition);
+  ObjectRef notes = w.Require(objects::Notifications);
   w.SendMessage(notes, "Notify");
   w.SendMessage(notes, "Notify4");
 }
@@ -120,9 +122,9 @@ void Menu::Update() {
       instaRew = kVisitRewardDone;
     }
   }
-  const std::string& typedName = World::RequireOn<InputField>(*w.Require("InputField")).text;
+  const std::string& typedName = World::RequireOn<InputField>(*w.Require(objects::InputField)).text;
   if (typedName != keys::Name.Get(p) && !typedName.empty()) keys::Name.Set(p, typedName);
-  InputField& codeField = World::RequireOn<InputField>(*w.Require("InputField2"));
+  InputField& codeField = World::RequireOn<InputField>(*w.Require(objects::InputField2));
   MenuCodes(codeField.text);
 
   if (Collider2D* hit = PressedCollider(w)) {
@@ -137,7 +139,7 @@ void Menu::Update() {
   }
   // Cells are children of "itemsView"; other pages name their tiles with numbers too (skins).
   if (weapSelect && !weapon.empty())
-    if (ObjectRef view = w.Find("itemsView"))
+    if (ObjectRef view = w.Find(objects::itemsView))
       for (ObjectRef cell : view->Children())
         if (cell && cell->Name() == weapon) weapSelect->SetPosition(cell->Position());
 }
@@ -145,7 +147,7 @@ void Menu::Update() {
 void Menu::MenuCodes(const std::string& code) {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
-  InputField& field = World::RequireOn<InputField>(*w.Require("InputField2"));
+  InputField& field = World::RequireOn<InputField>(*w.Require(objects::InputField2));
   if (code == "advance31") {
     keys::StoryLevel.Set(p, "20");
     keys::winCoef.Set(p, 10);
@@ -194,7 +196,7 @@ std::span<const Menu::Control> Menu::Controls() {
          if (keys::gem.Get(w.profile()) < kSpinPrice) {
            m.GoToShopResources();
          } else {
-           ObjectRef wheel = w.Require("400.Ruletka");
+           ObjectRef wheel = w.Require(objects::Ruletka400);
            m.SetGoldGem(0, -kSpinPrice);
            w.SendMessage(wheel, "DoSpin");  // draws and grants the prize in this frame
            m.Report("b_spin_Buy");
@@ -208,7 +210,7 @@ std::span<const Menu::Control> Menu::Controls() {
        }},
       {"b_achievements",
        [](Menu& m, ObjectRef) {
-         m.GetWorld().Require("redMarkerAchi")->SetLocalPosition(kMarkerHidden);
+         m.GetWorld().Require(objects::redMarkerAchi)->SetLocalPosition(kMarkerHidden);
          m.ShowScreen(kAchievementsScreen);
          m.Report("b_menu_achievements");
        }},
@@ -218,7 +220,7 @@ std::span<const Menu::Control> Menu::Controls() {
       {"b_freeSpin",
        [](Menu& m, ObjectRef) {
          World& w = m.GetWorld();
-         ObjectRef wheel = w.Require("400.Ruletka");
+         ObjectRef wheel = w.Require(objects::Ruletka400);
          keys::spine.Set(w.profile(), w.clock().Now().AddHours(1).Format14());
          w.SendMessage(wheel, "DoSpin");
          m.Report("b_freeSpin");
@@ -245,19 +247,19 @@ std::span<const Menu::Control> Menu::Controls() {
          w.analytics().Report("rate_us", {{"rate_result", 5}});
          w.analytics().SendBuffered();
          m.OpenStorePage();
-         w.Destroy(w.Require("RateItPanel"));
+         w.Destroy(w.Require(objects::RateItPanel));
        }},
       {"b_notNow",
        [](Menu& m, ObjectRef) {
          World& w = m.GetWorld();
          w.analytics().Report("rate_us", {{"rate_result", 1}});
          w.analytics().SendBuffered();
-         w.Destroy(w.Require("RateItPanel"));
+         w.Destroy(w.Require(objects::RateItPanel));
        }},
       {"b_insta",
        [](Menu& m, ObjectRef) {
          World& w = m.GetWorld();
-         w.Destroy(w.Require("b_insta"));
+         w.Destroy(w.Require(objects::b_insta));
          keys::instag.Set(w.profile(), 1);
          m.OpenStorePage();
          m.instaRew = 1;
@@ -274,7 +276,7 @@ std::span<const Menu::Control> Menu::Controls() {
          World& w = m.GetWorld();
          // The equipped item stays, whatever the details showed: they grey the control again.
          if (m.selectedItem == keys::weapon.Get(w.profile())) {
-           w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", m.selectedItem);
+           w.SendMessage(w.Require(objects::itemsCharacteristics), "SetSelected", m.selectedItem);
          } else {
            m.DeleteWeaponItem(m.selectedItem);
            m.UpdateItemsView();
@@ -304,14 +306,14 @@ std::span<const Menu::Control> Menu::Controls() {
          m.UpdateItemsView();
          hit->SetPosition(kEquipButtonParked);
          // The details follow at once: the item now equipped may not be deleted.
-         w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", m.selectedItem);
+         w.SendMessage(w.Require(objects::itemsCharacteristics), "SetSelected", m.selectedItem);
        }},
       {"b_upgrade",
        [](Menu& m, ObjectRef) {
          if (m.selectedItem.empty()) return;
          World& w = m.GetWorld();
          ObjectRef panel = w.Instantiate(m.upgradeWeaponPanel, m.Object().Position(), m.upgradeWeaponPanel->Rotation(),
-                                         w.Require("0.weapon"));
+                                         w.Require(objects::weapon0));
          panel->SetLocalPosition({0, 0, 0});
          w.SendMessage(panel, "SetUpgradePanel", m.selectedItem);
          m.Report("b_upgrade");
@@ -329,13 +331,13 @@ std::span<const Menu::Control> Menu::Controls() {
        [](Menu& m, ObjectRef) {
          World& w = m.GetWorld();
          ProfileStore& p = w.profile();
-         ObjectRef character = w.Require("100.Character");
+         ObjectRef character = w.Require(objects::Character100);
          // The gems are counted when they are paid; short of them, the control greys at once.
          if (currency::PayGoldGem(p, 0, CharacterLevelCost(keys::charLevel.Get(p)))) {
            m.ShowGoldGem();
            w.SendMessage(character, "RandomSkill");
            w.SendMessage(character, "UpdateSkillsInfo");
-           if (auto* sound = w.Require("s_skillUpgrade")->GetComponent<AudioSource>()) sound->Play();
+           if (auto* sound = w.Require(objects::s_skillUpgrade)->GetComponent<AudioSource>()) sound->Play();
            m.Report("b_skillLevelUp");
          } else {
            w.SendMessage(character, "UpdateSkillsInfo");
@@ -355,7 +357,7 @@ std::span<const Menu::Control> Menu::Controls() {
       {"b_receive2dailyRew",
        [](Menu& m, ObjectRef) {
          World& w = m.GetWorld();
-         w.SendMessage(w.Require("ADS"), "ShowRewarded", std::string("DailyReward"));
+         w.SendMessage(w.Require(objects::ADS), "ShowRewarded", std::string("DailyReward"));
        }},
   };
   return kControls;
@@ -425,14 +427,14 @@ std::vector<DataMessage> Menu::SentMessages(const std::vector<ObjectRef>& roots)
 void Menu::ItemMenu(ObjectRef btn) { ShowTabPage(GetWorld(), *btn, "ItemMenus", "itemButtonSelect", kItemPages); }
 void Menu::ShopMenu(ObjectRef btn) { ShowTabPage(GetWorld(), *btn, "ShopMenu", "shopButtonSelect", kShopPages); }
 
-void Menu::ShowScreen(float x) { GetWorld().Require("Menu")->SetPosition({x, 0, 0}); }
+void Menu::ShowScreen(float x) { GetWorld().Require(objects::Menu)->SetPosition({x, 0, 0}); }
 
 void Menu::GoToShopResources() {
   World& w = GetWorld();
   ShowScreen(kShopScreen);
-  w.Require("ShopMenu")->SetLocalPosition(kShopResourcesPage);
-  w.Require("shopButtonSelect")->SetPosition(w.Require("b_resources")->Position());
-  w.Require("bg_buttonMain")->SetPosition(w.Require("b_shop")->Position());
+  w.Require(objects::ShopMenu)->SetLocalPosition(kShopResourcesPage);
+  w.Require(objects::shopButtonSelect)->SetPosition(w.Require(objects::b_resources)->Position());
+  w.Require(objects::bg_buttonMain)->SetPosition(w.Require(objects::b_shop)->Position());
 }
 
 void Menu::OpenStorePage() {
@@ -453,12 +455,12 @@ void Menu::SelectCell(GameObject& cell) {
   World& w = GetWorld();
   if (pickItem) pickItem->SetPosition(cell.Position());
   selectedItem = cell.Name();
-  ObjectRef equip = w.Require("b_equip");
+  ObjectRef equip = w.Require(objects::b_equip);
   if (selectedItem == weapon)
     equip->SetPosition(kEquipButtonParked);
   else
     equip->SetLocalPosition(kEquipButtonShown);
-  w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", selectedItem);
+  w.SendMessage(w.Require(objects::itemsCharacteristics), "SetSelected", selectedItem);
   PlayClick();
 }
 
@@ -475,7 +477,7 @@ void Menu::RefreshCache() {
 
 void Menu::AddWeaponItem(int numItem) {
   World& w = GetWorld();
-  w.Require("redMarkerItems")->SetLocalPosition(kNewItemsMarkerPosition);
+  w.Require(objects::redMarkerItems)->SetLocalPosition(kNewItemsMarkerPosition);
   RefreshCache();
   const bool equips = keys::weapon.Get(w.profile()).empty();
   items::Added added = items::AddNewItem(w.profile(), numItem);
@@ -497,18 +499,18 @@ void Menu::CreateWeaponItem(const std::string& hash) {
 
 void Menu::DeleteWeaponItem(const std::string& str) {
   World& w = GetWorld();
-  w.SendMessage(w.Require("itemsCharacteristics"), "SetSelected", std::string());
+  w.SendMessage(w.Require(objects::itemsCharacteristics), "SetSelected", std::string());
   pickItem->SetPosition(pickItem->Position() + Vec3{0, kSelectionFrameLift, 0});
   RefreshCache();
   items = items::RemoveFromStoreList(w.profile(), str);
   // The cell among the grid's own children: the skins page names its tiles by number too.
-  if (ObjectRef view = w.Find("itemsView")) {
+  if (ObjectRef view = w.Find(objects::itemsView)) {
     for (ObjectRef cell : view->Children())
       if (cell && cell->Name() == str) w.Destroy(cell);
   } else if (ObjectRef cell = w.Find(str)) {
     w.Destroy(cell);
   }
-  w.Require("b_equip")->SetPosition(kEquipButtonParked);
+  w.Require(objects::b_equip)->SetPosition(kEquipButtonParked);
 }
 
 void Menu::SetGoldGem(int gold, int gem) {
@@ -519,8 +521,8 @@ void Menu::SetGoldGem(int gold, int gem) {
 void Menu::ShowGoldGem() {
   World& w = GetWorld();
   const ProfileStore& p = w.profile();
-  SetLabelText(*w.Require("t_gold"), std::to_string(keys::gold.Get(p)));
-  SetLabelText(*w.Require("t_gem"), std::to_string(keys::gem.Get(p)));
+  SetLabelText(*w.Require(objects::t_gold), std::to_string(keys::gold.Get(p)));
+  SetLabelText(*w.Require(objects::t_gem), std::to_string(keys::gem.Get(p)));
 }
 
 }  // namespace tf

@@ -11,6 +11,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Registry.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -40,6 +41,42 @@ class Menu : public Component {
   int storeModeNum = 0;
   float instaRew = 0;
   std::string RateUsPackageName;
+  static constexpr std::string_view kNeeds[] = {objects::weapSelect,
+                                                objects::tutorial_Hand,
+                                                objects::b_insta,
+                                                objects::t_numChapter,
+                                                objects::InputField,
+                                                objects::multiplayerSelect,
+                                                objects::b_5players,
+                                                objects::b_5noweapon,
+                                                objects::itemsCharacteristics,
+                                                objects::t_rankPlace,
+                                                objects::t_wins,
+                                                objects::t_lose,
+                                                objects::t_survDeath,
+                                                objects::pickItem,
+                                                objects::bg_buttonMain,
+                                                objects::b_equip,
+                                                objects::redMarkerItems,
+                                                objects::Notifications,
+                                                objects::InputField2,
+                                                objects::Ruletka400,
+                                                objects::redMarkerAchi,
+                                                objects::RateItPanel,
+                                                objects::weapon0,
+                                                objects::Character100,
+                                                objects::s_skillUpgrade,
+                                                objects::ADS,
+                                                objects::Menu,
+                                                objects::ShopMenu,
+                                                objects::shopButtonSelect,
+                                                objects::b_resources,
+                                                objects::b_shop,
+                                                objects::t_gold,
+                                                objects::t_gem,
+                                                objects::itemsView,
+                                                objects::WeaponCollector,
+                                                objects::storyView};
   TF_COMPONENT(Menu, sceneNameLoad, items, itemOne, lastItem, selectedItem, weapon, itemTemplate, upgradeWeaponPanel,
                pickItem, bg_buttonMain, weapSelect, storeModeNum, instaRew, RateUsPackageName)
   static void Messages(auto& type) {

@@ -3,6 +3,7 @@
 #include "economy/ChestAnimOpen.h"
 #include "platform/base/Errors.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -22,7 +23,7 @@ void MenuChestOpener::OpenChest(const std::string& typeAndAmount) {
   // Granted in this frame, the frame of the chest's price; the window only shows it.
   anim.Grant();
   if (type < 0)
-    if (ObjectRef menu = w.Find("Menu")) w.SendMessage(menu, "UpdateItemsView");
+    if (ObjectRef menu = w.Find(objects::Menu)) w.SendMessage(menu, "UpdateItemsView");
 }
 
 }  // namespace tf

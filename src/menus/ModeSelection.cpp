@@ -4,6 +4,7 @@
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -34,7 +35,7 @@ void Menu::GameType(ObjectRef btn) {
   };
   if (name == "b_shopRew") {
     ShowScreen(kShopScreen);
-    bg_buttonMain->SetPosition(w.Require("b_shop")->Position());
+    bg_buttonMain->SetPosition(w.Require(objects::b_shop)->Position());
   }
   if (name == "b_shop") {
     ShowScreen(kShopScreen);
@@ -51,7 +52,7 @@ void Menu::GameType(ObjectRef btn) {
   if (name == "b_items") {
     ShowScreen(kItemsScreen);
     report("b_main_items");
-    w.Require("redMarkerItems")->SetLocalPosition(kItemsMarkerHidden);
+    w.Require(objects::redMarkerItems)->SetLocalPosition(kItemsMarkerHidden);
     keys::HaveNewWeap.Set(w.profile(), 0);
   }
 }
@@ -61,7 +62,7 @@ void Menu::StoryModeType(int num) {
   storeModeNum += num;
   if (storeModeNum >= kChooserEntries) storeModeNum = 0;
   if (storeModeNum < 0) storeModeNum = kChooserEntries - 1;
-  w.Require("storyView")->SetLocalPosition(kStoryViewPlaces[storeModeNum]);
+  w.Require(objects::storyView)->SetLocalPosition(kStoryViewPlaces[storeModeNum]);
   // Cleared first: a story level that is no number leaves no other entry's scene to play.
   if (storeModeNum == 0) {
     sceneNameLoad.clear();
@@ -73,7 +74,7 @@ void Menu::StoryModeType(int num) {
 
 void Menu::MultiplayerSelectMode(ObjectRef btn) {
   World& w = GetWorld();
-  w.Require("multiplayerSelect")->SetPosition(btn->Position());
+  w.Require(objects::multiplayerSelect)->SetPosition(btn->Position());
   const std::string& name = btn->Name();
   ProfileStore& p = w.profile();
   if (name == "b_1v1") keys::MultiplayerMode.Set(p, "multiplayer1v1");

@@ -10,6 +10,7 @@
 #include "platform/scene/World.h"
 #include "profile/Currency.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "profile/SkinCollector.h"
 #include "ui/Language.h"
 #include "ui/TextLabel.h"
@@ -36,14 +37,14 @@ SkinCollector& SelectSkin::Catalogue() {
 void SelectSkin::Start() {
   World& w = GetWorld();
   const ProfileStore& p = w.profile();
-  skinCollector = w.Require("_SkinCollector");
-  b_useSkin = w.Require("b_useSkin");
-  b_buySkin = w.Require("b_buySkin");
-  t_hpSkinBonus = w.Require("t_hpSkinBonus");
+  skinCollector = w.Require(objects::SkinCollector);
+  b_useSkin = w.Require(objects::b_useSkin);
+  b_buySkin = w.Require(objects::b_buySkin);
+  t_hpSkinBonus = w.Require(objects::t_hpSkinBonus);
   selectedSkin = std::to_string(keys::curSkin.Get(p));
   b_buySkin->SetActive(false);
   b_useSkin->SetActive(false);
-  pickSkin = w.Require("pickSkin");
+  pickSkin = w.Require(objects::pickSkin);
   UpdateItemsView();
   SetSkinView(keys::curSkin.Get(p));
 }
@@ -76,12 +77,12 @@ void SelectSkin::SetSkinView(int num) {
   World& w = GetWorld();
   SkinCollector& cat = Catalogue();
   cat.RequireSkin(num);
-  SetSprite(w, "headSkin", cat.head[num]);
-  SetSprite(w, "bodySkin", cat.body[num]);
-  SetSprite(w, "hand1Skin", cat.hand[num]);
-  SetSprite(w, "hand2Skin", cat.hand[num]);
-  SetSprite(w, "leg1Skin", cat.leg[num]);
-  SetSprite(w, "leg2Skin", cat.leg[num]);
+  SetSprite(w, objects::headSkin, cat.head[num]);
+  SetSprite(w, objects::bodySkin, cat.body[num]);
+  SetSprite(w, objects::hand1Skin, cat.hand[num]);
+  SetSprite(w, objects::hand2Skin, cat.hand[num]);
+  SetSprite(w, objects::leg1Skin, cat.leg[num]);
+  SetSprite(w, objects::leg2Skin, cat.leg[num]);
 }
 
 void SelectSkin::Update() {
@@ -99,7 +100,7 @@ void SelectSkin::SelectTile(GameObject& tile) {
   World& w = GetWorld();
   const ProfileStore& p = w.profile();
   SkinCollector& cat = Catalogue();
-  if (auto* click = w.Require("s_click")->GetComponent<AudioSource>()) click->Play();
+  if (auto* click = w.Require(objects::s_click)->GetComponent<AudioSource>()) click->Play();
   pickSkin->SetPosition(tile.Position());
   selectedSkin = tile.Name();
   const int selected = SkinNumber(selectedSkin);
@@ -115,7 +116,7 @@ void SelectSkin::SelectTile(GameObject& tile) {
   skinGold = cat.skinPrice[selected];
   b_buySkin->SetActive(true);
   b_useSkin->SetActive(false);
-  SetLabelText(*w.Require("t_priceSkin"), std::to_string(skinGold));
+  SetLabelText(*w.Require(objects::t_priceSkin), std::to_string(skinGold));
   ShowBuyControl();
 }
 
@@ -130,7 +131,7 @@ void SelectSkin::Buy() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
   const int selected = SkinNumber(selectedSkin);
-  Menu& menu = w.Require<Menu>("Menu");
+  Menu& menu = w.Require<Menu>(objects::Menu);
   // The gold is counted when it is paid; short of it, the control greys at once.
   if (!currency::PayGoldGem(p, skinGold, 0)) {
     ShowBuyControl();
@@ -154,7 +155,7 @@ void SelectSkin::Use() {
 void skinOne::SetParams(int num) {
   World& w = GetWorld();
   const ProfileStore& p = w.profile();
-  const SkinCollector& cat = w.Require<SkinCollector>("_SkinCollector");
+  const SkinCollector& cat = w.Require<SkinCollector>(objects::SkinCollector);
   Object().SetName(std::to_string(num));
   if (num < 0 || num >= static_cast<int>(cat.skinName.size()))
     Stop(fmt::format("{} has no name for skin {}", cat.Object().Path(), num));
@@ -164,7 +165,7 @@ void skinOne::SetParams(int num) {
   if (skinNames) SetLabelText(*skinNames, name);
   if (keys::SkinOwned(num).Get(p) == 1) {
     if (skinCost) w.Destroy(skinCost);
-    if (num == keys::curSkin.Get(p)) w.Require("currentSkin")->SetPosition(Object().Position());
+    if (num == keys::curSkin.Get(p)) w.Require(objects::currentSkin)->SetPosition(Object().Position());
     return;
   }
   if (num >= static_cast<int>(cat.skinPrice.size()))

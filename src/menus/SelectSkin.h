@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -21,6 +22,10 @@ class SelectSkin : public Component {
   int skinGold = 0;  // price of the selected skin
   ObjectRef t_hpSkinBonus;
   std::string selectedSkin;
+  static constexpr std::string_view kNeeds[] = {
+      objects::SkinCollector, objects::b_useSkin, objects::b_buySkin,   objects::t_hpSkinBonus, objects::pickSkin,
+      objects::headSkin,      objects::bodySkin,  objects::hand1Skin,   objects::hand2Skin,     objects::leg1Skin,
+      objects::leg2Skin,      objects::s_click,   objects::t_priceSkin, objects::Menu};
   TF_COMPONENT(SelectSkin, itemTemplate, skinCollector, pickSkin, b_useSkin, b_buySkin, skinGold, t_hpSkinBonus,
                selectedSkin)
 
@@ -49,6 +54,7 @@ class skinOne : public Component {
  public:
   ObjectRef skinNames;  // the name label
   ObjectRef skinCost;   // the price label
+  static constexpr std::string_view kNeeds[] = {objects::SkinCollector, objects::currentSkin};
   TF_COMPONENT(skinOne, skinNames, skinCost)
   static void Messages(auto& type) { type.Message("SetParams", &skinOne::SetParams); }
 

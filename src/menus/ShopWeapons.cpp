@@ -7,6 +7,7 @@
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "profile/WeaponCollector.h"
 #include "profile/WeaponItems.h"
 #include "ui/TextLabel.h"
@@ -29,7 +30,7 @@ void ShopMainMenu::Awake() {
   const int day = w.clock().DayOfMonth();
   if (day != keys::weaponChange.Get(p)) {
     keys::weaponShop1.Set(p, w.rand(0, kSlot1End));
-    const int count = static_cast<int>(w.Require<WeaponCollector>("_WeaponCollector").Weapons.size());
+    const int count = static_cast<int>(w.Require<WeaponCollector>(objects::WeaponCollector).Weapons.size());
     keys::weaponShop2.Set(p, w.rand(kSlot2From, count));
     keys::weaponShop3.Set(p, w.rand(kRareFrom, count));
     keys::weaponShop4.Set(p, w.rand(kRareFrom, count));
@@ -42,7 +43,7 @@ void itemShopWeapon::Start() {
   const ProfileStore& p = w.profile();
   sdwWeapon = Object().FindChild("bgWeapon");
   weapNum = p.GetInt(prefsName);
-  const WeaponCollector& cat = w.Require<WeaponCollector>("_WeaponCollector");
+  const WeaponCollector& cat = w.Require<WeaponCollector>(objects::WeaponCollector);
   ObjectRef weapon = cat.TemplateAt(weapNum);
   auto* own = Object().GetComponent<SpriteRenderer>();
   for (ObjectRef child : weapon->Children())
@@ -61,13 +62,13 @@ void itemShopWeapon::Start() {
 void itemShopWeapon::BuyItem() {
   World& w = GetWorld();
   if (keys::gem.Get(w.profile()) >= price) {
-    Menu& menu = w.Require<Menu>("Menu");
+    Menu& menu = w.Require<Menu>(objects::Menu);
     items::RequireItemNumberLeft(w.profile());  // no gems go for an item that cannot be written
     menu.SetGoldGem(0, -price);
     menu.AddWeaponItem(weapNum);
     w.Destroy(Object().Ref());
   } else {
-    w.Require("ShopMenu")->SetLocalPosition(kShopResourcesPage);
+    w.Require(objects::ShopMenu)->SetLocalPosition(kShopResourcesPage);
   }
 }
 

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
 class ShopMainMenu : public Component {
  public:
+  static constexpr std::string_view kNeeds[] = {objects::WeaponCollector};
   TF_COMPONENT(ShopMainMenu)
 
   // Runs before the slots' first frame, so a new draw shows on the same visit.
@@ -32,6 +34,7 @@ class itemShopWeapon : public Component {
   int price = 0;          // gems
   int weapNum = 0;        // the offered template index
   ObjectRef sdwWeapon;    // the child "bgWeapon", tinted by tier
+  static constexpr std::string_view kNeeds[] = {objects::WeaponCollector, objects::Menu, objects::ShopMenu};
   TF_COMPONENT(itemShopWeapon, prefsName, textPrice, price, weapNum, sdwWeapon)
   static void Messages(auto& type) { type.Message("BuyItem", &itemShopWeapon::BuyItem); }
 

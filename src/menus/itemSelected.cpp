@@ -8,6 +8,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "profile/WeaponCollector.h"
 #include "profile/WeaponItems.h"
 #include "ui/Language.h"
@@ -29,21 +30,21 @@ void itemSelected::SetSelected(const std::string& ss) {
   GameObject& panel = Object();
   if (ss.empty()) {
     panel.SetLocalPosition(kPanelAway);
-    w.Require("helpLegend")->SetLocalPosition({0, 0, 0});
+    w.Require(objects::helpLegend)->SetLocalPosition({0, 0, 0});
     return;
   }
   ProfileStore& p = w.profile();
-  GameObject& del = *w.Require("b_delete");
+  GameObject& del = *w.Require(objects::b_delete);
   const bool equipped = ss == keys::weapon.Get(p);
   if (auto* sprite = del.GetComponent<SpriteRenderer>()) sprite->color = equipped ? kDeleteOff : kDeleteOn;
   del.SetTag(equipped ? "Untagged" : "Button");
-  w.Require("helpLegend")->SetPosition(kLegendAway);
+  w.Require(objects::helpLegend)->SetPosition(kLegendAway);
   panel.SetLocalPosition({0, 0, 0});
 
   const std::string stored = keys::ItemRecord(ss).Get(p);
   const std::vector<std::string> field = items::SplitRecord(stored);
   const items::Record r = items::ParseRecord(stored, ss);
-  ObjectRef weaponTemplate = w.Require<WeaponCollector>("_WeaponCollector").TemplateAt(r.templateIndex);
+  ObjectRef weaponTemplate = w.Require<WeaponCollector>(objects::WeaponCollector).TemplateAt(r.templateIndex);
   const auto& weapon = World::RequireOn<WeaponMain>(*weaponTemplate);
   const auto& body = World::RequireOn<RigidBody2D>(*weaponTemplate);
   const int f = keys::FireUpgrades(ss).Get(p);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -15,6 +16,7 @@ class itemSelected : public Component {
   // The weapons' names for a Russian player, by template index (scene data); a template
   // without one shows its own name.
   std::vector<std::string> weaponNamesRu;
+  static constexpr std::string_view kNeeds[] = {objects::helpLegend, objects::b_delete, objects::WeaponCollector};
   TF_COMPONENT(itemSelected, weaponNamesRu)
   static void Messages(auto& type) { type.Message("SetSelected", &itemSelected::SetSelected); }
 

@@ -8,6 +8,7 @@
 #include "battle/WeaponMain.h"
 #include "platform/base/Errors.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 #include "profile/SkinCollector.h"
 #include "profile/WeaponCollector.h"
 
@@ -21,13 +22,13 @@ BotParts BotParts::Of(const Component& setup) {
 }
 
 int WeaponCount(World& world) {
-  return static_cast<int>(world.Require<WeaponCollector>("_WeaponCollector").Weapons.size());
+  return static_cast<int>(world.Require<WeaponCollector>(objects::WeaponCollector).Weapons.size());
 }
 
-int SkinCount(World& world) { return world.Require<SkinCollector>("_SkinCollector").SkinCount(); }
+int SkinCount(World& world) { return world.Require<SkinCollector>(objects::SkinCollector).SkinCount(); }
 
 WeaponMain& DropWeaponOn(World& world, const GameObject& body, int index) {
-  ObjectRef weaponTemplate = world.Require<WeaponCollector>("_WeaponCollector").TemplateAt(index);
+  ObjectRef weaponTemplate = world.Require<WeaponCollector>(objects::WeaponCollector).TemplateAt(index);
   ObjectRef copy = world.Instantiate(weaponTemplate, body.Position(), weaponTemplate->Rotation());
   return World::RequireOn<WeaponMain>(*copy);
 }

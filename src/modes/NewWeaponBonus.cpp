@@ -6,6 +6,7 @@
 #include "economy/ChestAnimOpen.h"
 #include "platform/scene/World.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -51,7 +52,7 @@ void NewWeaponBonusScroll::Start() {
   World& w = GetWorld();
   const std::string& level = keys::StoryLevel.Get(w.profile());
   if (std::find(kLevels.begin(), kLevels.end(), level) != kLevels.end())
-    w.Require<MainConfig>("_MainConfig").victoryMainScreen = Object().Ref();
+    w.Require<MainConfig>(objects::MainConfig).victoryMainScreen = Object().Ref();
   Object().SetActive(false);
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -32,6 +33,7 @@ class NewWeaponBonusScroll : public Component {
   ObjectRef endLevelPref;      // the normal victory screen template
   float timer = 0;             // seconds shown
   bool ActiveOnStart = false;  // checks the level on its first frame
+  static constexpr std::string_view kNeeds[] = {objects::MainConfig};
   TF_COMPONENT(NewWeaponBonusScroll, ChestOpen, endLevelPref, timer, ActiveOnStart)
 
   // The story levels that give the scroll, as stored text.

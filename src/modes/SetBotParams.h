@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -12,6 +13,7 @@ class SetBotParams : public Component {
   int winCoef = 0;        // the ladder step used for this bot (a copy; never written back)
   bool mode5 = false;     // a bot of the five-fighter arena with weapons
   bool noweapon = false;  // a bot of the arena without weapons: no weapon, no weapon boosts
+  static constexpr std::string_view kNeeds[] = {objects::WeaponCollector, objects::SkinCollector};
   TF_COMPONENT(SetBotParams, winCoef, mode5, noweapon)
 
   void Awake() override;

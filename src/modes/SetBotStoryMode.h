@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -12,6 +13,7 @@ class SetBotStoryMode : public Component {
  public:
   int winCoef = 0;        // c: the story level minus 16
   bool noweapon = false;  // no weapon and no weapon boosts
+  static constexpr std::string_view kNeeds[] = {objects::WeaponCollector, objects::SkinCollector};
   TF_COMPONENT(SetBotStoryMode, winCoef, noweapon)
 
   void Awake() override;

@@ -11,6 +11,7 @@
 #include "battle/WeaponMain.h"
 #include "modes/BotSetup.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -47,7 +48,7 @@ constexpr float kStunResistLoCap = 0.78f;
 
 void SetBotSurvival::Awake() {
   World& w = GetWorld();
-  winCoef = w.Require<MainConfig>("_MainConfig").deathNum;
+  winCoef = w.Require<MainConfig>(objects::MainConfig).deathNum;
   const int c = winCoef;
   BotParts bot = BotParts::Of(*this);
   Stats& stats = bot.stats;

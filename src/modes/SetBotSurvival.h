@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -11,6 +12,7 @@ class SetBotSurvival : public Component {
  public:
   int winCoef = 0;        // c: the battle manager's kill count when the bot was created
   bool noweapon = false;  // no weapon and no weapon boosts
+  static constexpr std::string_view kNeeds[] = {objects::WeaponCollector, objects::SkinCollector, objects::MainConfig};
   TF_COMPONENT(SetBotSurvival, winCoef, noweapon)
 
   void Awake() override;

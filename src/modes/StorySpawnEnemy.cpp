@@ -4,6 +4,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -18,7 +19,7 @@ GameObject& RootOf(const ObjectRef& body, size_t index) {
 void StorySpawnEnemy::Awake() {
   for (size_t i = 1; i < Enemys.size(); ++i)
     if (Enemys[i] && Enemys[i] != Enemys[0]) RootOf(Enemys[i], i).SetActive(false);
-  hero = GetWorld().Require("HERO")->FindChild("_BodyMain");
+  hero = GetWorld().Require(objects::HERO)->FindChild("_BodyMain");
   if (!hero) Stop("HERO has no child _BodyMain");
 }
 

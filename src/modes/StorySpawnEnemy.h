@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -15,6 +16,7 @@ class StorySpawnEnemy : public Component {
   ObjectRef spawn1, spawn2;       // the two spawn points
   ObjectRef hero;                 // the hero's "_BodyMain", found when created
   int numEnemy = 0;               // index in Enemys of the enemy fighting now
+  static constexpr std::string_view kNeeds[] = {objects::HERO};
   TF_COMPONENT(StorySpawnEnemy, Enemys, spawn1, spawn2, hero, numEnemy)
 
   // Brings in the next enemy at the spawn point farther from the hero (spawn2 on a tie).

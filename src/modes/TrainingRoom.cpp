@@ -11,6 +11,7 @@
 #include "platform/base/Errors.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 #include "ui/Language.h"
 #include "ui/TextLabel.h"
 
@@ -18,7 +19,7 @@ namespace tf {
 
 namespace {
 ObjectRef HeroBody(World& world) {
-  ObjectRef hero = world.Find("HERO");
+  ObjectRef hero = world.Find(objects::HERO);
   return hero ? hero->FindLastChild("_BodyMain") : ObjectRef{};
 }
 }  // namespace
@@ -111,7 +112,7 @@ void regenNumber::Update() {
   }
   quiet += world.time().deltaTime;
   if (gained < 1 || quiet < quietFor || !stats->curPlayer) return;
-  ObjectRef style = world.Find("restoreHp");
+  ObjectRef style = world.Find(objects::restoreHp);
   if (!style) return;
   ObjectRef number =
       world.Instantiate(style, stats->curPlayer->Position() + Vec3{offset.x, offset.y, 0}, Object().Rotation());

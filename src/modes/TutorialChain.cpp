@@ -3,6 +3,7 @@
 #include "battle/MainConfig.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -24,7 +25,7 @@ void dialogTexts::Update() {
     w.time().timeScale = 1;
     ShowIfSet(nextObject);
     Object().SetActive(false);
-    if (finishStage) w.Require<MainConfig>("_MainConfig").Victory();
+    if (finishStage) w.Require<MainConfig>(objects::MainConfig).Victory();
   }
   timer += w.time().unscaledDeltaTime;
 }

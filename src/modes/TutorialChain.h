@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -19,6 +20,7 @@ class dialogTexts : public Component {
   bool finishStage = false;  // closing it wins the battle
   std::string eng, rus;      // not used: the texts are the dialog's own labels
   float timer = -0.1f;
+  static constexpr std::string_view kNeeds[] = {objects::MainConfig};
   TF_COMPONENT(dialogTexts, dialogText, nextObject, falseActive, alwaysOn, finishStage, eng, rus, timer)
 
   // Seconds of `timer` before a tap closes the dialog.

@@ -5,6 +5,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "profile/FirstStart.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -31,12 +32,12 @@ void Show(ObjectRef o, bool shown) {
 }
 
 // Finds a shown object the tutorial needs; stops the operation when the arena lacks it.
-ObjectRef Need(World& w, const char* name) { return w.Require(name); }
+ObjectRef Need(World& w, std::string_view name) { return w.Require(name); }
 
-void PlaySound(World& w, const char* name) {
+void PlaySound(World& w, std::string_view name) {
   if (auto* s = w.Require(name)->GetComponent<AudioSource>()) s->Play();
 }
-void StopSound(World& w, const char* name) {
+void StopSound(World& w, std::string_view name) {
   if (auto* s = w.Require(name)->GetComponent<AudioSource>()) s->Stop();
 }
 
@@ -63,14 +64,14 @@ void ReportTutorialStep(World& world, const char* stepName) {
 void TUTORIAL1new::Awake() {
   World& w = GetWorld();
   Show(botBody, false);
-  tapToContin = Need(w, "tapToContin");
+  tapToContin = Need(w, objects::tapToContin);
   Show(tapToContin, false);
-  Joystick = Need(w, "Joystick");
-  tut2 = Need(w, "tutorial2");
+  Joystick = Need(w, objects::Joystick);
+  tut2 = Need(w, objects::tutorial2);
   Show(tut2, false);
   Show(weapSword, false);
   timer3 = -1;
-  tutorial1 = Need(w, "tutorial1");
+  tutorial1 = Need(w, objects::tutorial1);
   ReportTutorialStep(w, "0 tutorial started");
 }
 
@@ -82,7 +83,7 @@ void TUTORIAL1new::Update() {
     if (InArea(HeroBody)) {
       step = 1;
       w.time().timeScale = 0;
-      w.Destroy(Need(w, "ARROW_move"));
+      w.Destroy(Need(w, objects::ARROW_move));
       w.Destroy(tutorial1);
       Show(botBody, true);
       ReportTutorialStep(w, "1 Moved in arrow OK");
@@ -96,7 +97,7 @@ void TUTORIAL1new::Update() {
       Show(weapSword, true);
       if (auto* s = weapSword->GetComponent<AudioSource>()) s->Play();
       if (auto* s = w.MainCamera()->GetComponent<AudioSource>()) s->Play();
-      StopSound(w, "s_ambient");
+      StopSound(w, objects::s_ambient);
     }
   }
   if (step == 2) {
@@ -106,7 +107,7 @@ void TUTORIAL1new::Update() {
     }
     timer3 += real;
     if (timer3 > kBackToHero) {
-      PlaySound(w, "s_dialog");
+      PlaySound(w, objects::s_dialog);
       Show(tut2, true);
       step = 3;
       Show(weapSword, false);
@@ -122,7 +123,7 @@ void TUTORIAL1new::Update() {
   if (step == 4) {
     timer += real;
     if (w.input().pressBegan) {
-      PlaySound(w, "s_click");
+      PlaySound(w, objects::s_click);
       if (auto* joy = Joystick->GetComponent<tf::Joystick>()) joy->hideOnRelease = false;
       w.time().timeScale = 1;
       w.Destroy(tut2);
@@ -137,9 +138,9 @@ void TUTORIAL1new::Update() {
 void TUTORIAL1::Start() {
   World& w = GetWorld();
   Show(botBody, false);
-  tapToContin = Need(w, "tapToContin");
+  tapToContin = Need(w, objects::tapToContin);
   Show(tapToContin, false);
-  tut2 = Need(w, "tutorial2");
+  tut2 = Need(w, objects::tutorial2);
   Show(tut2, false);
 }
 
@@ -148,8 +149,8 @@ void TUTORIAL1::Update() {
   if (step == 0 && InArea(HeroBody)) {
     step = 1;
     w.time().timeScale = 0;
-    w.Destroy(Need(w, "ARROW_move"));
-    w.Destroy(Need(w, "tutorial1"));
+    w.Destroy(Need(w, objects::ARROW_move));
+    w.Destroy(Need(w, objects::tutorial1));
     Show(botBody, true);
     Show(tut2, true);
   }
@@ -177,14 +178,14 @@ void TUTORIAL1::Update() {
 void TUTORIAL2::Awake() {
   World& w = GetWorld();
   // All found before any is hidden: a notice may sit inside its dialog.
-  tutor1 = Need(w, "tutorial1");
-  tutor3 = Need(w, "tutorial3");
-  tapContin1 = Need(w, "tapContin1");
-  tapContin2 = Need(w, "tapContin2");
-  canvButton = Need(w, "ButtonReleaseWeap");
-  tapReleaseHand = Need(w, "tapReleaseHand");
-  weaponArrow = Need(w, "weaponArrow");
-  BOT = Need(w, "BOT");
+  tutor1 = Need(w, objects::tutorial1);
+  tutor3 = Need(w, objects::tutorial3);
+  tapContin1 = Need(w, objects::tapContin1);
+  tapContin2 = Need(w, objects::tapContin2);
+  canvButton = Need(w, objects::ButtonReleaseWeap);
+  tapReleaseHand = Need(w, objects::tapReleaseHand);
+  weaponArrow = Need(w, objects::weaponArrow);
+  BOT = Need(w, objects::BOT);
   for (ObjectRef o : {weaponArrow, BOT, tapContin1, tapContin2, tutor1, tutor3, tapReleaseHand}) Show(o, false);
   ReportTutorialStep(w, "3 tutorial 2lvl started");
 }
@@ -196,7 +197,7 @@ void TUTORIAL2::Update() {
   timer1 += w.time().deltaTime;
   if (step == 0 && timer1 > kFirstDialogAfter) {
     step = 1;
-    PlaySound(w, "s_dialog");
+    PlaySound(w, objects::s_dialog);
     Show(tutor1, true);
     w.time().timeScale = 0;
   }
@@ -208,7 +209,7 @@ void TUTORIAL2::Update() {
     }
   }
   if (step == 2 && w.input().pressBegan) {
-    PlaySound(w, "s_click");
+    PlaySound(w, objects::s_click);
     w.time().timeScale = 1;
     step = kWaitingForRelease;
     Show(tapReleaseHand, true);
@@ -225,7 +226,7 @@ void TUTORIAL2::Update() {
     if (timer3 > kAfterDrop) {
       step = 5;
       Show(tutor3, true);
-      PlaySound(w, "s_dialog");
+      PlaySound(w, objects::s_dialog);
       w.time().timeScale = 0;
     }
   }
@@ -237,9 +238,9 @@ void TUTORIAL2::Update() {
     }
   }
   if (step == 6 && w.input().pressBegan) {
-    PlaySound(w, "s_click");
-    StopSound(w, "s_ambient");
-    PlaySound(w, "s_agressive");
+    PlaySound(w, objects::s_click);
+    StopSound(w, objects::s_ambient);
+    PlaySound(w, objects::s_agressive);
     w.time().timeScale = 1;
     Show(tutor3, false);
     Show(weaponArrow, true);

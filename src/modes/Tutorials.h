@@ -6,6 +6,7 @@
 
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -21,6 +22,9 @@ class TUTORIAL1new : public Component {
   float timer = 0, timer2 = 0, timer3 = -1;
   ObjectRef tut2;
   ObjectRef tapToContin;
+  static constexpr std::string_view kNeeds[] = {objects::tapToContin, objects::Joystick,   objects::tutorial2,
+                                                objects::tutorial1,   objects::ARROW_move, objects::s_ambient,
+                                                objects::s_dialog,    objects::s_click};
   TF_COMPONENT(TUTORIAL1new, step, posBot, HeroBody, botBody, weapSword, Joystick, tutorial1, timer, timer2, timer3,
                tut2, tapToContin)
 
@@ -37,6 +41,8 @@ class TUTORIAL1 : public Component {
   float timer = 0;
   ObjectRef tut2;
   ObjectRef tapToContin;
+  static constexpr std::string_view kNeeds[] = {objects::tapToContin, objects::tutorial2, objects::ARROW_move,
+                                                objects::tutorial1};
   TF_COMPONENT(TUTORIAL1, step, posBot, HeroBody, botBody, timer, tut2, tapToContin)
 
   void Start() override;
@@ -48,6 +54,10 @@ class TUTORIAL2 : public Component {
   ObjectRef tutor1, tutor3, tapContin1, tapContin2, canvButton, tapReleaseHand, weaponArrow, BOT;
   int step = 0;
   float timer1 = 0, timer2 = 0, timer3 = 0, timer4 = 0;
+  static constexpr std::string_view kNeeds[] = {
+      objects::tutorial1,         objects::tutorial3,      objects::tapContin1,  objects::tapContin2,
+      objects::ButtonReleaseWeap, objects::tapReleaseHand, objects::weaponArrow, objects::BOT,
+      objects::s_dialog,          objects::s_click,        objects::s_ambient,   objects::s_agressive};
   TF_COMPONENT(TUTORIAL2, tutor1, tutor3, tapContin1, tapContin2, canvButton, tapReleaseHand, weaponArrow, BOT, step,
                timer1, timer2, timer3, timer4)
 

@@ -3,6 +3,7 @@
 #include "battle/MainConfig.h"
 #include "platform/scene/World.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "ui/Language.h"
 #include "ui/TextLabel.h"
 
@@ -15,7 +16,7 @@ constexpr char kLevelCaptionRu[] = "УРОВЕНЬ ";
 
 void levelTextNum::Start() {
   World& w = GetWorld();
-  if (!w.Require<MainConfig>("_MainConfig").StoryMode) {
+  if (!w.Require<MainConfig>(objects::MainConfig).StoryMode) {
     w.Destroy(Object().Ref());
     return;
   }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
 class levelTextNum : public Component {
  public:
   ObjectRef texts;  // the label that shows the level
+  static constexpr std::string_view kNeeds[] = {objects::MainConfig};
   TF_COMPONENT(levelTextNum, texts)
 
   void Start() override;

@@ -2,6 +2,7 @@
 
 #include "battle/MainConfig.h"
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -11,7 +12,7 @@ constexpr float kSideLineX = -27;  // world x that splits the survival arenas' t
 
 void survivalRespawn::Start() {
   needResp = true;
-  ObjectRef hero = GetWorld().Require("HERO");
+  ObjectRef hero = GetWorld().Require(objects::HERO);
   HERO = hero->FindChild("_BodyMain");
   if (!HERO) HERO = hero;
 }
@@ -29,6 +30,8 @@ void survivalRespawn::Update() {
   oldDeath = death;
 }
 
-void survivalRespawn::CheckHeroPos() { resp = GetWorld().Require(HERO->Position().x < kSideLineX ? "resp2" : "resp1"); }
+void survivalRespawn::CheckHeroPos() {
+  resp = GetWorld().Require(HERO->Position().x < kSideLineX ? objects::resp2 : objects::resp1);
+}
 
 }  // namespace tf

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -15,6 +16,7 @@ class survivalRespawn : public Component {
   int death = 0;          // the kill count read this frame
   int oldDeath = 0;       // the kill count of the frame before
   bool needResp = false;  // a new bot is due
+  static constexpr std::string_view kNeeds[] = {objects::HERO, objects::resp1, objects::resp2};
   TF_COMPONENT(survivalRespawn, botTemplate, HERO, resp, death, oldDeath, needResp)
 
   // Chooses the spawn point by the hero's side of x = -27.

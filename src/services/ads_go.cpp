@@ -11,6 +11,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/Saturate.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 #include "profile/WeaponCollector.h"
 #include "ui/Language.h"
 
@@ -27,7 +28,6 @@ constexpr Vec3 kFreeWeaponOffset{4.5f, 0, 0};
 constexpr float kOfferNudge = 1;
 // A placement pressed while no video is loaded says so on screen for a while, above the game
 // and below a shown ad, without taking presses.
-constexpr const char* kNoVideoNotice = "noVideoNotice";
 constexpr float kNoVideoNoticeSeconds = 2.5f;
 constexpr int kNoVideoNoticeOrder = 900;
 constexpr Vec2 kNoVideoNoticeSize{640, 72};
@@ -117,8 +117,8 @@ void ads_go::HoldTimeUnderAd() {
 void ads_go::ShowNoVideoNotice() {
   World& w = GetWorld();
   noVideoNoticeLeft = kNoVideoNoticeSeconds;
-  if (w.Find(kNoVideoNotice)) return;
-  ObjectRef notice = w.CreateObject(kNoVideoNotice);
+  if (w.Find(objects::noVideoNotice)) return;
+  ObjectRef notice = w.CreateObject(std::string(objects::noVideoNotice));
   notice->AddComponent<Canvas>().sortingOrder = kNoVideoNoticeOrder;
   ObjectRef strip = w.CreateObject("noVideoNoticeStrip", notice);
   strip->SetLocalPosition({0, kNoVideoNoticeY, 0});
@@ -139,7 +139,7 @@ void ads_go::KeepNoVideoNotice(float realSeconds) {
   if ((noVideoNoticeLeft -= realSeconds) > 0) return;
   noVideoNoticeLeft = 0;
   World& w = GetWorld();
-  if (ObjectRef notice = w.Find(kNoVideoNotice)) w.Destroy(notice);
+  if (ObjectRef notice = w.Find(objects::noVideoNotice)) w.Destroy(notice);
 }
 
 void ads_go::RequestBanner() {
@@ -244,19 +244,19 @@ void ads_go::OnRewardedEvent(AdEvent e) {
 void ads_go::PayPlacement(const std::string& p) {
   World& w = GetWorld();
   if (p == "GetResourcesPlayMode") {
-    w.Require<GetResources>("GetResourcesPlayMode").PayAgain(2);
-    w.Destroy(w.Require("b_receive2"));
+    w.Require<GetResources>(objects::GetResourcesPlayMode).PayAgain(2);
+    w.Destroy(w.Require(objects::b_receive2));
     Report("Reward x3 GetResourcesPlayMode");
   } else if (p == "DailyReward") {
-    w.Require<GetResources>("DailyReward").SetResource();
-    w.Destroy(w.Require("DailyReward"));
+    w.Require<GetResources>(objects::DailyReward).SetResource();
+    w.Destroy(w.Require(objects::DailyReward));
     // The menu shows the new totals (the message of Menu.SetGoldGem(0, 0)).
-    w.SendMessage(w.Require("Menu"), "ShowGoldGem");
+    w.SendMessage(w.Require(objects::Menu), "ShowGoldGem");
     Report("Reward x2 DailyReward");
   } else if (p == "ReceiveRevive") {
-    w.Require<Stats>("HERO").Revive();
+    w.Require<Stats>(objects::HERO).Revive();
     w.time().timeScale = 1;
-    w.Destroy(w.Require("reviveHero"));
+    w.Destroy(w.Require(objects::reviveHero));
     Report("Reward RiviveHero");
   } else if (p == "ReceiveGameWeapon") {
     GrantGameWeapon();
@@ -279,10 +279,10 @@ void ads_go::GrantGameWeapon() {
   const int n = ParseInt(w.ActiveSceneName());
   const int b = FreeWeaponBound(n);
   const int index = w.rand(b - kWeaponSpread, b);
-  ObjectRef weaponTemplate = w.Require<WeaponCollector>("_WeaponCollector").TemplateAt(index);
-  const Vec3 at = w.Require("HERO")->Position() + kFreeWeaponOffset;
+  ObjectRef weaponTemplate = w.Require<WeaponCollector>(objects::WeaponCollector).TemplateAt(index);
+  const Vec3 at = w.Require(objects::HERO)->Position() + kFreeWeaponOffset;
   ObjectRef weapon = w.Instantiate(weaponTemplate, at, Object().Rotation());
-  w.Instantiate(w.Require("weaponHere"), weapon->Position(), weapon->Rotation());
+  w.Instantiate(w.Require(objects::weaponHere), weapon->Position(), weapon->Rotation());
 }
 
 void ads_go::SignalDailyOffer(const std::string& placement) {
@@ -296,7 +296,7 @@ void ads_go::SignalDailyOffer(const std::string& placement) {
 }
 
 ObjectRef CreateAdsDispatcher(World& world, const AdsSettings& settings) {
-  ObjectRef ads = world.CreateObject("ADS");
+  ObjectRef ads = world.CreateObject(std::string(objects::ADS));
   world.DontDestroyOnLoad(ads);
   ads_go& go = ads->AddComponent<ads_go>();
   go.showBanner = settings.showBanner;

@@ -1,6 +1,7 @@
 #include "services/rewardRevive.h"
 
 #include "platform/scene/World.h"
+#include "profile/ObjectNames.h"
 #include "services/rewardWeaponInGame.h"
 
 namespace tf {
@@ -14,7 +15,7 @@ void rewardRevive::DoScript() {
 void rewardRevive::OnDestroy() { ShowPauseAgain(pauseHidden_.value); }
 
 bool ReviveOfferWaits(const World& world) {
-  const GameObject* offer = world.Find("reviveHero").Get();
+  const GameObject* offer = world.Find(objects::reviveHero).Get();
   const auto* revive = offer ? offer->GetComponent<rewardRevive>() : nullptr;
   return revive && revive->Waiting() && !offer->BeingRemoved();
 }

@@ -5,6 +5,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/store/Saturate.h"
 #include "profile/Keys.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
@@ -19,7 +20,7 @@ void TakeTheView(GameObject& offer) {
 
 ObjectRef PauseUnderOffer(World& w) {
   w.time().timeScale = 0;
-  ObjectRef pause = w.Find("ButtonPause");
+  ObjectRef pause = w.Find(objects::ButtonPause);
   if (pause) pause->SetActive(false);
   return pause;
 }
@@ -30,7 +31,7 @@ void ShowPauseAgain(const ObjectRef& pause) {
 
 void rewardWeaponInGame::Start() {
   World& w = GetWorld();
-  if (w.Require<MainConfig>("_MainConfig").StoryMode) {
+  if (w.Require<MainConfig>(objects::MainConfig).StoryMode) {
     ProfileStore& p = w.profile();
     const int count = keys::DoWeapRew.Add(p, 1);
     if (count > kBattlesBetweenOffers) {

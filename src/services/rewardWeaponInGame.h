@@ -4,11 +4,13 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "profile/ObjectNames.h"
 
 namespace tf {
 
 class rewardWeaponInGame : public Component {
  public:
+  static constexpr std::string_view kNeeds[] = {objects::MainConfig};
   TF_COMPONENT(rewardWeaponInGame)
 
   void Start() override;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -50,6 +51,9 @@ struct ComponentType {
   // The messages a component of this type sends to objects of the scene it is built into (a
   // menu's to its controls), given the scene's top objects; checked like `sends`. Null for most.
   std::vector<DataMessage> (*sendsInScene)(const Component&, const std::vector<ObjectRef>& roots) = nullptr;
+  // The objects a component of this type finds by name and cannot work without, which every
+  // scene holding one must hold (its `kNeeds`); empty for most types.
+  std::span<const std::string_view> needs;
   ClassCasts casts;  // which classes this one is reached as
 };
 
@@ -118,8 +122,10 @@ class TypeBuilder {
 
 // A type lists the messages it answers beside its fields:
 //   static void Messages(auto& type) { type.Message("Play", &ParticleSystem::Play); }
-// and a type whose data names a message to send says which: `DataMessage SentMessage() const`;
-// one that sends to objects of its scene lists them: `std::vector<DataMessage> SentMessages(roots) const`.
+// a type whose data names a message to send says which: `DataMessage SentMessage() const`;
+// one that sends to objects of its scene lists them: `std::vector<DataMessage> SentMessages(roots) const`;
+// and a type that finds objects by name lists those it needs:
+//   static constexpr std::string_view kNeeds[] = {"Menu"};
 class ComponentRegistry {
  public:
   template <class T>
@@ -140,6 +146,7 @@ class ComponentRegistry {
       t.sendsInScene = [](const Component& c, const std::vector<ObjectRef>& roots) {
         return static_cast<const T&>(c).SentMessages(roots);
       };
+    if constexpr (requires { std::span<const std::string_view>(T::kNeeds); }) t.needs = T::kNeeds;
     return builder;
   }
   const ComponentType* Find(std::string_view name) const {
