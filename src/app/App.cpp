@@ -18,6 +18,7 @@
 #include "menus/BackBtn.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
+#include "platform/sdl/PreferredLocales.h"
 #include "platform/sdl/Window.h"
 #include "platform/services/Ads.h"
 #include "platform/services/AppServices.h"
@@ -264,7 +265,7 @@ bool Game::Init(const AppOptions& options, std::string& error) {
     services_.analytics.SetOutput(options.analytics.empty() ? DefaultAnalyticsPath() : options.analytics);
   }
   services_.profile = profile_.get();
-  app_ = MakeDesktopAppServices(options.lang);
+  app_ = MakeDesktopAppServices(options.lang, sdl::PreferredLocales);
   services_.app = app_.get();
   if (options.headless) {
     // No device, but the master volume still exists (the sound toggle reads it back).
