@@ -22,11 +22,8 @@ class DesktopAppServices final : public AppServices {
     if (!lang_.empty()) return lang_;
     // A locale variable set on the desktop says what its programs speak; the system's list
     // of preferred locales serves where none is (another system, a browser).
-    std::vector<std::string> locales;
-    if (std::string set = LocaleFromEnvironment(); !set.empty()) locales.push_back(std::move(set));
-    if (preferred_)
-      for (std::string& l : preferred_()) locales.push_back(std::move(l));
-    return LanguageOfLocales(locales);
+    if (std::string set = LocaleFromEnvironment(); !set.empty()) return LanguageOfLocales({set});
+    return LanguageOfLocales(preferred_ ? preferred_() : std::vector<std::string>{});
   }
 
  private:
