@@ -49,6 +49,10 @@ TEST(NumbersText, RealsReadAsPlainDecimalsInTheShortestForm) {
       {-2147483648.0f, "-2147483648"},
       {1e-5f, "0.00001"},
       {0.3f, "0.3"},
+      {2.5e15f, "2500000000000000"},
+      {1e20f, "100000000000000000000"},
+      {1.2345678e-8f, "0.00000001234568", false},
+      {3.4028235e38f, "340282300000000000000000000000000000000", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatReal(c.v), c.shown) << c.shown;

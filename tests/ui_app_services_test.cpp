@@ -1,11 +1,13 @@
-// App services: the system language from the environment (Russian when it starts with "ru",
-// --lang wins), quitting, and web addresses opened only for http and https.
+// App services: the system language from the locale variable set, else the system's preferred
+// locales (Russian when the first starts with "ru", --lang wins), quitting, and web addresses
+// opened only for http and https.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 #include <optional>
 
+#include "platform/sdl/PreferredLocales.h"
 #include "platform/services/AppServices.h"
 
 namespace tf {
@@ -41,6 +43,11 @@ struct LangCase {
   const char* expected;
 };
 
+// The desktop's services as the game makes them, fed by SDL's list of preferred locales.
+std::unique_ptr<AppServices> Desktop(const std::string& lang) {
+  return MakeDesktopAppServices(lang, sdl::PreferredLocales);
+}
+
 TEST(UiAppServices, SystemLanguageFollowsTheFirstSetLocaleVariable) {
   const LangCase cases[] = {
       {{}, "en"},
@@ -56,13 +63,41 @@ TEST(UiAppServices, SystemLanguageFollowsTheFirstSetLocaleVariable) {
   LocaleEnv env;
   for (const LangCase& c : cases) {
     env.Set(c.env);
-    EXPECT_EQ(LanguageFromEnvironment(), c.expected) << (c.env.empty() ? "nothing set" : c.env.begin()->second);
-    EXPECT_EQ(MakeDesktopAppServices("")->SystemLanguage(), c.expected);
+    const std::string what = c.env.empty() ? "nothing set" : c.env.begin()->second;
+    EXPECT_EQ(Desktop("")->SystemLanguage(), c.expected) << what;
+    EXPECT_EQ(MakeDesktopAppServices("")->SystemLanguage(), c.expected) << what << ", without SDL";
   }
   env.Set({{"LANG", "ru_RU.UTF-8"}});
-  EXPECT_EQ(MakeDesktopAppServices("en")->SystemLanguage(), "en") << "--lang wins";
+  EXPECT_EQ(Desktop("en")->SystemLanguage(), "en") << "--lang wins";
   env.Set({{"LANG", "en_GB"}});
-  EXPECT_EQ(MakeDesktopAppServices("ru")->SystemLanguage(), "ru");
+  EXPECT_EQ(Desktop("ru")->SystemLanguage(), "ru");
+}
+
+// Where no locale variable is set (another system, a browser), the system's preferred locales
+// say it: the most wanted one decides.
+TEST(UiAppServices, SystemLanguageWithoutLocaleVariablesIsTheFirstPreferredLocale) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{}, "en"},     {{"ru_RU"}, "ru"},       {{"ru"}, "ru"}, {{"en_US", "ru_RU"}, "en"},
+      {{"RU"}, "ru"}, {{"uk_UA", "ru"}, "en"},
+  };
+  LocaleEnv env;
+  env.Set({});
+  for (auto& [locales, expected] : cases) {
+    auto app = MakeDesktopAppServices("", [&] { return locales; });
+    EXPECT_EQ(app->SystemLanguage(), expected) << (locales.empty() ? "none" : locales.front());
+  }
+  env.Set({{"LANG", "en_US.UTF-8"}});
+  EXPECT_EQ(MakeDesktopAppServices("", [] { return std::vector<std::string>{"ru_RU"}; })->SystemLanguage(), "en")
+      << "the locale variable set comes first";
+}
+
+// SDL's list names each locale by its language and country, without the encoding.
+TEST(UiAppServices, PreferredLocalesJoinLanguageAndCountry) {
+  LocaleEnv env;
+  env.Set({{"LANG", "ru_RU.UTF-8"}});
+  EXPECT_EQ(sdl::PreferredLocales(), (std::vector<std::string>{"ru_RU"}));
+  env.Set({});
+  EXPECT_EQ(sdl::PreferredLocales(), std::vector<std::string>{});
 }
 
 // Records what would be started instead of starting it.

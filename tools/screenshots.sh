@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Headless screenshots of each arena into docs/screenshots/, at 1280x720 and 800x480: the
-# countdown, mid-fight, a critical hit, a disarm, and the victory and defeat screens; and of
-# each page of the main menu.
+# Headless screenshots of each arena into build/screenshots/ (not kept in git), at 1280x720 and
+# 800x480: the countdown, mid-fight, a critical hit, a disarm, and the victory and defeat
+# screens; and of each page of the main menu.
 #   tools/screenshots.sh                 every scene of the list
 #   tools/screenshots.sh 3 1Survival     the scenes named
 #   TF_SHOT_LANG=ru tools/screenshots.sh the Russian texts (pictures named ...-ru.png)
+#   TF_SHOT_DIR=folder                   another folder for the pictures
+#   tools/screenshots.sh --docs          the few pictures README.md shows, into docs/screenshots/:
+#                                        story level 3 at 800x480 and the balance chart
 # The moments are not guessed frame numbers: a seeded run of each arena first reports the
 # frames at which the fight starts, the first crit and disarm in view, and the end happen
 # (--moments), and the same run is then played again to shoot those frames. Two runs per
@@ -15,11 +18,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./setup.sh >/dev/null
-exe="${TF_BUILD_DIR:-build}/tetherfight"
-out=docs/screenshots
+build=${TF_BUILD_DIR:-build}
+exe="$build/tetherfight"
+out=${TF_SHOT_DIR:-$build/screenshots}
 lang=${TF_SHOT_LANG:-en}
 suffix=""
 [ "$lang" != en ] && suffix="-$lang"
+sizes=(1280x720 800x480)
+docs=0
+if [ "${1:-}" = --docs ]; then
+  # Kept small: git holds these, and every new shot of them stays in its history.
+  docs=1 out=docs/screenshots sizes=(800x480)
+  set -- 3
+fi
 mkdir -p "$out"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 scenes=("$@")
@@ -264,7 +275,7 @@ for scene in "${scenes[@]}"; do
   missing=()
   for name in countdown midfight crit disarm victory; do [ -n "${at[$name]:-}" ] || missing+=("$name"); done
   [ -n "$l" ] || missing+=(defeat)
-  for size in 1280x720 800x480; do
+  for size in "${sizes[@]}"; do
     w=${size%x*} h=${size#*x}
     for name in countdown midfight crit disarm victory defeat; do rm -f "$out/$scene-$size-$name$suffix.png"; done
     shots=() last=1
@@ -281,3 +292,10 @@ for scene in "${scenes[@]}"; do
   echo "$scene: ${!at[*]}${l:+ defeat}${missing[*]:+ (not reached: ${missing[*]})}"
   unset at
 done
+
+if [ $docs = 1 ]; then
+  # The chart of the balance report README.md shows: 20 battles per ladder step, its default seed.
+  "$exe" balance --battles 20 --out "$tmp/balance" >/dev/null
+  cp "$tmp/balance/balance.png" "$out/balance.png"
+  echo "balance: the chart of 20 battles per ladder step"
+fi

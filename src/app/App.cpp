@@ -21,6 +21,7 @@
 #include "platform/draw/Render.h"
 #include "platform/overlays/Ads.h"
 #include "platform/overlays/Notifications.h"
+#include "platform/sdl/PreferredLocales.h"
 #include "platform/sdl/Window.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/DataPaths.h"
@@ -301,7 +302,7 @@ void Game::OpenProfile(const Start& start) {
 // The services the world runs on, and the world.
 void Game::MakeWorld() {
   services_.profile = profile_.get();
-  app_ = MakeDesktopAppServices(options_.lang);
+  app_ = MakeDesktopAppServices(options_.lang, sdl::PreferredLocales);
   services_.app = app_.get();
   if (options_.headless) {
     // No device, but the master volume still exists (the sound toggle reads it back).

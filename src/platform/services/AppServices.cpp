@@ -16,23 +16,33 @@ namespace {
 
 class DesktopAppServices final : public AppServices {
  public:
-  explicit DesktopAppServices(std::string lang) : lang_(std::move(lang)) {}
-  std::string SystemLanguage() const override { return lang_.empty() ? LanguageFromEnvironment() : lang_; }
+  DesktopAppServices(std::string lang, LocaleSource preferred)
+      : lang_(std::move(lang)), preferred_(std::move(preferred)) {}
+  std::string SystemLanguage() const override {
+    if (!lang_.empty()) return lang_;
+    // A locale variable set on the desktop says what its programs speak; the system's list
+    // of preferred locales serves where none is (another system, a browser).
+    if (std::string set = LocaleFromEnvironment(); !set.empty()) return LanguageOfLocales({set});
+    return LanguageOfLocales(preferred_ ? preferred_() : std::vector<std::string>{});
+  }
 
  private:
   std::string lang_;
+  LocaleSource preferred_;
 };
 
 }  // namespace
 
-std::string LanguageFromEnvironment() {
-  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) continue;
-    std::string s(v);
-    return s.size() >= 2 && (s[0] == 'r' || s[0] == 'R') && (s[1] == 'u' || s[1] == 'U') ? "ru" : "en";
-  }
-  return "en";
+std::string LocaleFromEnvironment() {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = std::getenv(name); v && *v) return v;
+  return "";
+}
+
+std::string LanguageOfLocales(const std::vector<std::string>& locales) {
+  if (locales.empty()) return "en";
+  const std::string& s = locales.front();
+  return s.size() >= 2 && (s[0] == 'r' || s[0] == 'R') && (s[1] == 'u' || s[1] == 'U') ? "ru" : "en";
 }
 
 bool IsWebAddress(const std::string& url) {
@@ -78,8 +88,8 @@ AppServices::~AppServices() {
   for (int p : children_) waitpid(p, nullptr, WNOHANG);
 }
 
-std::unique_ptr<AppServices> MakeDesktopAppServices(const std::string& langOverride) {
-  return std::make_unique<DesktopAppServices>(langOverride);
+std::unique_ptr<AppServices> MakeDesktopAppServices(const std::string& langOverride, LocaleSource preferred) {
+  return std::make_unique<DesktopAppServices>(langOverride, std::move(preferred));
 }
 
 }  // namespace tf

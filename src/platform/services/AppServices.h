@@ -1,6 +1,7 @@
 // What the game asks of the desktop: quit, the system language, and opening a web address.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,14 +29,22 @@ class AppServices {
   std::vector<int> children_;  // started programs not yet reaped
 };
 
-// The language rule of the desktop: the first non-empty of LANGUAGE, LC_ALL, LC_MESSAGES and
-// LANG; "ru" when it starts with "ru", else "en".
-std::string LanguageFromEnvironment();
+// The system's preferred locales, most wanted first ("ru_RU", "en", "de_DE"), as the window
+// side reads them from the system (or a browser).
+using LocaleSource = std::function<std::vector<std::string>()>;
+
+// The locale variable a desktop's programs read their messages by: the first non-empty of
+// LANGUAGE, LC_ALL, LC_MESSAGES and LANG, as it is set; empty when none is.
+std::string LocaleFromEnvironment();
+// The language rule: "ru" when the most wanted locale starts with "ru" (of either case),
+// else "en" (also when there is none).
+std::string LanguageOfLocales(const std::vector<std::string>& locales);
 // Whether an address may be handed to the browser: http:// or https://, a host, and no
 // control characters or spaces.
 bool IsWebAddress(const std::string& url);
 
 // The desktop's services; `langOverride` ("en" or "ru", from --lang) wins over the system.
-std::unique_ptr<AppServices> MakeDesktopAppServices(const std::string& langOverride);
+// The system language is that of the locale variable set, then of the `preferred` locales.
+std::unique_ptr<AppServices> MakeDesktopAppServices(const std::string& langOverride, LocaleSource preferred = {});
 
 }  // namespace tf
