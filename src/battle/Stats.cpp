@@ -7,15 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/BattleCallouts.h"
-#include "battle/CameraComponents.h"
 #include "battle/Controll.h"
 #include "battle/MainConfig.h"
 #include "battle/MotionComponents.h"
-#include "battle/dmgTextEffect.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Saturate.h"
-#include "platform/draw/Render.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
@@ -61,22 +57,26 @@ void Stats::Update() {
 }
 
 void Stats::DoDamage(float d, float stunCoef) {
+  BattleEvents events;
+  TakeDamage(d, stunCoef, events);
+  ShowBattleEvents(GetWorld(), events);
+}
+
+Stats::Taken Stats::TakeDamage(float d, float stunCoef, BattleEvents& events) {
+  Taken taken;
   // Fallen apart earlier in this frame: a dead fighter takes no more damage and dies only once.
-  if (BeingRemoved()) return;
+  if (BeingRemoved()) return taken;
   World& world = GetWorld();
   hp -= d;
-  const float pitch = world.randf(kPainPitchMin, kPainPitchMax);
-  if (auto* pain = Object().GetComponent<AudioSource>()) {
-    pain->pitch = pitch;
-    pain->Play();
-  }
+  events.push_back(
+      {.kind = BattleEvent::Kind::Sound, .on = Object().Ref(), .pitch = world.randf(kPainPitchMin, kPainPitchMax)});
 
   if (hp <= 0) {
     hp = 0;
     bool revived = false;
     const int a = world.rand(0, 100);
     if (chanceRevive > static_cast<float>(a)) {
-      Revive();
+      Resurrect(events);
       revived = true;
     }
     const bool hero = Object().Name() == kHeroName;
@@ -101,44 +101,55 @@ void Stats::DoDamage(float d, float stunCoef) {
         world.Guard(manager, "Defeat", [&] { manager.Defeat(); });
       }
       StartDeath();
+      taken.fell = true;
     }
   }
 
   // A body removed just above still exists until the end of the frame.
   if (curPlayer) {
     if (stunResist < kLowestStunResist) stunResist = kLowestStunResist;
-    const float stun = std::min(d * kStunPerDamage, kLongestBaseStun) * stunCoef * (stunResist + 1);
-    World::RequireOn<Controll>(*curPlayer).stun = stun;
-    if (!BeingRemoved())
-      if (BattleCallouts* callouts = Callouts(world); callouts && stun >= callouts->stunFrom)
-        callouts->Show(*curPlayer, "stun");
-    if (curPlayer == playerHero) ShakeMainCamera(world, d * kShakePerDamage);
+    taken.stun = std::min(d * kStunPerDamage, kLongestBaseStun) * stunCoef * (stunResist + 1);
+    World::RequireOn<Controll>(*curPlayer).stun = taken.stun;
+    if (!BeingRemoved()) events.push_back({.kind = BattleEvent::Kind::Stunned, .on = curPlayer, .amount = taken.stun});
+    if (curPlayer == playerHero) events.push_back({.kind = BattleEvent::Kind::Shake, .amount = d * kShakePerDamage});
   }
   if (hpBar) hpBar->SetLocalScale({hp * coefHp, 1, 1});
+  return taken;
 }
 
 void Stats::RestoreHp(float rest) {
+  BattleEvents events;
+  Heal(rest, events);
+  ShowBattleEvents(GetWorld(), events);
+}
+
+void Stats::Heal(float rest, BattleEvents& events) {
   if (!(hp < maxHp)) {
     hp = maxHp;
     return;
   }
-  if (rest > kHealNumberAbove) {
-    World& world = GetWorld();
-    ObjectRef number =
-        world.Instantiate(world.Require("restoreHp"), curPlayer->Position() + kHealNumberOffset, Object().Rotation());
-    World::RequireOn<TextMesh>(*number).text = "+" + FormatReal(std::trunc(rest));
-    World::RequireOn<dmgTextEffect>(*number).SetEnabled(true);
-  }
+  if (rest > kHealNumberAbove)
+    events.push_back({.kind = BattleEvent::Kind::HealNumber,
+                      .on = Object().Ref(),
+                      .at = curPlayer->Position() + kHealNumberOffset,
+                      .amount = rest});
   hp = std::min(hp + rest, maxHp);
   if (hpBar) hpBar->SetLocalScale({hp * coefHp, 1, 1});
 }
 
 void Stats::Revive() {
+  BattleEvents events;
+  Resurrect(events);
+  ShowBattleEvents(GetWorld(), events);
+}
+
+void Stats::Resurrect(BattleEvents& events) {
   hp = maxHp;
   World& world = GetWorld();
+  // The burst comes at once: its particles draw from the random source before the rest of a hit.
   ObjectRef effect = world.Instantiate(world.Require("effectRevive"), curPlayer->Position(), Object().Rotation());
   world.SendMessage(effect, "DoScript", curPlayer);
-  ShowCallout(world, curPlayer.Get(), "revive");
+  events.push_back({.kind = BattleEvent::Kind::Callout, .on = curPlayer, .text = "revive"});
 }
 
 void Stats::StartDeath() {
@@ -173,10 +184,17 @@ void Stats::AddVelocity(Vec2 velo) {
 }
 
 void Stats::DisarmCharacter() {
+  BattleEvents events;
+  Disarm(events);
+  ShowBattleEvents(GetWorld(), events);
+}
+
+bool Stats::Disarm(BattleEvents& events) {
   Controll& controll = World::RequireOn<Controll>(*curPlayer);
   const bool armed = static_cast<bool>(controll.weapon);
   controll.ReleaseWeapon();
-  if (armed) ShowCallout(GetWorld(), curPlayer.Get(), "disarm");
+  if (armed) events.push_back({.kind = BattleEvent::Kind::Callout, .on = curPlayer, .text = "disarm"});
+  return armed;
 }
 
 void Stats::SetHpBar(ObjectRef hb) {

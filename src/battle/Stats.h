@@ -1,6 +1,7 @@
 // A fighter's health: damage, stun, regeneration, revive and the fall-apart death.
 #pragma once
 
+#include "battle/BattleEvents.h"
 #include "platform/scene/Component.h"
 
 namespace tf {
@@ -30,12 +31,24 @@ class Stats : public Component {
         .Message("SetMaxHp", &Stats::SetMaxHp);
   }
 
+  // What one blow did to this fighter.
+  struct Taken {
+    float stun = 0;     // seconds of stun it gave the body
+    bool fell = false;  // it brought hp to 0 and no revive came
+  };
+
+  // Each of these is its rule followed at once by the show of what it did.
   void DoDamage(float d, float stunCoef);
   void RestoreHp(float rest);
   void Revive();
+  void DisarmCharacter();
+  // The rules alone: they report what the show makes of them in `events`.
+  Taken TakeDamage(float d, float stunCoef, BattleEvents& events);
+  void Heal(float rest, BattleEvents& events);
+  void Resurrect(BattleEvents& events);
+  bool Disarm(BattleEvents& events);  // whether a weapon was let go
   void StartDeath();
   void AddVelocity(Vec2 velo);
-  void DisarmCharacter();
   void SetHpBar(ObjectRef hb);
   void SetHpMax();
   void SetMaxHp();

@@ -36,7 +36,6 @@ class WeaponMain : public Component {
         .Message("StopEffect", &WeaponMain::StopEffect);
   }
 
-  void DoDamage(float dd, ObjectRef pp);
   void SetPlayer(ObjectRef pl);
   void StartEffect();
   void StopEffect();
