@@ -1,6 +1,7 @@
 // What a battle rule did, in the order it did it, for the show to read afterwards: the rules
-// change health, stun, weapons and burning and draw from the random source; the show (numbers,
-// callouts, sounds, shakes, flames) only reads these and draws nothing.
+// change health, stun, weapons and burning and make every draw of their own from the random
+// source; the show (numbers, callouts, sounds, shakes, flames) only reads these. What it draws
+// is the particles of the flames it lights, after all of the rule's draws, as it always was.
 #pragma once
 
 #include <string>

@@ -56,7 +56,8 @@ std::optional<HitOutcome> ResolveHit(World& world, const Hit& hit, BattleEvents&
   if (!attackerRoot) Stop(hit.attackerBody->Path() + " is not inside a fighter root");
   out.lifeSteal = hit.lifeSteal / 100 * dd;
   World::RequireOn<Stats>(*attackerRoot).Heal(out.lifeSteal, events);
-  if (hit.attackerBody == hit.hero) events.push_back({.kind = BattleEvent::Kind::Shake, .amount = dd * kShakePerDamage});
+  if (hit.attackerBody == hit.hero)
+    events.push_back({.kind = BattleEvent::Kind::Shake, .amount = dd * kShakePerDamage});
 
   if (hit.fireDamage > 0 && victim && !victim->GetComponent<tf::fireDamage>()) {
     victim->AddComponent<tf::fireDamage>().dmg = hit.fireDamage;
@@ -64,8 +65,12 @@ std::optional<HitOutcome> ResolveHit(World& world, const Hit& hit, BattleEvents&
     events.push_back({.kind = BattleEvent::Kind::Callout, .on = victimBody, .text = "burn"});
     events.push_back({.kind = BattleEvent::Kind::Flame, .on = hit.struckPart});
   }
-  events.push_back(
-      {.kind = BattleEvent::Kind::HitDealt, .on = victim, .by = hit.attackerBody, .amount = dd, .crit = out.crit, .text = hit.weaponName});
+  events.push_back({.kind = BattleEvent::Kind::HitDealt,
+                    .on = victim,
+                    .by = hit.attackerBody,
+                    .amount = dd,
+                    .crit = out.crit,
+                    .text = hit.weaponName});
   return out;
 }
 

@@ -1,14 +1,12 @@
 #include "battle/Stats.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "battle/Arena.h"
 #include "battle/Controll.h"
-#include "battle/MainConfig.h"
 #include "battle/MotionComponents.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Saturate.h"
@@ -32,19 +30,15 @@ constexpr float kLimbsVanishAfter = 15;
 constexpr float kBodyKnockBack = 0.5f, kWeaponKnockBack = 0.4f;
 constexpr int kReviveOfferBase = 15, kReviveOfferPerLevel = 2;
 constexpr char kHeroName[] = "HERO";
+constexpr int kSkillHpPerLevel = 10;
+constexpr float kSkillStunResistPerLevel = -0.03f;
+constexpr float kSkillSpeedPerLevel = 2;
 
-MainConfig& Manager(World& w) { return w.Require<MainConfig>("_MainConfig"); }
-
-ObjectRef Slot(const MainConfig& m, size_t slot) {
-  if (slot >= m.players.size())
-    Stop(fmt::format("{}: players has no slot {} (it holds {})", m.Object().Path(), slot, m.players.size()));
-  return m.players[slot];
-}
 }  // namespace
 
 void Stats::Start() {
   if (ObjectRef b = Object().FindLastChild("_BodyMain")) curPlayer = b;
-  playerHero = Slot(Manager(GetWorld()), 0);
+  playerHero = RequireArena(GetWorld()).FighterSlot(0);
 }
 
 void Stats::Update() {
@@ -82,10 +76,10 @@ Stats::Taken Stats::TakeDamage(float d, float stunCoef, BattleEvents& events) {
     const bool hero = Object().Name() == kHeroName;
     bool offer = false;
     // A battle that has ended makes no offer: the hero's death after his victory ends nothing.
-    if (hero && Manager(world).StoryMode && !Manager(world).gameEnd && !revived && chanceRev == 0) {
+    if (hero && RequireArena(world).OffersStoryRevive() && !revived && chanceRev == 0) {
       chanceRev = 1;
       const int level = keys::StoryLevelNumber(world.profile());
-      ObjectRef enemy = Slot(Manager(world), 1);
+      ObjectRef enemy = RequireArena(world).FighterSlot(1);
       GameObject* enemyRoot = enemy->ParentPtr();
       if (!enemyRoot) Stop(enemy->Path() + " is not inside a fighter root");
       offer = World::RequireOn<Stats>(*enemyRoot).hp <
@@ -97,8 +91,8 @@ Stats::Taken Stats::TakeDamage(float d, float stunCoef, BattleEvents& events) {
     } else if (!revived) {
       if (hero) {
         // The battle manager's own faults must not keep a dead hero standing.
-        MainConfig& manager = Manager(world);
-        world.Guard(manager, "Defeat", [&] { manager.Defeat(); });
+        Arena& arena = RequireArena(world);
+        world.Guard(arena.Answering(), "Defeat", [&] { arena.Defeat(); });
       }
       StartDeath();
       taken.fell = true;
@@ -154,7 +148,7 @@ void Stats::Resurrect(BattleEvents& events) {
 
 void Stats::StartDeath() {
   World& world = GetWorld();
-  if (Object().Name() != kHeroName) Manager(world).deathNum = SaturatingAdd(Manager(world).deathNum, 1);
+  if (Object().Name() != kHeroName) RequireArena(world).BotFell();
   // The bar's root is two levels above the scale object.
   if (hpBar)
     if (GameObject* frame = hpBar->ParentPtr())
@@ -209,5 +203,22 @@ void Stats::SetHpMax() {
 }
 
 void Stats::SetMaxHp() { maxHp = hp; }
+
+void Stats::AddHpBonus(float bonus) {
+  hp += bonus;
+  SetHpMax();
+}
+
+void Stats::TakeSkills(Controll& body) {
+  ProfileStore& profile = GetWorld().profile();
+  const int hpLevel = keys::maxHp.Get(profile);
+  hp += static_cast<float>(
+      FitStored(std::int64_t{hpLevel} * kSkillHpPerLevel, keys::maxHp.Name(), hpLevel, "the hp skill bonus"));
+  SetHpMax();
+  stunResist += static_cast<float>(keys::stunLess.Get(profile)) * kSkillStunResistPerLevel;
+  body.speed += static_cast<float>(keys::speed.Get(profile)) * kSkillSpeedPerLevel;
+  chanceRevive = static_cast<float>(keys::chanceRevive.Get(profile));
+  regenHp = static_cast<float>(keys::regenHp.Get(profile));
+}
 
 }  // namespace tf

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "battle/BattleEvents.h"
+#include "battle/Controll.h"
 #include "platform/scene/Component.h"
 
 namespace tf {
 
-class Stats : public Component {
+class Stats : public Component, public FighterHealth {
  public:
   float maxHp = 0;
   float hp = 0;
@@ -52,6 +53,8 @@ class Stats : public Component {
   void SetHpBar(ObjectRef hb);
   void SetHpMax();
   void SetMaxHp();
+  void AddHpBonus(float bonus) override;
+  void TakeSkills(Controll& body) override;
 
   void Start() override;
   void Update() override;

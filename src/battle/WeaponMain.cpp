@@ -132,6 +132,12 @@ void WeaponMain::SetPlayer(ObjectRef pl) {
   lastPlayer = pl;
 }
 
+void WeaponMain::Release(ObjectRef keptBy) {
+  player = keptBy;
+  // By its name: the pick-up looks back at the weapon it lies on.
+  Object().AddComponentByTypeName("OnWeapon");
+}
+
 void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
   World& world = GetWorld();
   StartEffect();
