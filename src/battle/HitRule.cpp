@@ -13,14 +13,15 @@ constexpr float kSpeedPerDamageUnit = 10;
 constexpr float kPitchMin = 0.79f, kPitchMax = 1.15f;
 constexpr float kShakePerDamage = 0.05f;
 
+// The health of the fighter with this root, or nullptr when that fighter is gone: its root
+// removed, or fallen apart (which takes its Stats away, now or at the end of this frame). Its
+// loose pieces stay about for a while and are struck like anything that is no fighter.
 Stats* LivingStats(const GameObject* root) {
   if (!root || root->BeingRemoved()) return nullptr;
   Stats* stats = root->GetComponent<Stats>();
   return stats && !stats->BeingRemoved() ? stats : nullptr;
 }
 }  // namespace
-
-bool FighterStanding(const GameObject* root) { return LivingStats(root) != nullptr; }
 
 std::optional<HitOutcome> ResolveHit(World& world, const Hit& hit, BattleEvents& events) {
   GameObject& part = *hit.struckPart;

@@ -41,11 +41,6 @@ struct HitOutcome {
   bool fell = false;      // the victim died of it
 };
 
-// The health of the fighter with this root, or nullptr when that fighter is gone: its root
-// removed, or fallen apart (which takes its Stats away, now or at the end of this frame). Its
-// loose pieces stay about for a while and are struck like anything that is no fighter.
-bool FighterStanding(const GameObject* root);
-
 // The hit, or nothing when the struck piece belongs to no fighter standing: then nothing is
 // drawn and nothing happens.
 std::optional<HitOutcome> ResolveHit(World& world, const Hit& hit, BattleEvents& events);
