@@ -2,9 +2,6 @@
 
 #include <cstdint>
 
-#include "battle/OnWeapon.h"
-#include "battle/Stats.h"
-#include "battle/WeaponMain.h"
 #include "platform/draw/Render.h"
 #include "platform/scene/FieldByName.h"
 #include "platform/scene/World.h"
@@ -22,16 +19,15 @@ constexpr float kSteeringMass = 1;
 constexpr float kLimpMass = 0.5f;
 constexpr float kSwingReleaseKeep = 0.63f;  // share of the weapon's velocity kept at a release
 constexpr float kMoveScale = 10;
-constexpr int kSkillHpPerLevel = 10;
-constexpr float kSkillStunResistPerLevel = -0.03f;
-constexpr float kSkillSpeedPerLevel = 2;
 constexpr int kTutorialWaitingForRelease = 99;
 constexpr int kTutorialReleased = 3;
 
-Stats& RootStats(const GameObject& body) {
+FighterHealth& HealthOf(const GameObject& body) {
   GameObject* root = body.ParentPtr();
   if (!root) Stop(body.Path() + " is not inside a fighter root");
-  return World::RequireOn<Stats>(*root);
+  auto* health = root->GetComponent<FighterHealth>();
+  if (!health) Stop(fmt_missing_component("Stats", *root));
+  return *health;
 }
 
 void DressChildren(const GameObject& part, const Sprite& sprite) {
@@ -64,9 +60,7 @@ void Controll::SetSkin(int skn) {
   SkinCollector& skins = GetWorld().Require<SkinCollector>(objects::SkinCollector);
   skins.RequireSkin(skn);
   const auto k = static_cast<size_t>(skn);
-  Stats& stats = RootStats(Object());
-  stats.hp += static_cast<float>(skins.hpBonus[k]);
-  stats.SetHpMax();
+  HealthOf(Object()).AddHpBonus(static_cast<float>(skins.hpBonus[k]));
   World::RequireOn<SpriteRenderer>(Object()).sprite = skins.body[k];
   for (const ObjectRef& c : Object().ParentPtr()->Children()) {
     GameObject* part = c.Get();
@@ -80,18 +74,7 @@ void Controll::SetSkin(int skn) {
   }
 }
 
-void Controll::SetCharStats() {
-  ProfileStore& profile = GetWorld().profile();
-  Stats& stats = RootStats(Object());
-  const int hpLevel = keys::maxHp.Get(profile);
-  stats.hp += static_cast<float>(
-      FitStored(std::int64_t{hpLevel} * kSkillHpPerLevel, keys::maxHp.Name(), hpLevel, "the hp skill bonus"));
-  stats.SetHpMax();
-  stats.stunResist += static_cast<float>(keys::stunLess.Get(profile)) * kSkillStunResistPerLevel;
-  speed += static_cast<float>(keys::speed.Get(profile)) * kSkillSpeedPerLevel;
-  stats.chanceRevive = static_cast<float>(keys::chanceRevive.Get(profile));
-  stats.regenHp = static_cast<float>(keys::regenHp.Get(profile));
-}
+void Controll::SetCharStats() { HealthOf(Object()).TakeSkills(*this); }
 
 void Controll::SetWeapon(ObjectRef gg) {
   weapon = gg;
@@ -100,22 +83,20 @@ void Controll::SetWeapon(ObjectRef gg) {
 
 void Controll::ReleaseWeapon() {
   if (!weapon) return;
-  GameObject& w = *weapon;
-  World::RequireOn<DistanceJoint2D>(w).SetEnabled(false);
-  WeaponMain& main = World::RequireOn<WeaponMain>(w);
-  main.player = {};
-  w.AddComponent<OnWeapon>();
+  World::RequireOn<DistanceJoint2D>(*weapon).SetEnabled(false);
   // The second tutorial waits for the player to let go, then keeps the weapon from being
   // picked up again until it says so.
+  ObjectRef keptBy;
   if (GetWorld().ActiveSceneName() == "2")
     if (ObjectRef cam = GetWorld().MainCamera())
       if (Component* tutorial = cam->GetComponentByTypeName("TUTORIAL2")) {
         int* step = FieldByName<int>(*tutorial, "step");
         if (step && *step == kTutorialWaitingForRelease) {
           *step = kTutorialReleased;
-          main.player = weapon;
+          keptBy = weapon;
         }
       }
+  GetWorld().SendMessage(weapon, "Release", keptBy);
   weapon = {};
   if (!bot && ButtonReleaseWeap) ButtonReleaseWeap->SetActive(false);
 }

@@ -11,6 +11,20 @@ namespace tf {
 // x above, x below, y above, y below in that order, so the direction never changes.
 Vec2 ClampProportional(Vec2 v, float limit);
 
+class Controll;
+
+// What a body asks of its fighter's health, the fighter root's Stats.
+class FighterHealth {
+ public:
+  // A bonus to the health the battle starts with (the skin's); the health becomes the maximum.
+  virtual void AddHpBonus(float bonus) = 0;
+  // The hero's skill levels from the profile, on the fighter and on its `body`.
+  virtual void TakeSkills(Controll& body) = 0;
+
+ protected:
+  ~FighterHealth() = default;
+};
+
 class Controll : public Component {
  public:
   float limitVelocity = 0;  // largest |vx| and |vy|, world units per second; 0 becomes 999

@@ -295,6 +295,15 @@ void MainConfig::Victory() {
   }
 }
 
+ObjectRef MainConfig::FighterSlot(size_t slot) const {
+  if (slot >= players.size())
+    Stop(Object().Path() + ": players has no slot " + std::to_string(slot) + " (it holds " +
+         std::to_string(players.size()) + ")");
+  return players[slot];
+}
+
+void MainConfig::BotFell() { deathNum = SaturatingAdd(deathNum, 1); }
+
 void MainConfig::Defeat() {
   // The hero dying after the victory (burning lasts) loses nothing.
   if (gameEnd) return;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/Arena.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Registry.h"
 #include "platform/services/Analytics.h"
@@ -15,7 +16,7 @@ namespace tf {
 
 class GetResources;
 
-class MainConfig : public Component {
+class MainConfig : public Component, public Arena {
  public:
   bool StoryMode = false;
   bool multiplayerMode = false;
@@ -46,7 +47,7 @@ class MainConfig : public Component {
 
   // A battle ends once: whichever of the two comes first ends it; the other does nothing after.
   void Victory();
-  void Defeat();
+  void Defeat() override;
   void StartFight();
   void PauseStart();
   // As "b_play" on the pause panel: the panel goes back out of view and the battle runs on.
@@ -55,6 +56,11 @@ class MainConfig : public Component {
   bool Paused() const;
   // The battle has ended in a victory.
   bool Won() const { return won_.value; }
+
+  ObjectRef FighterSlot(size_t slot) const override;
+  bool OffersStoryRevive() const override { return StoryMode && !gameEnd; }
+  void BotFell() override;
+  Component& Answering() override { return *this; }
 
   void Awake() override;
   void Start() override;

@@ -1,20 +1,14 @@
 #include "battle/Stats.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "battle/BattleCallouts.h"
-#include "battle/CameraComponents.h"
+#include "battle/Arena.h"
 #include "battle/Controll.h"
-#include "battle/MainConfig.h"
 #include "battle/MotionComponents.h"
-#include "battle/dmgTextEffect.h"
 #include "platform/base/Errors.h"
-#include "platform/draw/Render.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
@@ -36,19 +30,15 @@ constexpr float kLimbsVanishAfter = 15;
 constexpr float kBodyKnockBack = 0.5f, kWeaponKnockBack = 0.4f;
 constexpr int kReviveOfferBase = 15, kReviveOfferPerLevel = 2;
 constexpr char kHeroName[] = "HERO";
+constexpr int kSkillHpPerLevel = 10;
+constexpr float kSkillStunResistPerLevel = -0.03f;
+constexpr float kSkillSpeedPerLevel = 2;
 
-MainConfig& Manager(World& w) { return w.Require<MainConfig>(objects::MainConfig); }
-
-ObjectRef Slot(const MainConfig& m, size_t slot) {
-  if (slot >= m.players.size())
-    Stop(fmt::format("{}: players has no slot {} (it holds {})", m.Object().Path(), slot, m.players.size()));
-  return m.players[slot];
-}
 }  // namespace
 
 void Stats::Start() {
   if (ObjectRef b = Object().FindLastChild("_BodyMain")) curPlayer = b;
-  playerHero = Slot(Manager(GetWorld()), 0);
+  playerHero = RequireArena(GetWorld()).FighterSlot(0);
 }
 
 void Stats::Update() {
@@ -61,31 +51,35 @@ void Stats::Update() {
 }
 
 void Stats::DoDamage(float d, float stunCoef) {
+  BattleEvents events;
+  TakeDamage(d, stunCoef, events);
+  ShowBattleEvents(GetWorld(), events);
+}
+
+Stats::Taken Stats::TakeDamage(float d, float stunCoef, BattleEvents& events) {
+  Taken taken;
   // Fallen apart earlier in this frame: a dead fighter takes no more damage and dies only once.
-  if (BeingRemoved()) return;
+  if (BeingRemoved()) return taken;
   World& world = GetWorld();
   hp -= d;
-  const float pitch = world.randf(kPainPitchMin, kPainPitchMax);
-  if (auto* pain = Object().GetComponent<AudioSource>()) {
-    pain->pitch = pitch;
-    pain->Play();
-  }
+  events.push_back(
+      {.kind = BattleEvent::Kind::Sound, .on = Object().Ref(), .pitch = world.randf(kPainPitchMin, kPainPitchMax)});
 
   if (hp <= 0) {
     hp = 0;
     bool revived = false;
     const int a = world.rand(0, 100);
     if (chanceRevive > static_cast<float>(a)) {
-      Revive();
+      Resurrect(events);
       revived = true;
     }
     const bool hero = Object().Name() == kHeroName;
     bool offer = false;
     // A battle that has ended makes no offer: the hero's death after his victory ends nothing.
-    if (hero && Manager(world).StoryMode && !Manager(world).gameEnd && !revived && chanceRev == 0) {
+    if (hero && RequireArena(world).OffersStoryRevive() && !revived && chanceRev == 0) {
       chanceRev = 1;
       const int level = keys::StoryLevelNumber(world.profile());
-      ObjectRef enemy = Slot(Manager(world), 1);
+      ObjectRef enemy = RequireArena(world).FighterSlot(1);
       GameObject* enemyRoot = enemy->ParentPtr();
       if (!enemyRoot) Stop(enemy->Path() + " is not inside a fighter root");
       offer = World::RequireOn<Stats>(*enemyRoot).hp <
@@ -97,54 +91,65 @@ void Stats::DoDamage(float d, float stunCoef) {
     } else if (!revived) {
       if (hero) {
         // The battle manager's own faults must not keep a dead hero standing.
-        MainConfig& manager = Manager(world);
-        world.Guard(manager, "Defeat", [&] { manager.Defeat(); });
+        Arena& arena = RequireArena(world);
+        world.Guard(arena.Answering(), "Defeat", [&] { arena.Defeat(); });
       }
       StartDeath();
+      taken.fell = true;
     }
   }
 
   // A body removed just above still exists until the end of the frame.
   if (curPlayer) {
     if (stunResist < kLowestStunResist) stunResist = kLowestStunResist;
-    const float stun = std::min(d * kStunPerDamage, kLongestBaseStun) * stunCoef * (stunResist + 1);
-    World::RequireOn<Controll>(*curPlayer).stun = stun;
-    if (!BeingRemoved())
-      if (BattleCallouts* callouts = Callouts(world); callouts && stun >= callouts->stunFrom)
-        callouts->Show(*curPlayer, "stun");
-    if (curPlayer == playerHero) ShakeMainCamera(world, d * kShakePerDamage);
+    taken.stun = std::min(d * kStunPerDamage, kLongestBaseStun) * stunCoef * (stunResist + 1);
+    World::RequireOn<Controll>(*curPlayer).stun = taken.stun;
+    if (!BeingRemoved()) events.push_back({.kind = BattleEvent::Kind::Stunned, .on = curPlayer, .amount = taken.stun});
+    if (curPlayer == playerHero) events.push_back({.kind = BattleEvent::Kind::Shake, .amount = d * kShakePerDamage});
   }
   if (hpBar) hpBar->SetLocalScale({hp * coefHp, 1, 1});
+  return taken;
 }
 
 void Stats::RestoreHp(float rest) {
+  BattleEvents events;
+  Heal(rest, events);
+  ShowBattleEvents(GetWorld(), events);
+}
+
+void Stats::Heal(float rest, BattleEvents& events) {
   if (!(hp < maxHp)) {
     hp = maxHp;
     return;
   }
-  if (rest > kHealNumberAbove) {
-    World& world = GetWorld();
-    ObjectRef number = world.Instantiate(world.Require(objects::restoreHp), curPlayer->Position() + kHealNumberOffset,
-                                         Object().Rotation());
-    World::RequireOn<TextMesh>(*number).text = "+" + FormatReal(std::trunc(rest));
-    World::RequireOn<dmgTextEffect>(*number).SetEnabled(true);
-  }
+  if (rest > kHealNumberAbove)
+    events.push_back({.kind = BattleEvent::Kind::HealNumber,
+                      .on = Object().Ref(),
+                      .at = curPlayer->Position() + kHealNumberOffset,
+                      .amount = rest});
   hp = std::min(hp + rest, maxHp);
   if (hpBar) hpBar->SetLocalScale({hp * coefHp, 1, 1});
 }
 
 void Stats::Revive() {
+  BattleEvents events;
+  Resurrect(events);
+  ShowBattleEvents(GetWorld(), events);
+}
+
+void Stats::Resurrect(BattleEvents& events) {
   hp = maxHp;
   World& world = GetWorld();
+  // The burst comes at once: its particles draw from the random source before the rest of a hit.
   ObjectRef effect =
       world.Instantiate(world.Require(objects::effectRevive), curPlayer->Position(), Object().Rotation());
   world.SendMessage(effect, "DoScript", curPlayer);
-  ShowCallout(world, curPlayer.Get(), "revive");
+  events.push_back({.kind = BattleEvent::Kind::Callout, .on = curPlayer, .text = "revive"});
 }
 
 void Stats::StartDeath() {
   World& world = GetWorld();
-  if (Object().Name() != kHeroName) Manager(world).deathNum = SaturatingAdd(Manager(world).deathNum, 1);
+  if (Object().Name() != kHeroName) RequireArena(world).BotFell();
   // The bar's root is two levels above the scale object.
   if (hpBar)
     if (GameObject* frame = hpBar->ParentPtr())
@@ -174,10 +179,17 @@ void Stats::AddVelocity(Vec2 velo) {
 }
 
 void Stats::DisarmCharacter() {
+  BattleEvents events;
+  Disarm(events);
+  ShowBattleEvents(GetWorld(), events);
+}
+
+bool Stats::Disarm(BattleEvents& events) {
   Controll& controll = World::RequireOn<Controll>(*curPlayer);
   const bool armed = static_cast<bool>(controll.weapon);
   controll.ReleaseWeapon();
-  if (armed) ShowCallout(GetWorld(), curPlayer.Get(), "disarm");
+  if (armed) events.push_back({.kind = BattleEvent::Kind::Callout, .on = curPlayer, .text = "disarm"});
+  return armed;
 }
 
 void Stats::SetHpBar(ObjectRef hb) {
@@ -192,5 +204,22 @@ void Stats::SetHpMax() {
 }
 
 void Stats::SetMaxHp() { maxHp = hp; }
+
+void Stats::AddHpBonus(float bonus) {
+  hp += bonus;
+  SetHpMax();
+}
+
+void Stats::TakeSkills(Controll& body) {
+  ProfileStore& profile = GetWorld().profile();
+  const int hpLevel = keys::maxHp.Get(profile);
+  hp += static_cast<float>(
+      FitStored(std::int64_t{hpLevel} * kSkillHpPerLevel, keys::maxHp.Name(), hpLevel, "the hp skill bonus"));
+  SetHpMax();
+  stunResist += static_cast<float>(keys::stunLess.Get(profile)) * kSkillStunResistPerLevel;
+  body.speed += static_cast<float>(keys::speed.Get(profile)) * kSkillSpeedPerLevel;
+  chanceRevive = static_cast<float>(keys::chanceRevive.Get(profile));
+  regenHp = static_cast<float>(keys::regenHp.Get(profile));
+}
 
 }  // namespace tf

@@ -1,12 +1,14 @@
 // A fighter's health: damage, stun, regeneration, revive and the fall-apart death.
 #pragma once
 
+#include "battle/BattleEvents.h"
+#include "battle/Controll.h"
 #include "platform/scene/Component.h"
 #include "profile/ObjectNames.h"
 
 namespace tf {
 
-class Stats : public Component {
+class Stats : public Component, public FighterHealth {
  public:
   float maxHp = 0;
   float hp = 0;
@@ -32,15 +34,29 @@ class Stats : public Component {
         .Message("SetMaxHp", &Stats::SetMaxHp);
   }
 
+  // What one blow did to this fighter.
+  struct Taken {
+    float stun = 0;     // seconds of stun it gave the body
+    bool fell = false;  // it brought hp to 0 and no revive came
+  };
+
+  // Each of these is its rule followed at once by the show of what it did.
   void DoDamage(float d, float stunCoef);
   void RestoreHp(float rest);
   void Revive();
+  void DisarmCharacter();
+  // The rules alone: they report what the show makes of them in `events`.
+  Taken TakeDamage(float d, float stunCoef, BattleEvents& events);
+  void Heal(float rest, BattleEvents& events);
+  void Resurrect(BattleEvents& events);
+  bool Disarm(BattleEvents& events);  // whether a weapon was let go
   void StartDeath();
   void AddVelocity(Vec2 velo);
-  void DisarmCharacter();
   void SetHpBar(ObjectRef hb);
   void SetHpMax();
   void SetMaxHp();
+  void AddHpBonus(float bonus) override;
+  void TakeSkills(Controll& body) override;
 
   void Start() override;
   void Update() override;

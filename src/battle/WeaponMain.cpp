@@ -1,15 +1,7 @@
 #include "battle/WeaponMain.h"
 
-#include <fmt/format.h>
-
-#include <cmath>
-
-#include "battle/BattleCallouts.h"
-#include "battle/CameraComponents.h"
+#include "battle/HitRule.h"
 #include "battle/MainConfig.h"
-#include "battle/Stats.h"
-#include "battle/dmgTextEffect.h"
-#include "battle/fireDamage.h"
 #include "platform/base/Errors.h"
 #include "platform/draw/Render.h"
 #include "platform/physics/Physics.h"
@@ -26,12 +18,7 @@ constexpr float kHitEffectShort = 0.1f, kHitEffectLong = 0.5f;
 constexpr float kHitEffectOff = -11, kHitEffectCut = -15;
 constexpr float kLastPlayerKept = 2;    // seconds a released weapon stays dangerous
 constexpr Vec3 kEffectLocal{0, -1, 0};  // the striking end of every weapon
-constexpr float kDamageScale = 0.7f;
-constexpr float kSpeedPerDamageUnit = 10;
 constexpr float kPitchMin = 0.79f, kPitchMax = 1.15f;
-constexpr float kCritNumberScale = 1.2f;
-constexpr float kFlameSeconds = 10;
-constexpr float kShakePerDamage = 0.05f;
 constexpr float kStunAura = 1.5f, kDisarmAura = 15;
 constexpr int kFirstPlaceWithoutHitEffects = 19, kLastPlaceWithoutHitEffects = 23;
 
@@ -41,25 +28,9 @@ RigidBody2D& BodyOf(GameObject& o) {
   return *b;
 }
 
-// The health of the fighter with this root, or nullptr when that fighter is gone: its root
-// removed, or fallen apart (which takes its Stats away, now or at the end of this frame). Its
-// loose pieces stay about for a while and are struck like anything that is no fighter.
-Stats* LivingStats(const GameObject* root) {
-  if (!root || root->BeingRemoved()) return nullptr;
-  Stats* stats = root->GetComponent<Stats>();
-  return stats && !stats->BeingRemoved() ? stats : nullptr;
-}
-
 // Whether the handle was ever pointed at an object, which may be gone by now.
 bool WasSet(const ObjectRef& r) { return !r.SameSlot(ObjectRef{}); }
 
-void PlayPitched(World& w, GameObject& o) {
-  const float pitch = w.randf(kPitchMin, kPitchMax);
-  if (auto* s = o.GetComponent<AudioSource>()) {
-    s->pitch = pitch;
-    s->Play();
-  }
-}
 }  // namespace
 
 void WeaponMain::Start() {
@@ -161,6 +132,12 @@ void WeaponMain::SetPlayer(ObjectRef pl) {
   lastPlayer = pl;
 }
 
+void WeaponMain::Release(ObjectRef keptBy) {
+  player = keptBy;
+  // By its name: the pick-up looks back at the weapon it lies on.
+  Object().AddComponentByTypeName("OnWeapon");
+}
+
 void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
   World& world = GetWorld();
   StartEffect();
@@ -168,7 +145,6 @@ void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
   if (timerDamage >= 0) return;
 
   RigidBody2D& body = BodyOf(Object());
-  const float speed = body.Velocity().Length();
   auto* sound = Object().GetComponent<AudioSource>();
   if (sound) sound->volume = 1;
 
@@ -188,64 +164,32 @@ void WeaponMain::OnCollisionEnter2D(const Collision2D& collision) {
       StopEffect();
       return;
     }
+    BattleEvents events;
     // A piece of a fighter that is gone: no hit, as on any other surface (the cooldown still runs).
-    if (!LivingStats(touched->ParentPtr())) return;
-    PlayPitched(world, Object());
-    GameObject& templ = *dmgText;
-    ObjectRef number = world.Instantiate(dmgText, Object().Position(), templ.Rotation());
-    World::RequireOn<dmgTextEffect>(*number).SetEnabled(true);
-    TextMesh& text = World::RequireOn<TextMesh>(*number);
-
-    float dd = speed / kSpeedPerDamageUnit * damage * kDamageScale;
-    const int a = world.rand(0, 100);
-    const bool crit = chanceCrit > static_cast<float>(a);
-    if (crit) {
-      text.color = Color::Red();
-      text.text.assign(1, '!');  // not = "!": GCC 12 warns falsely about that one
-      number->SetLocalScale(number->LocalScale() * kCritNumberScale);
-      dd *= critDamage;
-    }
-    ObjectRef victim = touched->Parent();
-    BattleCallouts* callouts = Callouts(world);
-    GameObject* victimBody = LivingStats(victim.Get())->curPlayer.Get();
-    if (callouts) {
-      text.characterSize *= callouts->NumberScale(dd);  // the scale keeps the pop of the number's effect
-      callouts->Heavy(dd);
-      if (crit && victimBody) callouts->Show(*victimBody, "crit");
-    }
-    DoDamage(dd, victim);
-
-    if (fireDamage > 0 && victim && !victim->GetComponent<tf::fireDamage>()) {
-      victim->AddComponent<tf::fireDamage>().dmg = fireDamage;
-      if (callouts && victimBody) callouts->Show(*victimBody, "burn");
-      GameObject& flameTemplate = *world.Require(objects::flameEffect);
-      ObjectRef flame =
-          world.Instantiate(flameTemplate.Ref(), touched->Position(), flameTemplate.Rotation(), touched->Ref());
-      flame->SetLocalPosition({0, 0, 0});
-      world.Destroy(flame, kFlameSeconds);
-    }
-    text.text += FormatReal(std::trunc(dd));  // whole damage, never a cast that can overflow
+    if (!ResolveHit(world,
+                    {.weapon = Object().Ref(),
+                     .attackerBody = lastPlayer,
+                     .hero = playerHero,
+                     .struckPart = touched->Ref(),
+                     .damageNumber = dmgText,
+                     .weaponName = weaponName,
+                     .velocity = body.Velocity(),
+                     .damage = damage,
+                     .chanceCrit = chanceCrit,
+                     .critDamage = critDamage,
+                     .stunCoeficient = stunCoeficient,
+                     .chanceDisarm = chanceDisarm,
+                     .lifeSteal = lifeSteal,
+                     .fireDamage = fireDamage},
+                    events))
+      return;
     timerHitEffect = kHitEffectLong;
-    if (callouts) callouts->Log({victim, lastPlayer, weaponName, dd, crit});
+    ShowBattleEvents(world, events);
   } else if (tag == "Weapon") {
-    PlayPitched(world, Object());  // a clash
+    // A clash.
+    ShowBattleEvents(
+        world, {{.kind = BattleEvent::Kind::Sound, .on = Object().Ref(), .pitch = world.randf(kPitchMin, kPitchMax)}});
   }
-}
-
-void WeaponMain::DoDamage(float dd, ObjectRef pp) {
-  World& world = GetWorld();
-  Stats* stats = LivingStats(pp.Get());
-  if (!stats) return;  // a fighter that is gone takes nothing
-  // Held for the rest of the hit, also when this one kills.
-  Stats& victim = *stats;
-  victim.DoDamage(dd, stunCoeficient);
-  victim.AddVelocity(BodyOf(Object()).Velocity());
-  const int a = world.rand(0, 100);
-  if (chanceDisarm > static_cast<float>(a)) victim.DisarmCharacter();
-  GameObject* attackerRoot = lastPlayer->ParentPtr();
-  if (!attackerRoot) Stop(lastPlayer->Path() + " is not inside a fighter root");
-  World::RequireOn<Stats>(*attackerRoot).RestoreHp(lifeSteal / 100 * dd);
-  if (lastPlayer == playerHero) ShakeMainCamera(world, dd * kShakePerDamage);
 }
 
 }  // namespace tf

@@ -34,12 +34,14 @@ class WeaponMain : public Component {
                timerLastPlayer, timerHitEffect, timerEffectApply, SceneNo)
   static void Messages(auto& type) {
     type.Message("SetPlayer", &WeaponMain::SetPlayer)
+        .Message("Release", &WeaponMain::Release)
         .Message("StartEffect", &WeaponMain::StartEffect)
         .Message("StopEffect", &WeaponMain::StopEffect);
   }
 
-  void DoDamage(float dd, ObjectRef pp);
   void SetPlayer(ObjectRef pl);
+  // Let go by its holder: it flies free and may be picked up, unless `keptBy` still holds it.
+  void Release(ObjectRef keptBy);
   void StartEffect();
   void StopEffect();
 
