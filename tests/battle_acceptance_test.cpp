@@ -20,6 +20,7 @@
 #include "app/App.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
+#include "modes/StorySpawnEnemy.h"
 #include "modes/Tutorials.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/ProfileStore.h"
@@ -27,6 +28,7 @@
 #include "profile/Keys.h"
 #include "profile/WeaponItems.h"
 #include "support/HeroDriver.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -88,15 +90,6 @@ struct Outcome {
 
 class Acceptance : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / fmt::format("tf-acceptance-{}-{}", ::getpid(), ++counter_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   // A profile after its first start, in a folder of its own, with the story at `level`.
   void FreshProfile(const std::string& level = "1") {
     run_ = dir_ / fmt::format("run{}", ++runs_);
@@ -222,9 +215,9 @@ class Acceptance : public ::testing::Test {
     }
   }
 
-  fs::path dir_, run_;
+  support::TempDir dir_{"acceptance"};
+  fs::path run_;
   int runs_ = 0;
-  static inline int counter_ = 0;
 };
 
 TEST_F(Acceptance, OneAgainstOneIsWonAndLostWithTheLadderMovingEachWay) {
@@ -339,16 +332,32 @@ TEST_F(Acceptance, TheLateStoryArenasSetUpTheirBotsByTheLevelAndLevel20GivesAScr
   EXPECT_TRUE(results.count("win")) << "a hero with a katana wins some at level 20";
 }
 
-// A story level whose enemies come one after another ends only when the last has fallen.
+// A story level whose enemies come one after another ends only when the last has fallen: when
+// the victory comes, none of the arena's enemies stands, the ones not yet brought in included.
 TEST_F(Acceptance, AStoryLevelOfSeveralEnemiesIsWonOnlyWhenTheLastFalls) {
   FreshProfile("11");
-  Equip(kKatana);
-  Outcome o = Battle("11", 1, Charge, 60 * 60 * 10);
+  Equip(kStrongest);  // a hero who beats all three of the level
+  Set("maxHp", 40);
+  Set("regenHp", 10);
+  size_t enemies = 0;
+  int standingAtTheEnd = -1;
+  BattleWatch watch = [&](World& w, int64_t) {
+    ObjectRef manager = w.Find("_MainConfig");
+    if (standingAtTheEnd >= 0 || !manager || !manager->GetComponent<MainConfig>()->gameEnd) return;
+    standingAtTheEnd = 0;
+    for (GameObject* o : w.AllObjects())
+      if (auto* spawns = o->GetComponent<StorySpawnEnemy>()) {
+        enemies += spawns->Enemys.size();
+        for (const ObjectRef& body : spawns->Enemys)
+          standingAtTheEnd += body && body->Parent() && body->ParentPtr()->GetComponent<Stats>();
+      }
+  };
+  Outcome o = Battle("11", 7, Charge, 60 * 60 * 10, watch);
   ASSERT_TRUE(o.ended);
-  ExpectReported(o, "Story", o.Result());
-  if (o.Result() == "win") {
-    EXPECT_EQ(o.Str("StoryLevel"), "12");
-  }
+  ExpectReported(o, "Story", "win");
+  EXPECT_GE(enemies, 2u) << "enemies one after another";
+  EXPECT_EQ(standingAtTheEnd, 0) << "an enemy still stands at the victory";
+  EXPECT_EQ(o.Str("StoryLevel"), "12");
 }
 
 // The places of the scene list that hold no arena to play to an end: the loading screen, the

@@ -25,6 +25,7 @@
 #include "profile/Keys.h"
 #include "profile/WeaponItems.h"
 #include "support/HeroDriver.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -102,8 +103,6 @@ bool TapObject(World& w, const std::string& name) {
 class StoryRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / fmt::format("tf-story-run-{}", ::getpid());
-    fs::create_directories(dir_);
     auto opened = ProfileStore::Open(dir_ / "p.db");
     ProfileStore& p = *opened.store;
     Random random(1);
@@ -114,11 +113,7 @@ class StoryRun : public ::testing::Test {
     p.SetInt("regenHp", 10);
     p.Commit();
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  support::TempDir dir_{"story-run"};
 };
 
 TEST_F(StoryRun, EveryArenaInOrderEachBattleEndingOnceAndOneReviveInALateArena) {
