@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(build-essential cmake ninja-build pkg-config
+packages=(build-essential cmake ninja-build pkg-config lld
   libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsqlite3-dev
   nlohmann-json3-dev libcli11-dev libfmt-dev googletest libgtest-dev libbenchmark-dev
   fonts-dejavu-core libcairo2-dev zlib1g-dev python3)

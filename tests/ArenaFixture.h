@@ -17,6 +17,7 @@
 #include "battle/Stats.h"
 #include "platform/controls/Ui.h"
 #include "platform/physics/Physics.h"
+#include "support/TempDir.h"
 
 namespace tf::test {
 
@@ -107,8 +108,6 @@ class Arena : public ::testing::Test {
 
  protected:
   Arena() {
-    static std::atomic<int> counter{0};
-    dataDir_ = std::filesystem::temp_directory_path() / fmt::format("tf-arena-{}-{}", ::getpid(), counter.fetch_add(1));
     std::filesystem::create_directories(dataDir_ / "scenes");
     std::string list = "\"MainMenu\"";
     for (int i = 1; i <= 22; ++i) list += fmt::format(", \"{}\"", i);
@@ -119,11 +118,7 @@ class Arena : public ::testing::Test {
     f.services.scenes = loads_.get();
     f.services.analytics.SetSink([this](const AnalyticsEvent& e) { written_.push_back(e); });
   }
-  ~Arena() override {
-    f.world.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
-  }
+  ~Arena() override { f.world.reset(); }
 
   void Build(const ArenaSetup& s) {
     f.Load(ArenaJson(s));
@@ -189,7 +184,7 @@ class Arena : public ::testing::Test {
   Fixture f;
 
  private:
-  std::filesystem::path dataDir_;
+  support::TempDir dataDir_{"arena"};
   std::unique_ptr<SceneLibrary> loads_;
   std::vector<AnalyticsEvent> written_;
 };

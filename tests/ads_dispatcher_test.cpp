@@ -15,6 +15,7 @@
 #include "platform/draw/Render.h"
 #include "platform/services/AppServices.h"
 #include "profile/WeaponCollector.h"
+#include "support/TempDir.h"
 #include "ui/TextLabel.h"
 
 namespace tf::test {
@@ -59,7 +60,8 @@ TEST(AdsSettings, TheGamesFileLoadsAndFaultsNameTheFileAndTheField) {
 }
 
 TEST(AdsSettings, TheAppRefusesAFaultySettingsFileByName) {
-  const auto path = std::filesystem::temp_directory_path() / ("tf-ads-bad-" + std::to_string(::getpid()) + ".json");
+  const support::TempDir dir("ads-bad");
+  const auto path = dir / "ads.json";
   std::ofstream(path)
       << R"({"appId": "a", "units": {"banner": "b", "interstitial": "i", "rewarded": "r"}, "fillRate": 2})";
   std::string message;
@@ -72,7 +74,6 @@ TEST(AdsSettings, TheAppRefusesAFaultySettingsFileByName) {
   EXPECT_FALSE(game.Init(*options, error));
   EXPECT_NE(error.find(path.string()), std::string::npos) << error;
   EXPECT_NE(error.find("fillRate"), std::string::npos) << error;
-  std::filesystem::remove(path);
 }
 
 // --- the local service ---

@@ -12,6 +12,7 @@
 
 #include "app/Balance.h"
 #include "support/RunExe.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -37,14 +38,7 @@ uint32_t BigEndian(const std::string& s, size_t at) {
 
 class Balance : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tf-balance-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  support::TempDir dir{"balance"};
 };
 
 TEST_F(Balance, AFewBattlesOfOneStepGiveAWellFormedReportThatTheSeedRepeats) {
@@ -93,22 +87,31 @@ TEST_F(Balance, SurvivalReportsTheKillsOfEachRun) {
   EXPECT_TRUE(fs::exists(dir / "balance.png"));
 }
 
+// The number of battles done on the last progress bar in `output` ("] 3/4800 battles"), or 0.
+int BattlesDone(const std::string& output) {
+  const size_t bar = output.rfind("] ");
+  int done = 0, total = 0;
+  return bar != std::string::npos && std::sscanf(output.c_str() + bar, "] %d/%d battles", &done, &total) == 2 ? done
+                                                                                                              : 0;
+}
+
 TEST_F(Balance, CtrlCStopsItWithTheBattlesPlayedSoFarWritten) {
-  // 4800 battles, far more than two seconds can play; Ctrl-C (SIGINT) comes after two.
-  ExeRun r = Exe("balance --battles 300 --threads 2 --out " + dir.string(), "timeout --preserve-status -s INT 2");
+  // 4800 battles, far more than anyone waits for; Ctrl-C (SIGINT) once the bar shows the first
+  // battle done, however long the machine takes to get there.
+  support::RunningExe run({"balance", "--battles", "300", "--threads", "2", "--out", dir.string()});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.ReadUntil([](const std::string& output) { return BattlesDone(output) > 0; })) << run.Output();
+  run.Signal(SIGINT);
+  ExeRun r = run.Wait();
   EXPECT_EQ(r.status, 130) << r.output;
   EXPECT_NE(r.output.find("stopped early: the report holds the battles played so far"), std::string::npos) << r.output;
   auto lines = Lines(Slurp(dir / "balance.csv"));
-  ASSERT_GE(lines.size(), 1u) << "the report is written, its heading at least";
-  // A slow machine (two cores under the sanitizers) may finish no battle in two seconds; any
-  // that were played are in the report.
-  if (lines.size() >= 2) {
-    int step = -1, battles = 0;
-    ASSERT_EQ(std::sscanf(lines[1].c_str(), "%d,%d", &step, &battles), 2);
-    EXPECT_EQ(step, 0);
-    EXPECT_GT(battles, 0);
-    EXPECT_LT(battles, 300);
-  }
+  ASSERT_GE(lines.size(), 2u) << "the heading and step 0, where the first battles are";
+  int step = -1, battles = 0;
+  ASSERT_EQ(std::sscanf(lines[1].c_str(), "%d,%d", &step, &battles), 2);
+  EXPECT_EQ(step, 0);
+  EXPECT_GT(battles, 0) << "the battle done before Ctrl-C is in the report";
+  EXPECT_LT(battles, 300);
   EXPECT_TRUE(fs::exists(dir / "balance.png"));
 }
 

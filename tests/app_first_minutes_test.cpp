@@ -20,6 +20,7 @@
 #include "platform/scene/World.h"
 #include "platform/services/AppServices.h"
 #include "platform/store/ProfileStore.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -27,9 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(FirstMinutes, TheScriptLeadsANewPlayerThroughBothTutorialsIntoTheStoryAndOutByTheBackKey) {
-  const fs::path dir = fs::temp_directory_path() / fmt::format("tf-first-{}", getpid());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const support::TempDir dir("first");
   AppOptions o;
   o.headless = true;
   o.frames = 14000;
@@ -97,7 +96,6 @@ TEST(FirstMinutes, TheScriptLeadsANewPlayerThroughBothTutorialsIntoTheStoryAndOu
   EXPECT_EQ(profile.store->GetString("StoryLevel"), "3") << "levels 1 and 2 won, level 3 lost";
   EXPECT_EQ(profile.store->GetInt("DoWeapRew"), -1) << "a new player's -2 from the menu, one story battle since";
   EXPECT_EQ(profile.store->GetString("weapon"), "2") << "the crafted weapon equipped";
-  fs::remove_all(dir);
 }
 
 // One run of the app on the profile in `dir`: from `scene` (empty: the loading screen) for
@@ -161,9 +159,7 @@ TEST(FirstMinutes, TheMenusFirstVisitRunsTheFirstStartWhicheverWayTheNewPlayerCa
   for (const Way& way : {Way{"through the introductory battle and level 1", "", 7400, "scripts/first_minutes.txt"},
                          Way{"straight into an arena", "3", 120, ""}, Way{"straight into the menu", "", 0, ""}}) {
     SCOPED_TRACE(way.name);
-    const fs::path dir = fs::temp_directory_path() / fmt::format("tf-first-way-{}", getpid());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const support::TempDir dir("first-way");
     if (way.frames > 0) {
       AppRun before = PlayApp(dir, way.scene, way.frames, way.script);
       EXPECT_EQ(before.firstStarts, 0) << "no menu yet";
@@ -202,7 +198,6 @@ TEST(FirstMinutes, TheMenusFirstVisitRunsTheFirstStartWhicheverWayTheNewPlayerCa
     }
     AppRun later = PlayApp(dir, "MainMenu", 5, "", menu(false));
     EXPECT_EQ(later.firstStarts, 0);
-    fs::remove_all(dir);
   }
   SetLogQuiet(false);
 }
@@ -211,20 +206,15 @@ TEST(FirstMinutes, TheMenusFirstVisitRunsTheFirstStartWhicheverWayTheNewPlayerCa
 // one who quits during the loading bar, or during the battle, meets it again at the next start.
 TEST(FirstMinutes, TheIntroductoryBattleComesUntilItHasBeenPlayedOnce) {
   SetLogQuiet(true);
-  const fs::path dir = fs::temp_directory_path() / fmt::format("tf-first-intro-{}", getpid());
+  const support::TempDir dir("first-intro"), fresh("first-intro");
   const std::vector<std::string> bar{"Loading"}, intro{"Loading", "firstBattle"}, menu{"Loading", "MainMenu"};
-  fs::remove_all(dir);
-  fs::create_directories(dir);
   EXPECT_EQ(PlayApp(dir, "", 120).scenes, bar) << "quit during the loading bar";
   EXPECT_EQ(PlayApp(dir, "", 600).scenes, intro) << "again; quit during the battle";
   EXPECT_EQ(PlayApp(dir, "", 600).scenes, intro) << "again";
   // Played to its end (the fresh run the script follows), then the menu.
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  EXPECT_EQ(PlayApp(dir, "", 3900, "scripts/first_minutes.txt").scenes,
+  EXPECT_EQ(PlayApp(fresh, "", 3900, "scripts/first_minutes.txt").scenes,
             (std::vector<std::string>{"Loading", "firstBattle", "1"}));
-  EXPECT_EQ(PlayApp(dir, "", 400).scenes, menu);
-  fs::remove_all(dir);
+  EXPECT_EQ(PlayApp(fresh, "", 400).scenes, menu);
   SetLogQuiet(false);
 }
 

@@ -14,6 +14,7 @@
 #include "app/App.h"
 #include "app/InputScript.h"
 #include "support/RunExe.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -27,18 +28,11 @@ support::ExeResult Exe(const std::string& args, const std::string& prefix = "") 
 
 class AppHeadless : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tf-app-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Common() {
     return "--data " + std::string(TF_TEST_DIR) + "/data --profile " + (dir / "p.db").string() + " --analytics " +
            (dir / "a.jsonl").string();
   }
-  fs::path dir;
+  support::TempDir dir{"app"};
 };
 
 TEST_F(AppHeadless, CommandLineFaultsPrintUsageAndExitTwo) {

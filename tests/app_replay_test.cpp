@@ -21,6 +21,7 @@
 #include "app/ReplayWindow.h"
 #include "platform/overlays/Notifications.h"
 #include "support/RunExe.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -38,15 +39,14 @@ const std::string kData = std::string(TF_TEST_DIR) + "/../data";
 class Replays : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir = fs::temp_directory_path() / ("tf-replay-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    folder = std::make_unique<support::TempDir>("replay");
+    dir = folder->path();
     recorded = Exe("--headless --frames 900 --scene TrainingRoom --seed 12 --clock 2026-02-03T09:07:30 --data " +
                    kData + " --input " + std::string(TF_TEST_DIR) + "/scripts/training_room.txt --profile " +
                    (dir / "p.db").string() + " --analytics " + (dir / "a.jsonl").string() + " --record " +
                    (dir / "battle.tfreplay").string() + " --dump " + (dir / "recorded.json").string());
   }
-  static void TearDownTestSuite() { fs::remove_all(dir); }
+  static void TearDownTestSuite() { folder.reset(); }
 
   // Plays `file` headless with the user's data folder in `dir`/home, so a stray profile shows.
   static ExeRun Replay(const fs::path& file, const fs::path& dump) {
@@ -65,6 +65,7 @@ class Replays : public ::testing::Test {
     return dir / name;
   }
 
+  static inline std::unique_ptr<support::TempDir> folder;
   static inline fs::path dir;
   static inline ExeRun recorded;
 };
@@ -444,9 +445,7 @@ TEST(RecordingFile, EveryKindOfInputComesBackBitForBit) {
 }
 
 TEST(RecordingFile, TheFolderKeepsTheLastTwentyBattles) {
-  fs::path dir = fs::temp_directory_path() / ("tf-replays-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const support::TempDir dir("replays");
   for (int i = 0; i < 25; ++i) std::ofstream(dir / ("202602030907" + std::to_string(10 + i) + "-0-A.tfreplay")) << i;
   std::ofstream(dir / "notes.txt") << "kept";
   PruneRecordings(dir);
@@ -456,7 +455,6 @@ TEST(RecordingFile, TheFolderKeepsTheLastTwentyBattles) {
   EXPECT_FALSE(fs::exists(dir / "20260203090710-0-A.tfreplay")) << "the oldest go";
   EXPECT_TRUE(fs::exists(dir / "20260203090734-0-A.tfreplay"));
   EXPECT_TRUE(fs::exists(dir / "notes.txt"));
-  fs::remove_all(dir);
 }
 
 TEST(ReplayWindowControls, SpaceOneTwoAndFourSteerThePlaybackAndTheLineSaysSoInBothLanguages) {

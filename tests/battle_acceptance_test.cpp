@@ -6,16 +6,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
 
 #include "app/App.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
+#include "modes/StorySpawnEnemy.h"
 #include "modes/Tutorials.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/ProfileStore.h"
@@ -23,6 +28,7 @@
 #include "profile/Keys.h"
 #include "profile/WeaponItems.h"
 #include "support/HeroDriver.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -84,15 +90,6 @@ struct Outcome {
 
 class Acceptance : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / fmt::format("tf-acceptance-{}-{}", ::getpid(), ++counter_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   // A profile after its first start, in a folder of its own, with the story at `level`.
   void FreshProfile(const std::string& level = "1") {
     run_ = dir_ / fmt::format("run{}", ++runs_);
@@ -218,9 +215,9 @@ class Acceptance : public ::testing::Test {
     }
   }
 
-  fs::path dir_, run_;
+  support::TempDir dir_{"acceptance"};
+  fs::path run_;
   int runs_ = 0;
-  static inline int counter_ = 0;
 };
 
 TEST_F(Acceptance, OneAgainstOneIsWonAndLostWithTheLadderMovingEachWay) {
@@ -335,69 +332,66 @@ TEST_F(Acceptance, TheLateStoryArenasSetUpTheirBotsByTheLevelAndLevel20GivesAScr
   EXPECT_TRUE(results.count("win")) << "a hero with a katana wins some at level 20";
 }
 
-// A story level whose enemies come one after another ends only when the last has fallen.
+// A story level whose enemies come one after another ends only when the last has fallen: when
+// the victory comes, none of the arena's enemies stands, the ones not yet brought in included.
 TEST_F(Acceptance, AStoryLevelOfSeveralEnemiesIsWonOnlyWhenTheLastFalls) {
   FreshProfile("11");
-  Equip(kKatana);
-  Outcome o = Battle("11", 1, Charge, 60 * 60 * 10);
+  Equip(kStrongest);  // a hero who beats all three of the level
+  Set("maxHp", 40);
+  Set("regenHp", 10);
+  size_t enemies = 0;
+  int standingAtTheEnd = -1;
+  BattleWatch watch = [&](World& w, int64_t) {
+    ObjectRef manager = w.Find("_MainConfig");
+    if (standingAtTheEnd >= 0 || !manager || !manager->GetComponent<MainConfig>()->gameEnd) return;
+    standingAtTheEnd = 0;
+    for (GameObject* o : w.AllObjects())
+      if (auto* spawns = o->GetComponent<StorySpawnEnemy>()) {
+        enemies += spawns->Enemys.size();
+        for (const ObjectRef& body : spawns->Enemys)
+          standingAtTheEnd += body && body->Parent() && body->ParentPtr()->GetComponent<Stats>();
+      }
+  };
+  Outcome o = Battle("11", 7, Charge, 60 * 60 * 10, watch);
   ASSERT_TRUE(o.ended);
-  ExpectReported(o, "Story", o.Result());
-  if (o.Result() == "win") {
-    EXPECT_EQ(o.Str("StoryLevel"), "12");
-  }
+  ExpectReported(o, "Story", "win");
+  EXPECT_GE(enemies, 2u) << "enemies one after another";
+  EXPECT_EQ(standingAtTheEnd, 0) << "an enemy still stands at the victory";
+  EXPECT_EQ(o.Str("StoryLevel"), "12");
 }
 
-// Every arena of the list plays headless to an end: the scripted hero (or, in the showcase,
-// the bots alone) until the end screen, or the showcase starts its battle again.
-TEST_F(Acceptance, EveryArenaPlaysToAnEnd) {
-  for (const char* scene : {"1",
-                            "2",
-                            "3",
-                            "4",
-                            "5",
-                            "6",
-                            "7",
-                            "8",
-                            "9",
-                            "10",
-                            "11",
-                            "12",
-                            "13",
-                            "14",
-                            "15",
-                            "16",
-                            "17",
-                            "18",
-                            "19",
-                            "20",
-                            "21",
-                            "22",
-                            "1Survival",
-                            "2Survival",
-                            "3Survival",
-                            "4Survival",
-                            "5Survival",
-                            "1multiplayer1v1",
-                            "2multiplayer1v1",
-                            "3multiplayer1v1",
-                            "4multiplayer1v1",
-                            "5multiplayer1v1",
-                            "1multiplayer5",
-                            "2multiplayer5",
-                            "3multiplayer5",
-                            "4multiplayer5",
-                            "5multiplayer5",
-                            "1multiplayer5nw",
-                            "2multiplayer5nw",
-                            "3multiplayer5nw",
-                            "4multiplayer5nw",
-                            "5multiplayer5nw"}) {
-    SCOPED_TRACE(scene);
-    FreshProfile(std::isdigit(scene[0]) && std::string_view(scene).size() <= 2 ? scene : "5");
-    Outcome o = Battle(scene, 2, ThroughTheTutorials(ChargeAnyBot), 60 * 60 * 12);
-    EXPECT_TRUE(o.ended) << "no end in 12 minutes";
-  }
+// The places of the scene list that hold no arena to play to an end: the loading screen, the
+// menu, the training room, the first battle of a new player and the showcase (which loops).
+constexpr std::array<std::string_view, 5> kNotArenas = {"Loading", "MainMenu", "TrainingRoom", "firstBattle",
+                                                        "videoRecord"};
+
+// Every arena of the game's scene list (data/scenes.json), read as the tests start: an arena
+// added to the list is played too.
+std::vector<std::string> Arenas() {
+  std::vector<std::string> out;
+  std::ifstream in(fs::path(TF_DATA_DIR) / "scenes.json");
+  const json list = json::parse(in, nullptr, /*allow_exceptions=*/false);
+  if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array()) return out;
+  for (const json& scene : list["scenes"])
+    if (scene.is_string() && std::ranges::find(kNotArenas, scene.get<std::string>()) == kNotArenas.end())
+      out.push_back(scene.get<std::string>());
+  return out;
 }
+
+class EveryArena : public Acceptance, public ::testing::WithParamInterface<std::string> {};
+
+// Each arena plays headless to an end: the scripted hero, through the tutorials where there
+// are, until the end screen.
+TEST_P(EveryArena, PlaysToAnEnd) {
+  const std::string& scene = GetParam();
+  const bool story = std::isdigit(static_cast<unsigned char>(scene[0])) && scene.size() <= 2;
+  FreshProfile(story ? scene : "5");
+  Outcome o = Battle(scene, 2, ThroughTheTutorials(ChargeAnyBot), 60 * 60 * 12);
+  EXPECT_TRUE(o.ended) << "no end in 12 minutes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Acceptance, EveryArena, ::testing::ValuesIn(Arenas()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST_F(Acceptance, TheShowcaseLoopsItsBattles) {
   FreshProfile("5");

@@ -10,13 +10,14 @@
 #include "platform/base/Log.h"
 #include "platform/services/Analytics.h"
 #include "platform/store/ProfileStore.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
 
 TEST(EngineAnalytics, SendingAppendsTheBufferAsJsonLinesInOrder) {
-  auto path = std::filesystem::temp_directory_path() / ("tf-analytics-" + std::to_string(::getpid()) + ".jsonl");
-  std::filesystem::remove(path);
+  const support::TempDir dir("analytics");
+  const auto path = dir / "analytics.jsonl";
   Clock clock;
   clock.SetFixed(*LocalDateTime::ParseIso("2026-02-03T09:07:30"));
   Analytics a(clock);
@@ -79,9 +80,6 @@ class Finisher : public Component {
 class EventsAndProfile : public ::testing::Test {
  protected:
   EventsAndProfile() {
-    dir_ = std::filesystem::temp_directory_path() / ("tf-events-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     Finisher::gPath = dir_ / "analytics.jsonl";
     f.registry.Register<Finisher>();
     f.services.analytics.SetOutput(Finisher::gPath);
@@ -89,7 +87,6 @@ class EventsAndProfile : public ::testing::Test {
   ~EventsAndProfile() override {
     f.world.reset();
     if (holder_) sqlite3_close(holder_);
-    std::filesystem::remove_all(dir_);
   }
   // A profile on disk instead of the fixture's in-memory one.
   void ProfileOnDisk() {
@@ -116,7 +113,7 @@ class EventsAndProfile : public ::testing::Test {
     return m;
   }
   test::Fixture f;
-  std::filesystem::path dir_;
+  support::TempDir dir_{"events"};
   sqlite3* holder_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 
 #include "Fixture.h"
 #include "platform/physics/Physics.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -28,10 +29,6 @@ class Holder : public Component {
 class EngineSceneData : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '-');
-    dir = std::filesystem::temp_directory_path() / ("tf-scene-data-" + std::to_string(::getpid()) + "-" + test);
-    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "templates" / "kit");
     std::filesystem::create_directories(dir / "scenes");
     Write("scenes.json", R"({"scenes": ["Good", "Bad"]})");
@@ -44,13 +41,12 @@ class EngineSceneData : public ::testing::Test {
     f.library = std::make_unique<SceneLibrary>(dir);
     f.services.scenes = f.library.get();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   void Write(const std::string& rel, const std::string& text) {
     std::filesystem::create_directories((dir / rel).parent_path());
     std::ofstream(dir / rel) << text;
   }
 
-  std::filesystem::path dir;
+  support::TempDir dir{"scene-data"};
   test::Fixture f;
 };
 

@@ -1,13 +1,13 @@
 // The training room run headless with a scripted joystick: the hero picks up the starter
 // sword and swings it into the dummies.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "support/RunExe.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -24,15 +24,12 @@ const json* FieldsOf(const json& dump, const std::string& path, const std::strin
 }
 
 TEST(TrainingRoom, AScriptedHeroPicksUpTheSwordAndHurtsADummy) {
-  fs::path dir = fs::temp_directory_path() / ("tf-training-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::string cmd = std::string(TF_EXE) + " --headless --scene TrainingRoom --frames 600 --seed 7" + " --profile " +
-                    (dir / "p.db").string() + " --analytics " + (dir / "a.jsonl").string() + " --input " + TF_TEST_DIR +
-                    "/scripts/training_room.txt --dump " + (dir / "dump.json").string() + " > " +
-                    (dir / "out.txt").string() + " 2>&1";
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  const support::TempDir dir("training");
+  const support::ExeResult run =
+      support::RunExe("--headless --scene TrainingRoom --frames 600 --seed 7 --profile " + (dir / "p.db").string() +
+                      " --analytics " + (dir / "a.jsonl").string() + " --input " + TF_TEST_DIR +
+                      "/scripts/training_room.txt --dump " + (dir / "dump.json").string());
+  ASSERT_EQ(run.status, 0) << run.output;
   std::ifstream in(dir / "dump.json");
   json dump = json::parse(in);
 
@@ -51,7 +48,6 @@ TEST(TrainingRoom, AScriptedHeroPicksUpTheSwordAndHurtsADummy) {
   const json* heroStats = FieldsOf(dump, "HERO", "Stats");
   ASSERT_NE(heroStats, nullptr);
   EXPECT_EQ((*heroStats)["hp"], (*heroStats)["maxHp"]) << "the hero never hurts himself";
-  fs::remove_all(dir);
 }
 
 }  // namespace

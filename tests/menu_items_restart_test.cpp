@@ -12,6 +12,7 @@
 #include "platform/draw/Render.h"
 #include "platform/store/ProfileStore.h"
 #include "profile/WeaponItems.h"
+#include "support/TempDir.h"
 #include "ui/TextLabel.h"
 
 namespace tf {
@@ -21,15 +22,7 @@ namespace fs = std::filesystem;
 
 class ItemsRestart : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / fmt::format("tf-items-restart-{}", ::getpid());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    game_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { game_.reset(); }
   void Run(int frames, const fs::path& script) {
     AppOptions o;
     o.headless = true;
@@ -51,7 +44,7 @@ class ItemsRestart : public ::testing::Test {
     ObjectRef o = game_->world().Find(name);
     return o ? LabelText(*o) : "(none)";
   }
-  fs::path dir_;
+  support::TempDir dir_{"items-restart"};
   std::unique_ptr<Game> game_;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/draw/Render.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/ProfileStore.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -55,11 +56,7 @@ fs::path DataWithEveryArena(const fs::path& dir) {
 
 class MenuLoop : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / fmt::format("tf-menu-loop-{}-{}", ::getpid(), ++counter_);
-    fs::create_directories(dir_);
-    data_ = DataWithEveryArena(dir_ / "data");
-  }
+  void SetUp() override { data_ = DataWithEveryArena(dir_ / "data"); }
   void TearDown() override {
     game_.reset();
     std::error_code ec;
@@ -132,9 +129,9 @@ class MenuLoop : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_, data_;
+  support::TempDir dir_{"menu-loop"};
+  fs::path data_;
   std::unique_ptr<Game> game_;
-  static inline int counter_ = 0;
 };
 
 TEST_F(MenuLoop, ANewPlayerWinsAStoryLevelTakesTheTripleRewardPlaysTheNextAndComesBack) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/RunExe.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -24,12 +25,6 @@ ExeRun Exe(const std::string& args) { return support::RunExe(args); }
 
 class MenuPagesRestart : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tf-menu-pages-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Files() { return " --profile " + (dir / "p.db").string() + " --analytics " + (dir / "a.jsonl").string(); }
   ExeRun Menu(int frames, const std::string& extra) {
     return Exe("--headless --scene MainMenu --seed 2 --clock 2026-02-03T09:07:30 --frames " + std::to_string(frames) +
@@ -58,7 +53,7 @@ class MenuPagesRestart : public ::testing::Test {
       if (c.value("type", "") == "TextMesh") return c["fields"].value("text", c.value("text", ""));
     return "(no text)";
   }
-  fs::path dir;
+  support::TempDir dir{"menu-pages"};
 };
 
 TEST_F(MenuPagesRestart, WhatThePagesSoldIsStillThereOnTheNextRun) {

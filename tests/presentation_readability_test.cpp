@@ -23,6 +23,7 @@
 #include "platform/sdl/Window.h"
 #include "platform/services/AppServices.h"
 #include "profile/WeaponItems.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -243,7 +244,8 @@ TEST(HeroLooks, AScreenshotOfTheFiveFighterArenaShowsTheMarkerAboveTheHeroOnly) 
   f.profile->SetString("weapon", "1");
   f.LoadScene("1multiplayer5");
   f.Frames(30);
-  const auto png = std::filesystem::temp_directory_path() / ("tf_hero_marker_" + std::to_string(::getpid()) + ".png");
+  const support::TempDir dir("hero-marker");
+  const auto png = dir / "arena.png";
   std::string error;
   ASSERT_TRUE(sdl::SaveScreenshot(*f.world, png, 1280, 720, error)) << error;
   Picture pic(png);
@@ -276,7 +278,6 @@ TEST(HeroLooks, AScreenshotOfTheFiveFighterArenaShowsTheMarkerAboveTheHeroOnly) 
       Vec2 c;
       EXPECT_EQ(markerPixels(bot, c).first, 0) << bot << " has no marker";
     }
-  std::filesystem::remove(png);
 }
 
 TEST(HeroLooks, OnlyTheHerosPartsGlowAndTheMarkerRidesOnItsBar) {

@@ -25,6 +25,7 @@
 #include "platform/store/ProfileStore.h"
 #include "profile/SaveNotices.h"
 #include "support/RunExe.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -32,34 +33,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh directory per test, removed with everything in it afterwards.
-class ScratchDir {
+class ScratchDir : public support::TempDir {
  public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "tf-profile-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
+  ScratchDir() : TempDir("profile") {}
 
   // Names in the directory that contain `part`, sorted.
   std::vector<fs::path> FilesContaining(std::string_view part) const {
     std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(path_))
+    for (const auto& entry : fs::directory_iterator(path()))
       if (entry.path().filename().string().find(part) != std::string::npos) found.push_back(entry.path());
     std::sort(found.begin(), found.end());
     return found;
   }
-
- private:
-  fs::path path_;
 };
 
 std::string ReadBytes(const fs::path& path) {

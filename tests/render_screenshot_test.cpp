@@ -8,6 +8,7 @@
 
 #include "Fixture.h"
 #include "platform/sdl/Window.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -42,10 +43,6 @@ void ExpectColour(const Picture& pic, int x, int y, Rgb want, const char* what) 
   EXPECT_NEAR(got.b, want.b, kTolerance) << what << " at " << x << "," << y;
 }
 
-std::filesystem::path TempPng(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("tf_render_" + std::to_string(::getpid()) + "_" + name + ".png");
-}
-
 // 72 pixels per unit at 1280 x 720; the world centre is pixel (640, 360).
 constexpr const char* kScene = R"({"objects": [
   {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
@@ -65,7 +62,8 @@ TEST(RenderScreenshot, ShowsShapesInDepthOrderOverlayAndPlaceholder) {
   test::Fixture f;
   f.Load(kScene);
   f.Frames(1);
-  auto png = TempPng("scene");
+  const support::TempDir dir("render");
+  const auto png = dir / "scene.png";
   std::string error;
   ClearRecentLog();
   ASSERT_TRUE(sdl::SaveScreenshot(*f.world, png, 1280, 720, error)) << error;
@@ -88,14 +86,14 @@ TEST(RenderScreenshot, ShowsShapesInDepthOrderOverlayAndPlaceholder) {
   ExpectColour(pic, 640 - 4 * 72, 360 - 3 * 72, {255, 255, 0}, "line");
   ExpectColour(pic, 640 - 100, 60, {255, 0, 255}, "filled half of the bar");
   ExpectColour(pic, 640 + 100, 60, {0x20, 0x30, 0x40}, "empty half of the bar");
-  std::filesystem::remove(png);
 }
 
 TEST(RenderScreenshot, KeepsTheAspectWithBarsInOtherWindowShapes) {
   test::Fixture f;
   f.Load(kScene);
   f.Frames(1);
-  auto png = TempPng("tall");
+  const support::TempDir dir("render");
+  const auto png = dir / "tall.png";
   std::string error;
   ASSERT_TRUE(sdl::SaveScreenshot(*f.world, png, 800, 600, error)) << error;
   Picture pic(png);
@@ -105,7 +103,6 @@ TEST(RenderScreenshot, KeepsTheAspectWithBarsInOtherWindowShapes) {
   ExpectColour(pic, 400, 590, {0, 0, 0}, "bar below");
   ExpectColour(pic, 400 - 4 * 45, 300, {255, 0, 0}, "red square");
   ExpectColour(pic, 400 + 20, 300, {0, 0, 255}, "blue square");
-  std::filesystem::remove(png);
 }
 
 TEST(RenderScreenshot, FailsCleanlyOnAnUnwritablePathOrSize) {
@@ -115,7 +112,8 @@ TEST(RenderScreenshot, FailsCleanlyOnAnUnwritablePathOrSize) {
   EXPECT_FALSE(sdl::SaveScreenshot(*f.world, "/nonexistent-folder/x/shot.png", 320, 180, error));
   EXPECT_NE(error.find("/nonexistent-folder/x/shot.png"), std::string::npos) << error;
   error.clear();
-  EXPECT_FALSE(sdl::SaveScreenshot(*f.world, TempPng("zero"), 0, 180, error));
+  const support::TempDir dir("render");
+  EXPECT_FALSE(sdl::SaveScreenshot(*f.world, dir / "zero.png", 0, 180, error));
   EXPECT_FALSE(error.empty());
 }
 
@@ -123,7 +121,8 @@ TEST(RenderScreenshot, TheDemoSceneDrawsEveryKind) {
   test::Fixture f;
   f.LoadScene("Demo");
   f.Frames(30);
-  auto png = TempPng("demo");
+  const support::TempDir dir("render");
+  const auto png = dir / "demo.png";
   std::string error;
   ASSERT_TRUE(sdl::SaveScreenshot(*f.world, png, 640, 360, error)) << error;
   Picture pic(png);
@@ -137,7 +136,6 @@ TEST(RenderScreenshot, TheDemoSceneDrawsEveryKind) {
       if (std::abs(p.r - bg.r) + std::abs(p.g - bg.g) + std::abs(p.b - bg.b) > 30) ++differing;
     }
   EXPECT_GT(differing, 400);
-  std::filesystem::remove(png);
 }
 
 }  // namespace

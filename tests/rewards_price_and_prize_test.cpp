@@ -25,6 +25,7 @@
 #include "platform/base/Log.h"
 #include "profile/WeaponItems.h"
 #include "support/RunExe.h"
+#include "support/TempDir.h"
 
 namespace tf::test {
 namespace {
@@ -33,9 +34,7 @@ namespace fs = std::filesystem;
 
 // The menu world on a profile file in a folder of its own.
 struct PaidMenu : MenuWorld {
-  explicit PaidMenu(const std::string& name) {
-    dir = fs::temp_directory_path() / fmt::format("tf-pay-{}-{}", ::getpid(), name);
-    fs::remove_all(dir);
+  explicit PaidMenu(const std::string& name) : dir("pay-" + name) {
     ProfileStore::OpenResult opened = ProfileStore::Open(dir / "p.db");
     EXPECT_EQ(opened.notice, "");
     profile = std::move(opened.store);
@@ -46,7 +45,6 @@ struct PaidMenu : MenuWorld {
   ~PaidMenu() {
     world.reset();
     profile.reset();
-    fs::remove_all(dir);
   }
   // The profile as the file holds it after the last commit.
   std::unique_ptr<ProfileStore> Stored() {
@@ -64,7 +62,7 @@ struct PaidMenu : MenuWorld {
         return TapAt(o->GetComponent<Collider2D>()->WorldCenter());
     ADD_FAILURE() << "no offer " << prefsName;
   }
-  fs::path dir;
+  support::TempDir dir;
 };
 
 int Sum(const ProfileStore& p, std::initializer_list<const char*> keys) {
@@ -193,9 +191,7 @@ TEST(PriceAndPrize, AnOfferOpensItsOwnChestWindowWhereTheMenuHasNoChestScreen) {
 }
 
 TEST(PriceAndPrize, AQuitInTheMiddleOfASpinKeepsThePriceAndThePrize) {
-  const fs::path dir = fs::temp_directory_path() / fmt::format("tf-pay-quit-{}", ::getpid());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const support::TempDir dir("pay-quit");
   const std::string profile = " --profile " + (dir / "p.db").string();
   const std::string run = "--headless --scene MainMenu --seed 4 --clock 2026-02-03T09:07:30" + profile +
                           " --analytics " + (dir / "a.jsonl").string();
@@ -214,7 +210,6 @@ TEST(PriceAndPrize, AQuitInTheMiddleOfASpinKeepsThePriceAndThePrize) {
   const int after = prizes();
   EXPECT_NE(support::RunExe("profile get spine" + profile).output, "26020309073007\n") << "the free spin is used";
   EXPECT_GT(after, before) << "and its prize is kept";
-  fs::remove_all(dir);
 }
 
 // --- no item number left ---

@@ -17,6 +17,8 @@
 #include "platform/overlays/Notifications.h"
 #include "platform/services/AppServices.h"
 #include "services/NotyManager.h"
+#include "support/RunExe.h"
+#include "support/TempDir.h"
 
 namespace tf::test {
 namespace {
@@ -261,49 +263,36 @@ TEST_F(Reminders, EachMenuStartMovesTheFirstTwoOnAndLeavesFourPending) {
 
 // --- the command line, after real runs -------------------------------------------------
 
-struct ExeResult {
-  int status;
-  std::string out;
-};
-ExeResult Exe(const std::string& args, const fs::path& dir) {
-  const fs::path out = dir / "out.txt";
-  std::string cmd = std::string(TF_EXE) + " " + args + " > " + out.string() + " 2>&1";
-  int status = std::system(cmd.c_str());
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
-}
+using support::ExeResult;
+ExeResult Exe(const std::string& args) { return support::RunExe(args); }
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 TEST(NotificationsCommand, ListsWhatTheMenuScheduledAndAReminderDueAtTheNextStartShowsInTheGame) {
-  fs::path dir = fs::temp_directory_path() / ("tf-notify-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const support::TempDir dir("notify");
   const std::string profile = " --profile " + (dir / "p.db").string();
   const std::string run =
       "--headless --scene MainMenu --frames 5 --seed 1 --analytics " + (dir / "a.jsonl").string() + profile;
-  ExeResult none = Exe("notifications" + profile, dir);
-  EXPECT_EQ(none.status, 1) << none.out;
-  EXPECT_NE(none.out.find("there is no profile"), std::string::npos) << none.out;
+  ExeResult none = Exe("notifications" + profile);
+  EXPECT_EQ(none.status, 1) << none.output;
+  EXPECT_NE(none.output.find("there is no profile"), std::string::npos) << none.output;
 
-  ASSERT_EQ(Exe(run + " --clock 2026-02-03T09:00:00", dir).status, 0);
-  ASSERT_EQ(Exe(run + " --clock 2026-02-03T09:01:00", dir).status, 0);
-  ExeResult listed = Exe("notifications" + profile, dir);
-  ASSERT_EQ(listed.status, 0) << listed.out;
-  EXPECT_EQ(Lines(listed.out), 5) << listed.out;  // a heading and four reminders
-  EXPECT_NE(listed.out.find("2026-02-04T09:01:00\tchannel_id\ticon_1\tFREE CHEST!"), std::string::npos) << listed.out;
+  ASSERT_EQ(Exe(run + " --clock 2026-02-03T09:00:00").status, 0);
+  ASSERT_EQ(Exe(run + " --clock 2026-02-03T09:01:00").status, 0);
+  ExeResult listed = Exe("notifications" + profile);
+  ASSERT_EQ(listed.status, 0) << listed.output;
+  EXPECT_EQ(Lines(listed.output), 5) << listed.output;  // a heading and four reminders
+  EXPECT_NE(listed.output.find("2026-02-04T09:01:00\tchannel_id\ticon_1\tFREE CHEST!"), std::string::npos)
+      << listed.output;
 
   // Two days later the 24- and 48-hour reminders have fallen due: the start shows them.
-  ExeResult later = Exe(run + " --clock 2026-02-05T10:00:00", dir);
+  ExeResult later = Exe(run + " --clock 2026-02-05T10:00:00");
   ASSERT_EQ(later.status, 0);
-  EXPECT_NE(later.out.find("\"FREE CHEST!\" shown in the game"), std::string::npos) << later.out;
-  EXPECT_NE(later.out.find("\"Someone crafted epic weapon!\" shown in the game"), std::string::npos) << later.out;
-  ExeResult after = Exe("notifications" + profile, dir);
-  EXPECT_EQ(Lines(after.out), 5) << "scheduled again from this start: " << after.out;
-  EXPECT_NE(after.out.find("2026-02-06T10:00:00"), std::string::npos) << after.out;
-  fs::remove_all(dir);
+  EXPECT_NE(later.output.find("\"FREE CHEST!\" shown in the game"), std::string::npos) << later.output;
+  EXPECT_NE(later.output.find("\"Someone crafted epic weapon!\" shown in the game"), std::string::npos) << later.output;
+  ExeResult after = Exe("notifications" + profile);
+  EXPECT_EQ(Lines(after.output), 5) << "scheduled again from this start: " << after.output;
+  EXPECT_NE(after.output.find("2026-02-06T10:00:00"), std::string::npos) << after.output;
 }
 
 TEST(DesktopNotifier, FindsOnlyExecutablesOnThePath) {
@@ -321,9 +310,7 @@ namespace {
 
 // A stand-in notify-send on the PATH records the arguments it was started with.
 TEST(DesktopNotifier, StartsNotifySendWithTheTextsAsTheirOwnArgumentsNeverThroughAShell) {
-  fs::path dir = fs::temp_directory_path() / ("tf-notify-send-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const support::TempDir dir("notify-send");
   const fs::path record = dir / "args.txt";
   {
     std::ofstream script(dir / "notify-send");
@@ -358,7 +345,6 @@ TEST(DesktopNotifier, StartsNotifySendWithTheTextsAsTheirOwnArgumentsNeverThroug
   EXPECT_EQ(args, (std::vector<std::string>{"--app-name=Tetherfight", "--icon=icon_1", "--", n.title, n.text}));
   EXPECT_FALSE(fs::exists(dir / "pwned"));
   EXPECT_FALSE(fs::exists("pwned"));
-  fs::remove_all(dir);
 }
 
 TEST(DesktopNotifier, NoDesktopSessionMeansNoNotifier) {

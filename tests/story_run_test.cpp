@@ -26,6 +26,7 @@
 #include "profile/Keys.h"
 #include "profile/WeaponItems.h"
 #include "support/HeroDriver.h"
+#include "support/TempDir.h"
 
 namespace tf {
 namespace {
@@ -148,8 +149,6 @@ bool FollowTutorial(World& w, int64_t frame, int64_t& lastTap) {
 class StoryRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / fmt::format("tf-story-run-{}", ::getpid());
-    fs::create_directories(dir_);
     auto opened = ProfileStore::Open(dir_ / "p.db");
     ProfileStore& p = *opened.store;
     Random random(1);
@@ -160,11 +159,7 @@ class StoryRun : public ::testing::Test {
     p.SetInt("regenHp", 10);
     p.Commit();
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  support::TempDir dir_{"story-run"};
 };
 
 TEST_F(StoryRun, EveryArenaInOrderEachBattleEndingOnceAndOneReviveInALateArena) {
