@@ -17,6 +17,9 @@
 #include "platform/base/Log.h"
 #include "platform/store/ProfileStoreDetail.h"
 
+// The profile store's core: opening and reading the profile file, the keys in memory, and the
+// commit that writes the changed keys in one transaction.
+
 namespace tf {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,9 @@
 
 #include "platform/store/ProfileStoreDetail.h"
 
+// Backups of a profile, their lineage, and restoring one in a way a killed process cannot
+// leave half done.
+
 namespace tf {
 
 namespace fs = std::filesystem;

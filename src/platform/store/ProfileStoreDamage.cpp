@@ -8,6 +8,8 @@
 
 #include "platform/store/ProfileStoreDetail.h"
 
+// Whether a profile file is damaged (its content is at fault) or only unavailable in this run.
+
 namespace tf {
 
 namespace fs = std::filesystem;

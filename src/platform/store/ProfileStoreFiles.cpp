@@ -9,6 +9,9 @@
 
 #include "platform/store/ProfileStoreDetail.h"
 
+// Moving a profile and its log files aside, or keeping it under a second name, never replacing
+// a file that is already there.
+
 namespace tf {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 
 #include "platform/store/ProfileStoreDetail.h"
 
+// The flock() that keeps a running game's profile from being edited or replaced.
+
 namespace tf {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 #include "platform/base/Log.h"
 #include "platform/store/ProfileStoreDetail.h"
 
+// A profile file (or its folder) removed while the game runs is made again from memory.
+
 namespace tf {
 
 namespace fs = std::filesystem;
