@@ -50,6 +50,18 @@ struct Battle {
   bool againOffered = false;  // the end screen had AGAIN
 };
 
+// Steers the hero toward a point, full stick.
+void SteerTo(World& w, Vec2 to) {
+  ObjectRef hero = w.Find("HERO");
+  ObjectRef body = hero ? hero->FindChild("_BodyMain") : ObjectRef{};
+  if (!body) return;
+  const Vec2 d = to - body->Position().xy();
+  const float len = std::max(Distance(to, body->Position().xy()), 0.001f);
+  Input& in = w.mutableInput();
+  in.horizontal = std::clamp(d.x / len, -1.0f, 1.0f);
+  in.vertical = std::clamp(d.y / len, -1.0f, 1.0f);
+}
+
 // The hero of support/HeroDriver.h, who also gets out of a deadlock: when no enemy has lost
 // health for 8 seconds (an enemy pinned in a corner, where the weapon cannot swing round), he
 // flies for a second and a half toward the middle of the arena and comes again.
@@ -69,14 +81,7 @@ class Hero {
       lastHit_ = frame;
       return;
     }
-    ObjectRef hero = w.Find("HERO");
-    ObjectRef body = hero ? hero->FindChild("_BodyMain") : ObjectRef{};
-    if (!body) return;
-    const Vec2 to = Vec2{0, 0} - body->Position().xy();
-    const float d = std::max(Distance(body->Position().xy(), Vec2{0, 0}), 0.001f);
-    Input& in = w.mutableInput();
-    in.horizontal = std::clamp(to.x / d, -1.0f, 1.0f);
-    in.vertical = std::clamp(to.y / d, -1.0f, 1.0f);
+    SteerTo(w, {0, 0});
   }
 
  private:
@@ -107,18 +112,6 @@ void TapAnywhere(World& w) {
   auto script = InputScript::Parse("1 tap 0 0\n", "story run", error);
   ASSERT_TRUE(script) << error;
   script->Apply(w, 1);
-}
-
-// Steers the hero toward a point, full stick.
-void SteerTo(World& w, Vec2 to) {
-  ObjectRef hero = w.Find("HERO");
-  ObjectRef body = hero ? hero->FindChild("_BodyMain") : ObjectRef{};
-  if (!body) return;
-  const Vec2 d = to - body->Position().xy();
-  const float len = std::max(Distance(to, body->Position().xy()), 0.001f);
-  Input& in = w.mutableInput();
-  in.horizontal = d.x / len;
-  in.vertical = d.y / len;
 }
 
 // The tutorials' steps of levels 1 and 2, as a new player follows them; true while one is
