@@ -8,13 +8,14 @@ if(SCREENSHOTS_URL)
     string(APPEND SCREENSHOTS_URL "/")
   endif()
   set(shots "  <screenshots>\n")
-  foreach(entry "default|3-800x480-midfight.png|Mid-fight on story level 3" "|3-800x480-crit.png|A critical hit"
-                "|3-800x480-victory.png|Victory")
+  # kind|file|caption: the first is the one shown first
+  foreach(entry "default|3-800x480-midfight.png|Mid-fight on story level 3" "plain|3-800x480-crit.png|A critical hit"
+                "plain|3-800x480-victory.png|Victory")
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 kind)
     list(GET parts 1 file)
     list(GET parts 2 caption)
-    if(kind)
+    if(kind STREQUAL "default")
       string(APPEND shots "    <screenshot type=\"${kind}\">\n")
     else()
       string(APPEND shots "    <screenshot>\n")
