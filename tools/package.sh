@@ -12,7 +12,7 @@ version=$("$build/tetherfight" --version | awk '{print $2}')
 name="tetherfight-$version-linux-$(uname -m)"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cmake --install "$build" --prefix "$stage/$name" >/dev/null
+cmake --install "$build" --prefix "$stage/$name" --strip >/dev/null
 cat > "$stage/$name/tetherfight" <<'LAUNCHER'
 #!/bin/sh
 # Starts the game of this folder, wherever it was unpacked; arguments go to the game.
