@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 packages=(build-essential cmake ninja-build pkg-config lld
   libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsqlite3-dev
   nlohmann-json3-dev libcli11-dev libfmt-dev googletest libgtest-dev libbenchmark-dev
-  fonts-dejavu-core libcairo2-dev zlib1g-dev python3)
+  fonts-dejavu-core libcairo2-dev zlib1g-dev python3
+  desktop-file-utils appstream libnotify-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -284,6 +284,34 @@ TEST(RatePrompt, ComesOnTheFifthOpeningAndAfterTheStartCapOnTheSecond) {
   EXPECT_TRUE(open()) << "the second opening of a later run";
 }
 
+// The game has no store page: rating keeps the answer and closes the prompt, and the visit
+// button pays its reward, without either handing the browser an address.
+TEST(RatePrompt, RatingAndVisitingOpenNoAddress) {
+  struct Browser : AppServices {
+    std::vector<std::string> opened;
+    bool OpenUrl(const std::string& url) override {
+      opened.push_back(url);
+      return true;
+    }
+  } browser;
+  MenuWorld f;
+  f.services.app = &browser;
+  f.MakeAds();
+  for (int opening = 1; opening <= 5; ++opening) {
+    f.LoadScene("MainMenu");
+    f.Frames(1);
+  }
+  ASSERT_LT(f.Get("RateItPanel").Position().Length(), 1) << "the prompt is in view";
+  f.Tap("b_rateIt");
+  f.Frames(1);
+  EXPECT_FALSE(f.Find("RateItPanel")) << "the prompt closed";
+  EXPECT_GT(f.profile->GetInt("RateIts"), 5) << "rated: it does not come back";
+  f.Tap("b_insta");
+  f.Frames(1);
+  EXPECT_EQ(f.profile->GetInt("instag"), 1);
+  EXPECT_EQ(browser.opened, std::vector<std::string>{});
+}
+
 TEST(SmallPieces, ABreathingButtonPulsesBetweenItsSizeAndATenthMore) {
   MenuWorld f;
   f.Load(R"({"objects": [

@@ -322,7 +322,10 @@ TEST(DesktopNotifier, StartsNotifySendWithTheTextsAsTheirOwnArgumentsNeverThroug
   const std::string keptDisplay = oldDisplay ? oldDisplay : "";
   setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
   setenv("DISPLAY", ":0", 1);
-  DesktopNotifier notifier = MakeDesktopNotifier();
+  // The game's icon file rides on every notification (a reminder's own icon name means nothing to
+  // a desktop).
+  const fs::path icon = dir / "share" / "icons" / "tetherfight-128.png";
+  DesktopNotifier notifier = MakeDesktopNotifier(icon);
   setenv("PATH", oldPath.c_str(), 1);
   if (oldDisplay)
     setenv("DISPLAY", keptDisplay.c_str(), 1);
@@ -342,7 +345,8 @@ TEST(DesktopNotifier, StartsNotifySendWithTheTextsAsTheirOwnArgumentsNeverThroug
     std::ifstream in(record);
     for (std::string line; std::getline(in, line);) args.push_back(line);
   }
-  EXPECT_EQ(args, (std::vector<std::string>{"--app-name=Tetherfight", "--icon=icon_1", "--", n.title, n.text}));
+  EXPECT_EQ(args,
+            (std::vector<std::string>{"--app-name=Tetherfight", "--icon=" + icon.string(), "--", n.title, n.text}));
   EXPECT_FALSE(fs::exists(dir / "pwned"));
   EXPECT_FALSE(fs::exists("pwned"));
 }

@@ -16,11 +16,13 @@
 #include "app/ProfileCommand.h"
 #include "app/Replay.h"
 #include "app/ReplayWindow.h"
+#include "app/SettingsKeeper.h"
 #include "menus/BackBtn.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
 #include "platform/overlays/Ads.h"
 #include "platform/overlays/Notifications.h"
+#include "platform/sdl/Fonts.h"
 #include "platform/sdl/PreferredLocales.h"
 #include "platform/sdl/Window.h"
 #include "platform/services/AppServices.h"
@@ -42,10 +44,32 @@ constexpr const char* kBackKeyTemplateFile = "ui/backKey.json";
 constexpr const char* kNoDisplay =
     "no display found. Run from a desktop session, or headless: "
     "tetherfight --headless --scene NAME --frames N --screenshot 60:shot.png";
+constexpr const char* kFontFolder = "fonts";                    // in the data folder
+constexpr const char* kGameIcon = "icons/tetherfight-128.png";  // in the data folder: window, notifications
+constexpr int kSmallestWindow = 64, kLargestWindow = 8192;
+constexpr const char* kCommandsHelp =
+    "Commands (each has its own --help):\n"
+    "  tetherfight balance ...        the balance report: headless battles on every core\n"
+    "  tetherfight profile ...        read or change the profile, bring back a backup\n"
+    "  tetherfight notifications      the reminders pending, earliest first\n"
+    "Settings: $XDG_CONFIG_HOME/tetherfight/settings.json (default ~/.config/tetherfight); the profile "
+    "and recordings: $XDG_DATA_HOME/tetherfight (default ~/.local/share/tetherfight).\n"
+    "Data: --data, else $TETHERFIGHT_DATA, else ../share/tetherfight beside the executable, else the "
+    "build's source tree.";
 
-std::filesystem::path DefaultDataDir() {
-  if (const char* d = std::getenv("TETHERFIGHT_DATA"); d && *d) return d;
-  return TF_DATA_DIR;
+// "WxH" with both numbers in the window's range, else nullopt.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 == text.size()) return std::nullopt;
+  auto number = [](const std::string& part) -> std::optional<int> {
+    if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    return std::stoi(part);
+  };
+  auto w = number(text.substr(0, x)), h = number(text.substr(x + 1));
+  if (!w || !h || *w < kSmallestWindow || *h < kSmallestWindow || *w > kLargestWindow || *h > kLargestWindow)
+    return std::nullopt;
+  return std::pair{*w, *h};
 }
 
 // The player's scene list; a developer run adds the developers' scenes after it.
@@ -57,11 +81,17 @@ std::unique_ptr<SceneLibrary> OpenScenes(const AppOptions& options) {
 
 }  // namespace
 
+std::filesystem::path GameDataDir(const std::filesystem::path& asked) {
+  return FindDataDir(asked, std::getenv("TETHERFIGHT_DATA"), ExecutableDir(), TF_DATA_DIR);
+}
+
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& message, bool& helpShown) {
   AppOptions o;
   helpShown = false;
   CLI::App cli("Tetherfight: a physics arena fighting game", "tetherfight");
-  cli.footer("Also: tetherfight balance --help (the balance report), tetherfight profile --help");
+  cli.footer(kCommandsHelp);
+  cli.set_version_flag("--version", fmt::format("tetherfight {}", kGameVersion),
+                       "Print the version (the one recordings carry) and exit");
   cli.add_option("--scene", o.scene, "Start at this scene (default: the first of the scene list)");
   cli.add_flag("--list-scenes", o.listScenes, "Print the scene list with each scene's place and exit");
   cli.add_flag("--check-data", o.checkData, "Load every scene of the list, report faults and exit");
@@ -77,6 +107,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   cli.add_option("--clock", clock, "Fixed local time, e.g. 2026-02-03T09:07:30");
   cli.add_option("--lang", o.lang, "Language of the player's messages")->check(CLI::IsMember({"en", "ru"}));
   cli.add_option("--profile", o.profile, "Profile database (default: the user's data folder)");
+  cli.add_option("--settings", o.settings,
+                 "Settings file (default: a window's in the user's config folder; a headless run keeps the "
+                 "defaults unless given)");
   cli.add_option("--analytics", o.analytics, "Analytics output, JSON lines (default: the user's data folder)");
   cli.add_option("--dump", o.dump, "Headless: write the final scene as JSON here");
   cli.add_option("--moments", o.moments,
@@ -93,13 +126,24 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       ->check(CLI::ExistingFile);
   std::vector<std::string> shots;
   cli.add_option("--screenshot", shots, "F:PATH writes the picture at frame F as a PNG (repeatable)");
-  cli.add_option("--width", o.width, "Window or screenshot width")->check(CLI::Range(64, 8192));
-  cli.add_option("--height", o.height, "Window or screenshot height")->check(CLI::Range(64, 8192));
+  auto* widthOpt = cli.add_option("--width", o.width, "Window or screenshot width")
+                       ->check(CLI::Range(kSmallestWindow, kLargestWindow));
+  auto* heightOpt = cli.add_option("--height", o.height, "Window or screenshot height")
+                        ->check(CLI::Range(kSmallestWindow, kLargestWindow));
+  std::string window;
+  cli.add_option("--window", window,
+                 "This run in a window of W x H pixels, e.g. 1600x900 (the settings keep the last window)");
+  cli.add_flag("--fullscreen", o.fullscreen,
+               "This run in full screen (F11 toggles it; the settings keep the last choice)");
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     cli.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     message = cli.help();
+    helpShown = true;
+    return std::nullopt;
+  } catch (const CLI::CallForVersion& e) {
+    message = e.what();
     helpShown = true;
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
@@ -112,6 +156,16 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   };
   o.dtGiven = dtOpt->count() > 0;
   if (seedOpt->count()) o.seed = seed;
+  o.sizeGiven = widthOpt->count() > 0 || heightOpt->count() > 0;
+  if (!window.empty()) {
+    auto size = ParseWindowSize(window);
+    if (!size)
+      return usage(fmt::format("--window expects WIDTHxHEIGHT with each from {} to {}, e.g. 1600x900; got \"{}\"",
+                               kSmallestWindow, kLargestWindow, window));
+    if (o.sizeGiven) return usage("--window and --width/--height say the same; give one of them");
+    std::tie(o.width, o.height) = *size;
+    o.sizeGiven = true;
+  }
   if (!clock.empty()) {
     o.clock = LocalDateTime::ParseIso(clock);
     if (!o.clock) return usage("--clock expects a local time like 2026-02-03T09:07:30, got \"" + clock + "\"");
@@ -151,7 +205,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   if (!o.headless && !o.moments.empty()) return usage("--moments works with --headless only");
   if (std::string wrong = ProfileStore::NotAProfileFile(o.profile); !o.profile.empty() && !wrong.empty())
     return usage("--profile " + wrong);
-  if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  o.dataDir = GameDataDir(o.dataDir);
   return o;
 }
 
@@ -304,6 +358,9 @@ void Game::MakeWorld() {
   services_.profile = profile_.get();
   app_ = MakeDesktopAppServices(options_.lang, sdl::PreferredLocales);
   services_.app = app_.get();
+  settings_ = std::make_unique<SettingsKeeper>(*app_, !options_.settings.empty() ? options_.settings
+                                                      : options_.headless        ? std::filesystem::path{}
+                                                                                 : DefaultSettingsPath());
   if (options_.headless) {
     // No device, but the master volume still exists (the sound toggle reads it back).
     silentAudio_ = std::make_unique<SilentAudioOutput>();
@@ -313,8 +370,9 @@ void Game::MakeWorld() {
   services_.ads = ads_.get();
   // Reminders show on the desktop where it offers notifications; a headless run, or a desktop
   // without them, shows them as a banner in the game.
-  notifications_ =
-      std::make_unique<LocalNotifications>(*profile_, options_.headless ? DesktopNotifier{} : MakeDesktopNotifier());
+  notifications_ = std::make_unique<LocalNotifications>(
+      *profile_, options_.headless ? DesktopNotifier{}
+                                   : MakeDesktopNotifier(std::filesystem::absolute(options_.dataDir / kGameIcon)));
   services_.notifications = notifications_.get();
   world_ = std::make_unique<World>(registry_, services_);
   // A window keeps up with real time and drops physics time after a stall; a window run at a
@@ -446,7 +504,8 @@ int Game::RunHeadless() {
 std::string Game::SavingNews() {
   std::string news = saveWatch_.Look(*profile_, PlayerLanguage(*world_));
   if (!news.empty()) LogLine(news);
-  return news;
+  std::string settingsNews = settings_ ? settings_->Frame(world_ ? world_->services().audio : services_.audio) : "";
+  return news.empty() ? settingsNews : news;
 }
 
 void Game::PumpNotifications(float unscaledDeltaTime) {
@@ -455,12 +514,20 @@ void Game::PumpNotifications(float unscaledDeltaTime) {
 
 int Game::RunWindowed() {
   sdl::WindowOptions w;
-  w.width = options_.width;
-  w.height = options_.height;
+  // The window opens where the settings keep it; the command line wins for this run.
+  const sdl::WindowPlace kept = settings_->Window();
+  w.width = options_.sizeGiven ? options_.width : kept.width;
+  w.height = options_.sizeGiven ? options_.height : kept.height;
+  if (!options_.sizeGiven) w.x = kept.x, w.y = kept.y;
+  w.fullscreen = options_.fullscreen || kept.fullscreen;
+  w.icon = options_.dataDir / kGameIcon;
+  w.wantedPlace = [this] { return settings_->WindowWanted(); };
+  w.closedAt = [this](const sdl::WindowPlace& place) { settings_->WindowClosedAt(place); };
   w.fixedDt = options_.dtGiven ? options_.dt : 0;
   w.maxFrames = options_.frames;
   w.screenshots = options_.screenshots;
-  w.notice = profileNotice_;
+  w.notice = profileNotice_.empty() || settings_->Notice().empty() ? profileNotice_ + settings_->Notice()
+                                                                   : profileNotice_ + " " + settings_->Notice();
   w.news = [this] { return SavingNews(); };
   std::unique_ptr<ReplayWindow> playback;
   if (player_) {
@@ -524,9 +591,11 @@ int RunMain(int argc, char** argv) {
     World world(registry, services);
     auto faults = lib.CheckAll(world, CheckGameData);
     for (auto& f : faults) std::cerr << f << '\n';
-    std::cout << (faults.empty() ? "all scenes load\n" : fmt::format("{} fault(s)\n", faults.size()));
+    std::cout << (faults.empty() ? fmt::format("all scenes load from {}\n", options->dataDir.string())
+                                 : fmt::format("{} fault(s)\n", faults.size()));
     return faults.empty() ? 0 : 1;
   }
+  sdl::UseFontFolder(options->dataDir / kFontFolder);
   Game game;
   std::string error;
   if (!game.Init(*options, error)) {

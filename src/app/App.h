@@ -23,6 +23,7 @@ class AdsService;
 class BattleRecorder;
 class ReplayPlayer;
 class LocalNotifications;
+class SettingsKeeper;
 
 struct AppOptions {
   std::string scene;  // empty: the first scene of the list
@@ -37,6 +38,9 @@ struct AppOptions {
   std::optional<LocalDateTime> clock;
   std::string lang;  // "", "en" or "ru"
   std::filesystem::path profile;
+  // The settings file; empty: a window run's is in the user's config folder, a headless run keeps
+  // the defaults and writes none.
+  std::filesystem::path settings;
   std::filesystem::path analytics;
   std::filesystem::path dump;
   std::filesystem::path moments;  // headless: the battle's moments, a "FRAME KIND" line each
@@ -51,7 +55,12 @@ struct AppOptions {
   std::filesystem::path ads;  // the ads settings (default: data/ads.json)
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
   int width = 1280, height = 720;
+  bool sizeGiven = false;   // --width/--height or --window: the settings' window size is not used
+  bool fullscreen = false;  // --fullscreen
 };
+
+// The data folder of a run: `asked` (--data) when given, else as FindDataDir (DataPaths.h) finds it.
+std::filesystem::path GameDataDir(const std::filesystem::path& asked);
 
 // Parses the command line (after the program name). On an error returns nullopt with a
 // message that includes the usage; the caller exits with 2.
@@ -79,7 +88,8 @@ class Game {
   // Once a frame, before it: shows the reminders that have fallen due (also those found due at
   // the start).
   void PumpNotifications(float unscaledDeltaTime);
-  // After a frame: a line for the player when saving failed or works again (logged too).
+  // After a frame: a line for the player when saving the profile or the settings failed or works
+  // again (logged too).
   std::string SavingNews();
   void Shutdown();  // commits the profile and sends the analytics buffer
 
@@ -106,6 +116,7 @@ class Game {
   std::string profileNotice_;
   SaveWatch saveWatch_;
   std::unique_ptr<AppServices> app_;
+  std::unique_ptr<SettingsKeeper> settings_;
   std::unique_ptr<AdsService> ads_;
   std::unique_ptr<LocalNotifications> notifications_;
   std::unique_ptr<AudioOutput> silentAudio_;

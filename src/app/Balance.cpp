@@ -147,7 +147,7 @@ BalanceBattle PlayBalanceBattle(const BalanceOptions& options, int step, int ind
   o.clock = LocalDateTime::ParseIso(kClock);
   o.memoryProfile = true;
   if (!IsSurvival(options)) o.profileInts = {{std::string(keys::winCoef.Name()), step}};
-  o.dataDir = options.dataDir.empty() ? fs::path(TF_DATA_DIR) : options.dataDir;
+  o.dataDir = GameDataDir(options.dataDir);
   Game game;
   if (!game.Init(o, out.error)) return out;
   World& w = game.world();

@@ -36,7 +36,6 @@ constexpr float kVisitRewardAfter = 3;  // the visit reward comes when its timer
 constexpr float kVisitRewardDone = -9999;
 constexpr int kVisitGold = 3000, kVisitGems = 40;
 constexpr int kRatedPrompt = 100;
-constexpr const char* kStorePagePrefix = "https://apps.tetherfight.example/details?id=";
 constexpr Color kSoundOn{1, 1, 1, 1}, kSoundOff{1, 1, 1, 0.6f};
 constexpr int kAddedItemLow = 10, kAddedItemEnd = 25;  // "b_additem" adds template 10 to 24
 constexpr int kBonusItemTemplate = 17;
@@ -246,7 +245,7 @@ std::span<const Menu::Control> Menu::Controls() {
          keys::RateIts.Set(w.profile(), kRatedPrompt);
          w.analytics().Report("rate_us", {{"rate_result", 5}});
          w.analytics().SendBuffered();
-         m.OpenStorePage();
+         // The game has no store page to send the player to: the rating is kept and the prompt closes.
          w.Destroy(w.Require(objects::RateItPanel));
        }},
       {"b_notNow",
@@ -261,7 +260,6 @@ std::span<const Menu::Control> Menu::Controls() {
          World& w = m.GetWorld();
          w.Destroy(w.Require(objects::b_insta));
          keys::instag.Set(w.profile(), 1);
-         m.OpenStorePage();
          m.instaRew = 1;
        }},
       {"b_playMultiplayer",
@@ -435,10 +433,6 @@ void Menu::GoToShopResources() {
   w.Require(objects::ShopMenu)->SetLocalPosition(kShopResourcesPage);
   w.Require(objects::shopButtonSelect)->SetPosition(w.Require(objects::b_resources)->Position());
   w.Require(objects::bg_buttonMain)->SetPosition(w.Require(objects::b_shop)->Position());
-}
-
-void Menu::OpenStorePage() {
-  if (AppServices* app = GetWorld().services().app) app->OpenUrl(kStorePagePrefix + RateUsPackageName);
 }
 
 void Menu::PlayClick() {

@@ -40,7 +40,7 @@ class Menu : public Component {
   ObjectRef weapSelect;
   int storeModeNum = 0;
   float instaRew = 0;
-  std::string RateUsPackageName;
+  std::string RateUsPackageName;  // kept by the scene data; no store page is opened
   static constexpr std::string_view kNeeds[] = {objects::weapSelect,
                                                 objects::tutorial_Hand,
                                                 objects::b_insta,
@@ -142,7 +142,6 @@ class Menu : public Component {
   void ShowScreen(float x);
   void GoToShopResources();
   void MenuCodes(const std::string& code);
-  void OpenStorePage();
   void PlayClick();
   void Report(std::string name);
 };

@@ -7,6 +7,7 @@
 #include "menus/MenuChestOpener.h"
 #include "menus/ScreenBits.h"
 #include "menus/SelectSkin.h"
+#include "menus/SettingsPanel.h"
 #include "menus/ShopWeapons.h"
 #include "menus/itemSelected.h"
 
@@ -32,6 +33,7 @@ void RegisterMenusComponents(ComponentRegistry& r) {
   r.Register<itemShopWeapon>();
   r.Register<itemSelected>();
   r.Register<MenuChestOpener>();
+  r.Register<SettingsPanel>();
 }
 
 }  // namespace tf

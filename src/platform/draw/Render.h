@@ -162,6 +162,9 @@ class AudioOutput {
   virtual void Stop(uint64_t source) = 0;
   virtual void SetMasterVolume(float volume) = 0;
   virtual float MasterVolume() const = 0;
+  // The player's volumes (0 to 1) under the master volume: of the music (looping sounds) and of
+  // the effects (every other sound).
+  virtual void SetVolumes(float music, float effects) {}
 };
 
 // An output without a device: plays nothing, keeps the master volume (headless runs, tests).

@@ -7,6 +7,7 @@
 #include "platform/draw/SpriteCatalog.h"
 #include "platform/overlays/Joystick.h"
 #include "platform/scene/World.h"
+#include "platform/services/AppServices.h"
 
 namespace tf {
 
@@ -33,7 +34,11 @@ struct Pose {
 class Builder {
  public:
   Builder(World& world, Vec2 view, const SpriteCatalog& catalog, DrawList& out)
-      : world_(world), view_(view), catalog_(catalog), out_(out) {}
+      : world_(world),
+        view_(view),
+        catalog_(catalog),
+        out_(out),
+        textScale_(world.services().app ? world.services().app->TextScale() : 1.0f) {}
 
   void BuildWorld() {
     ObjectRef camRef = world_.MainCamera();
@@ -173,7 +178,7 @@ class Builder {
     it.kind = DrawItem::Kind::Text;
     it.text = std::move(text);
     it.corners[0] = anchor;
-    it.fontPixels = px;
+    it.fontPixels = px * textScale_;
     it.color = color;
     it.align = align;
     it.bold = bold;
@@ -246,6 +251,7 @@ class Builder {
   Vec2 view_;
   const SpriteCatalog& catalog_;
   DrawList& out_;
+  float textScale_;  // the player's text size
   const Camera* cam_ = nullptr;
   float ppu_ = 1;
   std::vector<Component*> popups_;

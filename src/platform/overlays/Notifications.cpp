@@ -286,7 +286,7 @@ std::string FindOnPath(const std::string& name) {
   return "";
 }
 
-DesktopNotifier MakeDesktopNotifier() {
+DesktopNotifier MakeDesktopNotifier(const std::filesystem::path& icon) {
   auto has = [](const char* v) {
     const char* s = std::getenv(v);
     return s && *s;
@@ -295,12 +295,13 @@ DesktopNotifier MakeDesktopNotifier() {
   std::string program = FindOnPath("notify-send");
   if (program.empty()) return {};
   auto children = std::make_shared<std::vector<pid_t>>();
-  return [program, children](const Notification& n) {
+  return [program, children, icon = icon.string()](const Notification& n) {
     // notify-send is started and left to itself: the game never waits on the desktop. Ended
     // ones are reaped here, without blocking.
     std::erase_if(*children, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
     // Started directly with its argument vector: a title or text is never read by a shell.
-    std::vector<std::string> args{program, "--app-name=Tetherfight", "--icon=" + n.largeIcon, "--", n.title, n.text};
+    std::vector<std::string> args{
+        program, "--app-name=Tetherfight", "--icon=" + (icon.empty() ? n.largeIcon : icon), "--", n.title, n.text};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

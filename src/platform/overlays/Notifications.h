@@ -10,6 +10,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -108,8 +109,9 @@ class LocalNotifications final : public NotificationService {
 
 // The desktop's notifier: "notify-send" started directly with its arguments, never through a
 // shell, when it is on the PATH and a desktop session is there (a display or a session bus);
-// otherwise an empty notifier.
-DesktopNotifier MakeDesktopNotifier();
+// otherwise an empty notifier. Each notification shows `icon` (the game's icon file), or, when
+// none is given, the icon the notification names.
+DesktopNotifier MakeDesktopNotifier(const std::filesystem::path& icon = {});
 // The program's path when `name` is an executable file in one of the PATH folders, else "".
 std::string FindOnPath(const std::string& name);
 

@@ -62,6 +62,7 @@ bool SdlAudio::Open() {
   }
   Mix_AllocateChannels(kChannels);
   sourceOnChannel_.assign(kChannels, 0);
+  playingOnChannel_.assign(kChannels, {});
   Mix_MasterVolume(static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)));
   state_ = State::Open;
   return true;
@@ -104,7 +105,8 @@ void SdlAudio::Play(uint64_t source, const std::string& clip, float volume, floa
   if (!chunk) return;
   int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   if (ch < 0 || ch >= static_cast<int>(sourceOnChannel_.size())) return;  // every channel busy
-  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  playingOnChannel_[ch] = {volume, loop};
+  Mix_Volume(ch, ChannelLevel(playingOnChannel_[ch]));
   if (uint64_t old = sourceOnChannel_[ch]) channelOf_.erase(old);
   sourceOnChannel_[ch] = source;
   channelOf_[source] = ch;
@@ -121,6 +123,25 @@ void SdlAudio::Stop(uint64_t source) {
     sourceOnChannel_[ch] = 0;
     if (Mix_Playing(ch)) Mix_HaltChannel(ch);
   }
+}
+
+int SdlAudio::ChannelLevel(const Playing& p) const {
+  const float kind = p.loop ? music_ : effects_;
+  return static_cast<int>(std::lround(std::clamp(p.volume, 0.0f, 1.0f) * kind * MIX_MAX_VOLUME));
+}
+
+void SdlAudio::SetVolumes(float music, float effects) {
+  music_ = std::clamp(music, 0.0f, 1.0f);
+  effects_ = std::clamp(effects, 0.0f, 1.0f);
+  if (state_ != State::Open) return;
+  for (size_t ch = 0; ch < sourceOnChannel_.size(); ++ch)
+    if (sourceOnChannel_[ch] != 0) Mix_Volume(static_cast<int>(ch), ChannelLevel(playingOnChannel_[ch]));
+}
+
+float SdlAudio::PlayingVolume(uint64_t source) const {
+  auto it = channelOf_.find(source);
+  if (it == channelOf_.end() || state_ != State::Open || !Mix_Playing(it->second)) return -1;
+  return static_cast<float>(Mix_Volume(it->second, -1)) / MIX_MAX_VOLUME;
 }
 
 void SdlAudio::SetMasterVolume(float volume) {

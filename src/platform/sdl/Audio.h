@@ -30,6 +30,10 @@ class SdlAudio final : public AudioOutput {
   void Stop(uint64_t source) override;
   void SetMasterVolume(float volume) override;
   float MasterVolume() const override { return master_; }
+  void SetVolumes(float music, float effects) override;
+  // The volume a source's sound plays at on its channel (0 to 1, before the master volume); -1
+  // when it is not playing.
+  float PlayingVolume(uint64_t source) const;
 
   // Lets the device open on the next sound (the window calls this after its first frame).
   void AllowOpen();
@@ -54,6 +58,13 @@ class SdlAudio final : public AudioOutput {
   bool subsystemStarted_ = false;
   int rate_ = 44100, channels_ = 2;
   float master_ = 1;
+  float music_ = 1, effects_ = 1;
+  struct Playing {
+    float volume = 1;  // as the source asked
+    bool loop = false;
+  };
+  std::vector<Playing> playingOnChannel_;
+  int ChannelLevel(const Playing& p) const;
   std::map<std::string, std::vector<float>, std::less<>> base_;  // synthesised once per clip
   std::map<std::pair<std::string, int>, std::unique_ptr<Chunk>> chunks_;
   std::vector<uint64_t> sourceOnChannel_;

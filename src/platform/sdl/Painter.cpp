@@ -9,13 +9,12 @@
 #include <cstring>
 
 #include "platform/base/Log.h"
+#include "platform/sdl/Fonts.h"
 
 namespace tf::sdl {
 
 namespace {
 
-constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kMinBucket = 4, kMaxBucket = 1024;
 constexpr int kMinFontPixels = 4, kMaxFontPixels = 400;
 constexpr size_t kTextCacheSoftLimit = 400;  // entries; older unused ones go first
@@ -177,14 +176,18 @@ TTF_Font* Painter::Font(int pixels, bool bold) {
   }
   // A line of DejaVu Sans is about 1.16 em tall; `pixels` is the line height wanted.
   int points = std::max(1, static_cast<int>(std::lround(pixels / 1.164)));
-  TTF_Font* f = TTF_OpenFont(bold ? kFontBold : kFontRegular, points);
-  if (!f && bold) f = TTF_OpenFont(kFontRegular, points);
+  const FontFiles& files = CurrentFonts();
+  TTF_Font* f = nullptr;
+  if (bold && !files.bold.empty()) f = TTF_OpenFont(files.bold.c_str(), points);
+  if (!f && !files.regular.empty()) f = TTF_OpenFont(files.regular.c_str(), points);
   // Full hinting squares small bold letters off into slabs; light hinting keeps them round,
   // and its subpixel form keeps the last letter of a line inside the line's measured width.
   if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
   if (!f && !fontMissing_) {
     fontMissing_ = true;
-    LogLine(fmt::format("text cannot be drawn: {} ({}); install fonts-dejavu-core", kFontRegular, TTF_GetError()));
+    LogLine(files.regular.empty()
+                ? fmt::format("text cannot be drawn: {}", files.notice)
+                : fmt::format("text cannot be drawn: {} ({})", files.regular.string(), TTF_GetError()));
   }
   fonts_[key] = f;
   return f;

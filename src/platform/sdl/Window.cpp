@@ -152,13 +152,15 @@ bool OpenScreen(Screen& screen, const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  screen.window.reset(
-      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags));
+  screen.window.reset(SDL_CreateWindow(kTitle, options.x.value_or(SDL_WINDOWPOS_CENTERED),
+                                       options.y.value_or(SDL_WINDOWPOS_CENTERED), options.width, options.height,
+                                       flags));
   if (!screen.window) {
     LogLine(fmt::format("no window: {}", SDL_GetError()));
     return false;
   }
   SDL_Window* window = screen.window.get();
+  if (std::string error; !options.icon.empty() && !SetWindowIcon(window, options.icon, error)) LogLine(error);
   SDL_SetWindowMinimumSize(window, 320, 180);
   screen.renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
   if (!screen.renderer) screen.renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
@@ -268,6 +270,11 @@ int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(renderer, &pw, &ph);
     float pixelScale = ww > 0 ? static_cast<float>(pw) / ww : 1.0f;
+    if (options.wantedPlace)
+      if (std::optional<WindowPlace> wanted = options.wantedPlace()) {
+        ApplyPlace(window, *wanted);
+        fullscreen = wanted->fullscreen;
+      }
     if (!PollEvents(world, window, options, pump, pixelScale, fullscreen)) break;
     Vec2 view{static_cast<float>(pw), static_cast<float>(ph)};
     pump.Finish(world, view);
@@ -315,6 +322,10 @@ int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     if (world.services().app && world.services().app->QuitRequested()) running = false;
     if (options.maxFrames > 0 && frame >= options.maxFrames) running = false;
+  }
+  if (options.closedAt) {
+    WindowPlace opened{options.width, options.height, options.x, options.y, options.fullscreen};
+    options.closedAt(ReadPlace(window, opened));
   }
   world.services().audio = previousAudio;
   if (previousAudio) previousAudio->SetMasterVolume(audio.MasterVolume());

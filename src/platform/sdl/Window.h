@@ -4,18 +4,26 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/frame/DrawList.h"
 #include "platform/scene/World.h"
+#include "platform/sdl/WindowPlace.h"
 
 namespace tf::sdl {
 
 struct WindowOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
+  std::optional<int> x, y;     // where the window opens (none: centred)
+  std::filesystem::path icon;  // a PNG shown as the window's icon (empty: none)
+  // Asked before each frame: a place to move the window to now (a settings change), or none.
+  std::function<std::optional<WindowPlace>()> wantedPlace;
+  // Told the window's last place as it closes (the settings keep it for the next run).
+  std::function<void(const WindowPlace&)> closedAt;
   float fixedDt = 0;  // 0: real frame time
   int64_t maxFrames = -1;
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;

@@ -20,6 +20,7 @@ class DesktopAppServices final : public AppServices {
       : lang_(std::move(lang)), preferred_(std::move(preferred)) {}
   std::string SystemLanguage() const override {
     if (!lang_.empty()) return lang_;
+    if (const std::string& chosen = settings().Get().language; chosen == "en" || chosen == "ru") return chosen;
     // A locale variable set on the desktop says what its programs speak; the system's list
     // of preferred locales serves where none is (another system, a browser).
     if (std::string set = LocaleFromEnvironment(); !set.empty()) return LanguageOfLocales({set});

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/Settings.h"
+
 namespace tf {
 
 class AppServices {
@@ -16,6 +18,12 @@ class AppServices {
   bool QuitRequested() const { return quit_; }
   // "ru" or "en".
   virtual std::string SystemLanguage() const { return "en"; }
+  // The player's desktop settings of this run (a settings panel changes them; the app saves and
+  // applies them).
+  SettingsState& settings() { return settings_; }
+  const SettingsState& settings() const { return settings_; }
+  // How much larger than their own size texts are drawn (the settings' text size), 1 and up.
+  float TextScale() const { return settings_.Get().textScale / 100.0f; }
   // Opens an http:// or https:// address in the browser, without waiting; false (and a log
   // line) for anything else or when the browser cannot be started.
   virtual bool OpenUrl(const std::string& url);
@@ -26,6 +34,7 @@ class AppServices {
 
  private:
   bool quit_ = false;
+  SettingsState settings_;
   std::vector<int> children_;  // started programs not yet reaped
 };
 
@@ -43,8 +52,9 @@ std::string LanguageOfLocales(const std::vector<std::string>& locales);
 // control characters or spaces.
 bool IsWebAddress(const std::string& url);
 
-// The desktop's services; `langOverride` ("en" or "ru", from --lang) wins over the system.
-// The system language is that of the locale variable set, then of the `preferred` locales.
+// The desktop's services; `langOverride` ("en" or "ru", from --lang) wins over the settings'
+// language, and that (unless "auto") over the system's. The system language is that of the
+// locale variable set, then of the `preferred` locales.
 std::unique_ptr<AppServices> MakeDesktopAppServices(const std::string& langOverride, LocaleSource preferred = {});
 
 }  // namespace tf

@@ -12,6 +12,8 @@ namespace tf {
 
 namespace {
 
+constexpr const char* kSceneListFile = "scenes.json";
+
 // Unset, empty and relative values are ignored, as the XDG base directory rules ask.
 const char* AbsoluteEnv(const char* name) {
   const char* value = std::getenv(name);
@@ -43,5 +45,32 @@ std::filesystem::path UserDataDir() {
 std::filesystem::path DefaultProfilePath() { return UserDataDir() / "profile.db"; }
 
 std::filesystem::path DefaultAnalyticsPath() { return UserDataDir() / "analytics.jsonl"; }
+
+std::filesystem::path UserConfigDir() {
+  if (const char* configHome = AbsoluteEnv("XDG_CONFIG_HOME")) return std::filesystem::path(configHome) / "tetherfight";
+  return HomeDir() / ".config" / "tetherfight";
+}
+
+std::filesystem::path ExecutableDir() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path{} : self.parent_path();
+}
+
+std::filesystem::path InstalledDataDir(const std::filesystem::path& executableDir) {
+  return executableDir.parent_path() / "share" / "tetherfight";
+}
+
+std::filesystem::path FindDataDir(const std::filesystem::path& asked, const char* fromEnvironment,
+                                  const std::filesystem::path& executableDir, const std::filesystem::path& buildTree) {
+  if (!asked.empty()) return asked;
+  if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
+  std::error_code ec;
+  if (!executableDir.empty()) {
+    std::filesystem::path installed = InstalledDataDir(executableDir);
+    if (std::filesystem::is_regular_file(installed / kSceneListFile, ec)) return installed;
+  }
+  return buildTree;
+}
 
 }  // namespace tf
