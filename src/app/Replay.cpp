@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -546,12 +547,24 @@ float QuantiseFrameTime(float dt) { return FromTicks(static_cast<uint64_t>(std::
 
 std::string TextDigest(const std::string& text) { return Hex(Fnv(text)); }
 
+namespace {
+// The fonts and the icon change how the game looks, never how a battle goes: a new font keeps old recordings.
+constexpr std::array kFoldersThatSteerNoBattle{"fonts", "icons"};
+}  // namespace
+
 std::string DataDigest(const fs::path& dataDir) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(dataDir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
+       it.increment(ec)) {
+    if (it.depth() == 0 && it->is_directory(ec) &&
+        std::ranges::find(kFoldersThatSteerNoBattle, it->path().filename().string()) !=
+            kFoldersThatSteerNoBattle.end()) {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (it->is_regular_file(ec)) files.push_back(it->path());
+  }
   std::sort(files.begin(), files.end());
   uint64_t h = 0xcbf29ce484222325ull;
   for (auto& f : files) {
