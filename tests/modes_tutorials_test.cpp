@@ -2,24 +2,34 @@
 // the chain elements arenas put together.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Fixture.h"
 #include "app/InputScript.h"
+#include "battle/BOT.h"
 #include "battle/Controll.h"
+#include "battle/MainConfig.h"
+#include "battle/Stats.h"
 #include "modes/TutorialChain.h"
 #include "modes/Tutorials.h"
 #include "platform/controls/Ui.h"
+#include "platform/draw/SpriteCatalog.h"
+#include "platform/frame/DrawList.h"
 #include "platform/overlays/Joystick.h"
+#include "platform/services/AppServices.h"
+#include "support/HeroDriver.h"
+#include "ui/TextLabel.h"
 
 namespace tf::test {
 namespace {
 
 class TutorialWorld : public Fixture {
  public:
-  TutorialWorld() {
+  explicit TutorialWorld(uint64_t seed = 1) : Fixture(seed) {
     services.analytics.SetSink([this](const AnalyticsEvent& e) { written.push_back(e); });
   }
 
@@ -120,6 +130,183 @@ TEST(FirstTutorial, LeadsFromTheMarkedAreaThroughTheOpponentToTheFight) {
   EXPECT_FALSE(f.Shown("tutorial2"));
   EXPECT_FALSE(f.Get<Joystick>("Joystick").hideOnRelease);
   EXPECT_EQ(f.Steps().back(), "2 Fight started");
+}
+
+// The introductory battle up to its fight: the hero flies up and right into the marked circle,
+// the camera shows him the opponent, and the tap after the notice starts the fight.
+TUTORIAL1new& IntroFight(TutorialWorld& f) {
+  f.ArmProfile();
+  f.LoadScene("firstBattle");
+  auto& tut = f.Get<TUTORIAL1new>("_Tutorial");
+  Input& in = f.world->mutableInput();
+  for (int i = 0; i < 1200 && tut.step == 0; ++i) {
+    in.horizontal = 0.5f, in.vertical = 1;
+    f.Idle(1);
+  }
+  in.horizontal = in.vertical = 0;
+  for (int i = 0; i < 600 && tut.step < 4; ++i) f.Idle(1);
+  f.Play(std::to_string(f.Frame() + 1) + " tap 0 0\n", 1);
+  EXPECT_EQ(tut.step, TUTORIAL1new::kFighting) << "the fight has begun";
+  return tut;
+}
+
+Stats& Opponent(TutorialWorld& f) { return f.Get<Stats>("Enemy1"); }
+// His health, 0 once he has fallen apart.
+float OpponentHp(TutorialWorld& f) {
+  const Stats* stats = f.Find("Enemy1") ? f.Find("Enemy1")->GetComponent<Stats>() : nullptr;
+  return stats ? stats->hp : 0;
+}
+
+// Runs the fight on until `seconds` of game time have passed since `from` (a frame number).
+void IdleUntil(TutorialWorld& f, int from, float seconds) {
+  while (f.Frame() - from < static_cast<int>(seconds * 60)) f.Idle(1);
+}
+
+// A hero who does nothing is told how to win: 10 s into the fight the hint comes with its arrow
+// going round the opponent, stays 6 s, and comes again 15 s after it came, time after time.
+// The opponent keeps still here, far from him: no blow of his own onto the hero's blade counts.
+TEST(IntroductoryBattle, AHeroWhoDoesNothingSeesTheHintAfterTenSecondsAndAgainEveryFifteen) {
+  TutorialWorld f;
+  IntroFight(f);
+  f.Get<BOT>("Enemy1/_BodyMain").SetEnabled(false);
+  const int start = f.Frame();
+  const float hp = Opponent(f).hp;
+  struct Row {
+    float at;  // seconds into the fight
+    bool shown;
+  };
+  for (Row row : {Row{9.8f, false}, Row{10.2f, true}, Row{15.8f, true}, Row{16.2f, false}, Row{24.8f, false},
+                  Row{25.2f, true}, Row{31.2f, false}, Row{39.8f, false}, Row{40.2f, true}}) {
+    IdleUntil(f, start, row.at);
+    EXPECT_EQ(f.Shown("introHint"), row.shown) << row.at << " s";
+    EXPECT_EQ(f.Shown("hintGuide"), row.shown) << "the arrow to follow, " << row.at << " s";
+    EXPECT_FALSE(f.Shown("introPraise")) << row.at << " s";
+  }
+  ASSERT_EQ(Opponent(f).hp, hp) << "nobody hit him";
+  // The arrow goes round the opponent on the ring.
+  const Vec2 body = Opponent(f).curPlayer->Position().xy();
+  const Vec2 was = f.Get("hintGuide/arrow").Position().xy();
+  f.Idle(10);
+  const Vec2 now = f.Get("hintGuide/arrow").Position().xy();
+  const float radius = f.Get<introHints>("_IntroHints").ringRadius;
+  EXPECT_GT(Distance(was, now), 1) << "the arrow moves";
+  EXPECT_NEAR(Distance(now, Opponent(f).curPlayer->Position().xy()), radius, 0.01f);
+  EXPECT_NEAR(Distance(was, body), radius, 0.5f);
+}
+
+// A hit that lands takes the hint down and is praised for 2.5 s; the next hint waits 15 s from it.
+TEST(IntroductoryBattle, AHitThatLandsIsPraisedAndPutsTheNextHintOff) {
+  TutorialWorld f;
+  IntroFight(f);
+  f.Get<BOT>("Enemy1/_BodyMain").SetEnabled(false);
+  const int start = f.Frame();
+  IdleUntil(f, start, 11);
+  ASSERT_TRUE(f.Shown("introHint"));
+  Opponent(f).DoDamage(4, 0);
+  f.Idle(1);
+  EXPECT_TRUE(f.Shown("introPraise"));
+  EXPECT_EQ(LabelText(f.Get("introPraise/t_text")), "Faster swings hit harder!");
+  EXPECT_FALSE(f.Shown("introHint")) << "the hint has done its work";
+  EXPECT_FALSE(f.Shown("hintGuide"));
+  IdleUntil(f, start, 13.4f);
+  EXPECT_TRUE(f.Shown("introPraise"));
+  IdleUntil(f, start, 13.6f);
+  EXPECT_FALSE(f.Shown("introPraise"));
+  IdleUntil(f, start, 25.8f);
+  EXPECT_FALSE(f.Shown("introHint")) << "15 s after the hit, not 10";
+  IdleUntil(f, start, 26.2f);
+  EXPECT_TRUE(f.Shown("introHint"));
+}
+
+// A newcomer who flies at his opponent until the hint tells him better, then follows its arrow
+// round him, wins in well under 90 s whatever the random draws; each hit he lands is praised,
+// and the victory line stands on the screen before the fade takes it and story level 1 begins.
+TEST(IntroductoryBattle, ANewcomerWhoFollowsTheHintWinsInUnderNinetySecondsOnEverySeed) {
+  for (uint64_t seed = 1; seed <= 7; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TutorialWorld f(seed);
+    IntroFight(f);
+    const int start = f.Frame();
+    auto& manager = f.Get<MainConfig>("_MainConfig");
+    support::Newcomer newcomer;
+    const float least = f.Get<introHints>("_IntroHints").hitLeast;
+    float hp = OpponentHp(f);
+    int hits = 0, praised = 0;
+    while (!manager.gameEnd && f.Frame() - start < 90 * 60) {
+      newcomer.Steer(*f.world, f.Frame());
+      f.Idle(1);
+      if (hp - OpponentHp(f) >= least && !manager.gameEnd) {
+        ++hits;
+        praised += f.Shown("introPraise");
+      }
+      hp = OpponentHp(f);
+    }
+    const float seconds = (f.Frame() - start) / 60.0f;
+    ASSERT_TRUE(manager.gameEnd) << "no victory in 90 s";
+    EXPECT_TRUE(manager.Won()) << seconds << " s";
+    EXPECT_TRUE(newcomer.ReadHint()) << "leaning on him lands no blow worth the name: the hint came";
+    EXPECT_GT(hits, 0);
+    EXPECT_EQ(praised, hits) << "every hit before the last praised";
+    // The victory line stands before the fade, which then covers it and leads on; the hints go.
+    f.Idle(1);
+    EXPECT_FALSE(f.Shown("introHint"));
+    EXPECT_FALSE(f.Shown("introPraise"));
+    ASSERT_TRUE(f.Shown("victoryLine"));
+    EXPECT_EQ(LabelText(f.Get("victoryLine")), "YOU WON YOUR FIRST BATTLE!");
+    auto& fade = f.Get<SpriteRenderer>("introFade(Clone)");
+    f.Idle(170);
+    EXPECT_TRUE(f.Shown("victoryLine"));
+    EXPECT_EQ(fade.color.a, 0) << "2.9 s after the victory";
+    f.Idle(30);
+    EXPECT_GT(fade.color.a, 0);
+    f.Idle(40);
+    EXPECT_EQ(f.world->ActiveSceneName(), "1");
+  }
+}
+
+// The coaching's texts, in both languages and at both window sizes: 16 px or taller at 720
+// lines (proportionally at other heights) and inside the screen.
+TEST(IntroductoryBattle, TheHintThePraiseAndTheVictoryLineReadAtBothSizesInBothLanguages) {
+  std::vector<std::string> faults;
+  const SpriteCatalog catalog = SpriteCatalog::LoadDir(std::filesystem::path(TF_DATA_DIR) / "sprites", faults);
+  for (const std::string lang : {"en", "ru"}) {
+    auto app = MakeDesktopAppServices(lang);
+    for (Vec2 view : {Vec2{1280, 720}, Vec2{800, 480}}) {
+      SCOPED_TRACE(lang + " at " + std::to_string(static_cast<int>(view.x)));
+      TutorialWorld f;
+      f.services.app = app.get();
+      f.world->mutableInput().viewSize = view;
+      IntroFight(f);
+      auto& hints = f.Get<introHints>("_IntroHints");
+      hints.SetEnabled(false);  // both at once, as they never come
+      hints.hint->SetActive(true);
+      hints.praise->SetActive(true);
+      f.Idle(1);
+      std::vector<DrawItem> items = BuildDrawList(*f.world, view, catalog).items;
+      f.Get<MainConfig>("_MainConfig").Victory();
+      f.Idle(2);
+      for (DrawItem& it : BuildDrawList(*f.world, view, catalog).items) items.push_back(std::move(it));
+      std::vector<std::string> texts;
+      for (const char* label : {"introHint/t_text", "introPraise/t_text", "victoryLine"})
+        texts.push_back(LabelText(f.Get(label)));
+      EXPECT_EQ(texts[1] == "Faster swings hit harder!", lang == "en") << texts[1];
+      int found = 0;
+      for (const DrawItem& it : items) {
+        if (it.kind != DrawItem::Kind::Text || std::find(texts.begin(), texts.end(), it.text) == texts.end()) continue;
+        ++found;
+        EXPECT_GE(TextHeightPixels(it), 16 * view.y / 720 - 0.01f) << it.text;
+        // A wrapped text keeps to its width; a line of capitals is about 0.62 of its height per letter.
+        const auto letters = std::count_if(it.text.begin(), it.text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+        const float half = it.wrapWidth > 0 ? it.wrapWidth / 2 : it.fontPixels * 0.62f * letters / 2;
+        const Vec2 at = it.corners[0];
+        EXPECT_GE(at.x - half, 0) << it.text;
+        EXPECT_LE(at.x + half, view.x) << it.text;
+        EXPECT_GT(at.y, 0) << it.text;
+        EXPECT_LT(at.y, view.y) << it.text;
+      }
+      EXPECT_GE(found, 3);
+    }
+  }
 }
 
 // Level 1's short variant: the first tap after the notice starts the fight; a pause the
