@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -305,6 +308,99 @@ TEST(IntroductoryBattle, TheHintThePraiseAndTheVictoryLineReadAtBothSizesInBothL
         EXPECT_LT(at.y, view.y) << it.text;
       }
       EXPECT_GE(found, 3);
+    }
+  }
+}
+
+// The overlay texts under an arena's or template's object `under`, by the name of the object
+// that holds them (an instruction's words sit in its child "t_text", named here after the
+// instruction): the English text and its Russian variant.
+struct Said {
+  std::string en, ru;
+};
+void CollectTexts(const nlohmann::json& object, const std::string& parent, std::map<std::string, Said>& out) {
+  const std::string name = object.value("name", "");
+  Said said;
+  for (const auto& c : object.value("components", nlohmann::json::array())) {
+    if (c.value("type", "") == "Text") said.en = c.value("text", "");
+    if (c.value("type", "") == "translateLanguages") said.ru = c.value("rus", "");
+  }
+  if (!said.en.empty()) out[name == "t_text" ? parent : name] = said;
+  for (const auto& child : object.value("children", nlohmann::json::array())) CollectTexts(child, name, out);
+}
+std::map<std::string, Said> TextsOf(const std::string& file, const std::string& under) {
+  std::ifstream in(std::filesystem::path(TF_DATA_DIR) / file);
+  const nlohmann::json data = nlohmann::json::parse(in);
+  std::map<std::string, Said> out;
+  for (const auto& o : data.contains("objects") ? data["objects"] : nlohmann::json::array({data}))
+    if (o.value("name", "") == under) CollectTexts(o, "", out);
+  return out;
+}
+
+// The words of `text` between stops (. ! ? : ,), each stretch a list of its words; marks that
+// are no words (a dash, quotes) are left out.
+std::vector<std::vector<std::string>> Stretches(const std::string& text) {
+  std::vector<std::vector<std::string>> out(1);
+  std::string word;
+  auto endWord = [&] {
+    for (const char* mark : {"«", "»", "—"})
+      for (size_t at; (at = word.find(mark)) != std::string::npos;) word.erase(at, std::string(mark).size());
+    if (!word.empty()) out.back().push_back(word);
+    word.clear();
+  };
+  for (char c : text) {
+    const bool stop = c == '.' || c == '!' || c == '?' || c == ':' || c == ',';
+    if (stop || c == ' ')
+      endWord();
+    else
+      word += c;
+    if (stop) out.emplace_back();
+  }
+  endWord();
+  return out;
+}
+bool HasWord(const std::string& text, const std::string& word) {
+  for (const auto& stretch : Stretches(text))
+    if (std::find(stretch.begin(), stretch.end(), word) != stretch.end()) return true;
+  return false;
+}
+
+// The instructions of the introductory battle and of levels 1 and 2 say what to do next in few
+// and plain words, in both languages: no stretch between stops runs past eight words; the
+// instruction over the fight tells how to hit (fly round him); the tap that starts a fight says
+// so; the drop lesson names the drop button by the word written on it.
+TEST(TutorialTexts, SayWhatToDoNextInFewPlainWords) {
+  const Said drop = TextsOf("templates/ui/battleCanvas.json", "Canvas").at("t_release");
+  struct Need {
+    const char* scene;
+    const char* object;
+    std::vector<std::string> en, ru;  // words it holds
+  };
+  const Need needs[] = {
+      {"firstBattle", "tutorial1", {"JOYSTICK", "CIRCLE"}, {"ДЖОЙСТИК", "КРУГ"}},
+      {"firstBattle", "tutorial2", {"FLY", "ROUND"}, {"ВОКРУГ"}},
+      {"firstBattle", "tapToContin", {"TAP", "FIGHT"}, {"НАЖМИ", "БОЙ"}},
+      {"1", "tutorial1", {"FLY", "CIRCLE"}, {"КРУГ"}},
+      {"1", "tutorial2", {"FLY", "ROUND"}, {"ВОКРУГ"}},
+      {"1", "tapToContin", {"TAP", "FIGHT"}, {"НАЖМИ", "БОЙ"}},
+      {"2", "tutorial1", {"PRESS", drop.en}, {"НАЖМИ", drop.ru}},
+      {"2", "tutorial3", {"FLY", "ARROW"}, {"СТРЕЛКОЙ"}},
+  };
+  for (const std::string scene : {"firstBattle", "1", "2"}) {
+    const auto texts = TextsOf("scenes/" + scene + ".json", "TutorialCanvas");
+    for (const auto& [name, said] : texts) {
+      SCOPED_TRACE(scene + " " + name);
+      EXPECT_FALSE(said.ru.empty()) << "no Russian";
+      for (const std::string& text : {said.en, said.ru})
+        for (const auto& stretch : Stretches(text)) EXPECT_LE(stretch.size(), 8u) << "\"" << text << "\"";
+    }
+    for (const Need& need : needs) {
+      if (need.scene != scene) continue;
+      SCOPED_TRACE(scene + " " + need.object);
+      ASSERT_TRUE(texts.count(need.object)) << "no such text";
+      const Said& said = texts.at(need.object);
+      for (const std::string& w : need.en) EXPECT_TRUE(HasWord(said.en, w)) << w << " in \"" << said.en << "\"";
+      for (const std::string& w : need.ru) EXPECT_TRUE(HasWord(said.ru, w)) << w << " in \"" << said.ru << "\"";
     }
   }
 }
