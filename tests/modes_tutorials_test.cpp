@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -402,6 +404,22 @@ TEST(TutorialTexts, SayWhatToDoNextInFewPlainWords) {
       for (const std::string& w : need.en) EXPECT_TRUE(HasWord(said.en, w)) << w << " in \"" << said.en << "\"";
       for (const std::string& w : need.ru) EXPECT_TRUE(HasWord(said.ru, w)) << w << " in \"" << said.ru << "\"";
     }
+  }
+}
+
+// The arrow of the first steps points the way from where it stands to the marked circle.
+TEST(FirstTutorial, TheArrowPointsAtTheMarkedCircle) {
+  for (const char* scene : {"firstBattle", "1"}) {
+    SCOPED_TRACE(scene);
+    TutorialWorld f;
+    f.ArmProfile();
+    f.LoadScene(scene);
+    const GameObject& arrow = f.Get("ARROW_move/arrow");
+    const Vec2 way = f.Get("ARROW_move/area").Position().xy() - arrow.Position().xy();
+    const float wayAngle = std::atan2(way.y, way.x) * 180 / std::numbers::pi_v<float>;
+    // The arrow's picture points along its +x.
+    const float off = std::remainder(arrow.Rotation().AngleZ() - wayAngle, 360.0f);
+    EXPECT_LT(std::abs(off), 15) << "the arrow turned " << arrow.Rotation().AngleZ() << ", the way " << wayAngle;
   }
 }
 
