@@ -1,7 +1,8 @@
-// The scripted first battles: the introductory battle (`TUTORIAL1new`) and its coaching during
-// the fight (`introHints`), its short variant without camera moves and reports (`TUTORIAL1`), the second story level's
-// drop-and-pick-up lesson (`TUTORIAL2`, on the main camera), the arrow over the weapon to take up, and the fade that
-// ends the introductory battle. Timers that run while the game is paused count unscaled time.
+// The scripted first battles: the introductory battle (`TUTORIAL1new`) and the coaching in its
+// fight (`introHints`), its short variant without camera moves and reports (`TUTORIAL1`), the
+// second story level's drop-and-pick-up lesson (`TUTORIAL2`, on the main camera), the arrow over
+// the weapon to take up, and the fade that ends the introductory battle. Timers that run while
+// the game is paused count unscaled time.
 #pragma once
 
 #include "platform/base/Math.h"
