@@ -200,13 +200,19 @@ TEST(IntroductoryBattle, AHeroWhoDoesNothingSeesTheHintAfterTenSecondsAndAgainEv
 }
 
 // A hit that lands takes the hint down and is praised for 2.5 s; the next hint waits 15 s from it.
+// A graze (a hero leaning on him) is no hit: it is not praised and leaves the hint up.
 TEST(IntroductoryBattle, AHitThatLandsIsPraisedAndPutsTheNextHintOff) {
   TutorialWorld f;
   IntroFight(f);
   f.Get<BOT>("Enemy1/_BodyMain").SetEnabled(false);
   const int start = f.Frame();
-  IdleUntil(f, start, 11);
+  IdleUntil(f, start, 10.5f);
   ASSERT_TRUE(f.Shown("introHint"));
+  Opponent(f).DoDamage(1, 0);
+  f.Idle(1);
+  EXPECT_FALSE(f.Shown("introPraise")) << "a graze";
+  EXPECT_TRUE(f.Shown("introHint"));
+  IdleUntil(f, start, 11);
   Opponent(f).DoDamage(4, 0);
   f.Idle(1);
   EXPECT_TRUE(f.Shown("introPraise"));
