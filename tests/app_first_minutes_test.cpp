@@ -93,7 +93,7 @@ TEST(FirstMinutes, TheScriptLeadsANewPlayerThroughBothTutorialsIntoTheStoryAndOu
                                              "3 tutorial 2lvl started", "4 dropped weapon", "5 picked weapon"}));
   auto profile = ProfileStore::ReadOnly(dir / "p.db");
   ASSERT_TRUE(profile.store) << profile.error;
-  EXPECT_EQ(profile.store->GetString("StoryLevel"), "3") << "levels 1 and 2 won, level 3 lost";
+  EXPECT_EQ(profile.store->GetString("StoryLevel"), "3") << "levels 1 and 2 won, level 3 not";
   EXPECT_EQ(profile.store->GetInt("DoWeapRew"), -1) << "a new player's -2 from the menu, one story battle since";
   EXPECT_EQ(profile.store->GetString("weapon"), "2") << "the crafted weapon equipped";
 }
