@@ -95,6 +95,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   cli.add_option("--screenshot", shots, "F:PATH writes the picture at frame F as a PNG (repeatable)");
   cli.add_option("--width", o.width, "Window or screenshot width")->check(CLI::Range(64, 8192));
   cli.add_option("--height", o.height, "Window or screenshot height")->check(CLI::Range(64, 8192));
+  cli.add_option("--frame-stats", o.frameStats, "Window: write each frame's processor time here (the render bench)");
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     cli.parse(reversed);
@@ -460,6 +461,7 @@ int Game::RunWindowed() {
   w.fixedDt = options_.dtGiven ? options_.dt : 0;
   w.maxFrames = options_.frames;
   w.screenshots = options_.screenshots;
+  w.frameStats = options_.frameStats;
   w.notice = profileNotice_;
   w.news = [this] { return SavingNews(); };
   std::unique_ptr<ReplayWindow> playback;

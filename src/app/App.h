@@ -51,6 +51,7 @@ struct AppOptions {
   std::filesystem::path ads;  // the ads settings (default: data/ads.json)
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
   int width = 1280, height = 720;
+  std::filesystem::path frameStats;  // a window's cost per frame, for the render bench
 };
 
 // Parses the command line (after the program name). On an error returns nullopt with a

@@ -15,6 +15,7 @@
 #include "platform/scene/SceneSource.h"
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/FramePacer.h"
+#include "platform/sdl/FrameStats.h"
 #include "platform/sdl/InputPump.h"
 #include "platform/sdl/Owned.h"
 #include "platform/sdl/PaintTargets.h"
@@ -262,8 +263,10 @@ int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
   bool running = true;
   float noticeLeft = options.noticeSeconds;
   std::string notice = options.notice;
+  FrameStats stats(options.frameStats);
   while (running) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
+    stats.FrameStart();
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(renderer, &pw, &ph);
@@ -304,6 +307,7 @@ int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
       }
     }
     SDL_RenderPresent(renderer);
+    stats.FrameEnd(frame, true);
     if (frame == 1) {
       // Slow devices start once the first picture is up.
       audio.AllowOpen();

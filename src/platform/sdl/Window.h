@@ -33,6 +33,8 @@ struct WindowOptions {
   std::function<void(char key)> onKey;
   // A line shown along the bottom of the window while it is not empty (a playback's state).
   std::function<std::string()> status;
+  // What each frame costs, for the render bench (sdl/FrameStats.h); empty: nothing written.
+  std::filesystem::path frameStats;
 };
 
 // Runs frames in a window until it is closed or the app quits. `feedInput` is called before
