@@ -20,6 +20,7 @@
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
 #include "platform/overlays/Ads.h"
+#include "platform/overlays/KeyFocus.h"
 #include "platform/overlays/Notifications.h"
 #include "platform/sdl/PreferredLocales.h"
 #include "platform/sdl/Window.h"
@@ -396,12 +397,14 @@ int Game::RunHeadless() {
   }
   MomentWatch watch;
   std::vector<Moment> seen;
+  KeyFocus focus;  // a script's Tab, arrows and Enter walk the controls as a window's keys do
   for (frame_ = 1; options_.frames < 0 || frame_ <= options_.frames; ++frame_) {
     if (player_) {
       if (player_->Done()) break;
       player_->Step(*world_);
     } else {
       if (script_) script_->Apply(*world_, frame_);
+      focus.Apply(*world_);
       PumpNotifications(dt);
       if (recorder_) recorder_->Frame(*world_, dt);
       world_->Frame(dt);

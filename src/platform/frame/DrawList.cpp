@@ -263,4 +263,27 @@ DrawList BuildDrawList(World& world, Vec2 viewSize, const SpriteCatalog& catalog
   return out;
 }
 
+namespace {
+constexpr Color kFocusRingColor{1.0f, 0.83f, 0.3f, 1};  // the titles' gold
+constexpr float kFocusRingPerViewHeight = 1.0f / 180;   // 4 pixels at 720
+constexpr float kFocusRingLeast = 3;
+}  // namespace
+
+void AddFocusRing(DrawList& list, const ViewRect& around) {
+  const float t = std::max(kFocusRingLeast, list.viewSize.y * kFocusRingPerViewHeight);
+  const float x0 = around.x - 2 * t, y0 = around.y - 2 * t;
+  const float x1 = around.x + around.w + 2 * t, y1 = around.y + around.h + 2 * t;
+  auto bar = [&](float ax, float ay, float bx, float by) {
+    DrawItem it;
+    it.corners = {Vec2{ax, ay}, Vec2{bx, ay}, Vec2{bx, by}, Vec2{ax, by}};
+    it.color = kFocusRingColor;
+    it.overlay = true;
+    list.items.push_back(it);
+  };
+  bar(x0, y0, x1, y0 + t);          // top
+  bar(x0, y1 - t, x1, y1);          // bottom
+  bar(x0, y0 + t, x0 + t, y1 - t);  // left
+  bar(x1 - t, y0 + t, x1, y1 - t);  // right
+}
+
 }  // namespace tf
