@@ -9,7 +9,10 @@
 #include <functional>
 
 #include "Fixture.h"
+#include "platform/draw/SpriteCatalog.h"
 #include "platform/sdl/FrameSkip.h"
+#include "platform/sdl/PaintTargets.h"
+#include "platform/sdl/Painter.h"
 #include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/Window.h"
 
@@ -94,6 +97,31 @@ TEST(FrameSkip, AStillWindowIsPaintedOnceAndAgainOnlyForItsScreenshot) {
   EXPECT_EQ(painted, (std::vector<int>{1, 0, 0, 1, 0, 0}));
   EXPECT_TRUE(std::filesystem::exists(dir / "four.png"));
   std::filesystem::remove_all(dir);
+}
+
+// A sprite wholly outside the picture (the menu's other screens) is neither painted nor
+// rasterised; the picture is the one painted without it.
+TEST(OffPictureSprites, AreNeitherRasterisedNorChangeThePicture) {
+  std::vector<std::string> faults;
+  const SpriteCatalog catalog = SpriteCatalog::LoadDir(std::filesystem::path(TF_DATA_DIR) / "sprites", faults);
+  auto quad = [](const char* sprite, float x, float y) {
+    DrawItem it;
+    it.sprite = sprite;
+    it.corners = {Vec2{x, y}, Vec2{x + 30, y}, Vec2{x + 30, y + 30}, Vec2{x, y + 30}};
+    it.pixelSize = 30;
+    return it;
+  };
+  DrawList only = AList();
+  only.items = {quad("disc", 20, 20)};
+  DrawList withOthers = only;
+  for (Vec2 away : {Vec2{-31.5f, 20}, Vec2{400, 20}, Vec2{20, -32}, Vec2{20, 181.5f}})
+    withOthers.items.push_back(quad("ui_panel", away.x, away.y));
+  sdl::SoftwareTarget a(320, 180), b(320, 180);
+  sdl::Painter pa(a, catalog), pb(b, catalog);
+  pa.Paint(only);
+  pb.Paint(withOthers);
+  EXPECT_EQ(pb.CachedSprites(), 1u) << "only the sprite on the picture was rasterised";
+  EXPECT_TRUE(std::equal(a.Pixels(), a.Pixels() + 320 * 180, b.Pixels()));
 }
 
 TEST(RendererChoice, ASoftwareGlCountsAsNoGraphicsCard) {

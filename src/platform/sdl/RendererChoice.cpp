@@ -64,6 +64,9 @@ ChosenRenderer ChooseRenderer(SDL_Window* window) {
     chosen.inMemory = (info.flags & SDL_RENDERER_ACCELERATED) == 0;
     return chosen;
   }
+  // SDL would show a software renderer's pixels through a GL texture of its own where it can
+  // (on X11 too): the window's own framebuffer (shared memory on X11) starts no GL at all.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   chosen.renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
   chosen.inMemory = true;
   return chosen;

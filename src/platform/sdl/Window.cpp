@@ -211,6 +211,8 @@ class WindowPainter {
     if (memory_ && (memory_->Width() != pw || memory_->Height() != ph || !shown_)) {
       memory_->Resize(pw, ph);
       shown_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph));
+      // The picture is opaque: copied over the window as it is, not blended pixel by pixel.
+      if (shown_) SDL_SetTextureBlendMode(shown_.get(), SDL_BLENDMODE_NONE);
     }
     painter_.Paint(list);
     if (memory_ && shown_) {
