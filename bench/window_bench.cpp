@@ -4,6 +4,12 @@
 // the time from starting the game to its first picture, and the memory it holds in the menu and
 // in the battle. Targets: 0.5 ms, 4 ms, 200 ms, 80 MB. Each figure comes from the game itself,
 // run with --frame-stats, so the start is the whole start of a process.
+//
+// On the shared 15-core development machine under Xvfb (llvmpipe its only GL), Release, pinned
+// with taskset -c 12-14, one run each:
+//   through llvmpipe (load 27.3):     menu 30.6 ms, battle 26.9 ms, start 523 ms, 155 / 134 MB
+//   painted in memory, idle frames skipped (load 15.9):
+//                                     menu 0.80 ms, battle 4.36 ms, start 194 ms, 54 / 44 MB
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <signal.h>
