@@ -21,6 +21,7 @@
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
 #include "platform/overlays/Ads.h"
+#include "platform/overlays/KeyFocus.h"
 #include "platform/overlays/Notifications.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/PreferredLocales.h"
@@ -135,6 +136,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                  "This run in a window of W x H pixels, e.g. 1600x900 (the settings keep the last window)");
   cli.add_flag("--fullscreen", o.fullscreen,
                "This run in full screen (F11 toggles it; the settings keep the last choice)");
+  cli.add_option("--frame-stats", o.frameStats, "Window: write each frame's processor time here (the render bench)");
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     cli.parse(reversed);
@@ -453,12 +455,14 @@ int Game::RunHeadless() {
   }
   MomentWatch watch;
   std::vector<Moment> seen;
+  KeyFocus focus;  // a script's Tab, arrows and Enter walk the controls as a window's keys do
   for (frame_ = 1; options_.frames < 0 || frame_ <= options_.frames; ++frame_) {
     if (player_) {
       if (player_->Done()) break;
       player_->Step(*world_);
     } else {
       if (script_) script_->Apply(*world_, frame_);
+      focus.Apply(*world_);
       PumpNotifications(dt);
       if (recorder_) recorder_->Frame(*world_, dt);
       world_->Frame(dt);
@@ -526,6 +530,7 @@ int Game::RunWindowed() {
   w.fixedDt = options_.dtGiven ? options_.dt : 0;
   w.maxFrames = options_.frames;
   w.screenshots = options_.screenshots;
+  w.frameStats = options_.frameStats;
   w.notice = profileNotice_.empty() || settings_->Notice().empty() ? profileNotice_ + settings_->Notice()
                                                                    : profileNotice_ + " " + settings_->Notice();
   w.news = [this] { return SavingNews(); };

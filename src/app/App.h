@@ -55,8 +55,9 @@ struct AppOptions {
   std::filesystem::path ads;  // the ads settings (default: data/ads.json)
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
   int width = 1280, height = 720;
-  bool sizeGiven = false;   // --width/--height or --window: the settings' window size is not used
-  bool fullscreen = false;  // --fullscreen
+  bool sizeGiven = false;            // --width/--height or --window: the settings' window size is not used
+  bool fullscreen = false;           // --fullscreen
+  std::filesystem::path frameStats;  // a window's cost per frame, for the render bench
 };
 
 // The data folder of a run: `asked` (--data) when given, else as FindDataDir (DataPaths.h) finds it.

@@ -65,7 +65,8 @@ bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y);
 
 uint8_t Buttons(const Input& in) {
   return static_cast<uint8_t>(in.pressBegan | in.pressHeld << 1 | in.pressEnded << 2 | in.pointerScreenValid << 3 |
-                              in.pointerWorldValid << 4 | in.secondaryHeld << 5 | in.backPressed << 6);
+                              in.pointerWorldValid << 4 | in.secondaryHeld << 5 | in.backPressed << 6 |
+                              in.focusLost << 7);
 }
 void SetButtons(Input& in, uint8_t b) {
   in.pressBegan = b & 1;
@@ -75,6 +76,7 @@ void SetButtons(Input& in, uint8_t b) {
   in.pointerWorldValid = b & 16;
   in.secondaryHeld = b & 32;
   in.backPressed = b & 64;
+  in.focusLost = b & 128;  // pauses a battle: recordings made before it never set it
 }
 
 constexpr double kTick = 1e-5;  // frame times kept to whole ticks
@@ -480,7 +482,7 @@ Input InputFrom(const HeaderFields& h) {
   Input in;
   in.pointerScreen = h.Pair("input.pointerScreen", -kMostPixelOrPoint, kMostPixelOrPoint);
   in.pointerWorld = h.Pair("input.pointerWorld", -kMostPixelOrPoint, kMostPixelOrPoint);
-  SetButtons(in, static_cast<uint8_t>(h.Whole("input.buttons", 0, 127)));
+  SetButtons(in, static_cast<uint8_t>(h.Whole("input.buttons", 0, 255)));
   in.viewSize = h.Pair("input.viewSize", 1, kMostViewPixels);
   Vec2 a = h.Pair("input.axes", -1, 1), k = h.Pair("input.keyAxes", -1, 1);
   in.horizontal = a.x, in.vertical = a.y, in.keyHorizontal = k.x, in.keyVertical = k.y;

@@ -118,6 +118,9 @@ void MainConfig::Update() {
     startFight = false;
   }
   RepairSlots();
+  // A player who turns to another window finds the battle waiting on the pause panel, as the
+  // pause button leaves it (a dialog or an offer already holding the game at time scale 0 keeps it).
+  if (w.input().focusLost && !gameEnd && !Paused() && w.time().timeScale != 0) PauseStart();
   // A button's action that stops (a missing "ADS", for one) leaves the rest of the frame be.
   w.Guard(*this, "tap", [&] { HandleTap(); });
   if (survival)

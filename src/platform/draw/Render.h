@@ -18,6 +18,7 @@ struct ViewRect {
   float x = 0, y = 0, w = 0, h = 0;
   bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
   Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+  bool operator==(const ViewRect&) const = default;
 };
 
 // The orthographic camera. The main camera is the shown object tagged "MainCamera".

@@ -53,38 +53,32 @@ class Builder {
     out_.background = cam_->backgroundColor;
     ppu_ = cam_->PixelsPerUnit(view_);
 
-    struct Entry {
-      WorldDrawRank rank;
-      Component* c;
-    };
-    std::vector<Entry> entries;
+    // An object's pose is worked out once, for its place in the order and for its drawing.
     for (GameObject* o : world_.AllObjects()) {
       if (!o->ActiveInHierarchy() || o->BeingRemoved()) continue;
+      std::optional<Pose> pose;
       for (auto& cp : o->Components()) {
         Component* c = cp.get();
         if (!c->Enabled() || c->BeingRemoved()) continue;
-        if (auto order = DrawableOrder(*c)) entries.push_back({{o->Position().z, *order, o->Serial()}, c});
+        if (auto order = DrawableOrder(*c)) {
+          if (!pose) pose = Pose{o->Position(), o->Rotation(), o->LossyScale()};
+          entries_.push_back({{pose->position.z, *order, o->Serial()}, c, *pose});
+        }
       }
     }
-    std::stable_sort(entries.begin(), entries.end(),
+    std::stable_sort(entries_.begin(), entries_.end(),
                      [](const Entry& a, const Entry& b) { return DrawnBefore(a.rank, b.rank); });
-    for (auto& e : entries) {
-      if (e.rank.Popup()) {
-        popups_.push_back(e.c);
-        continue;
-      }
-      Draw(*e.c);
-    }
+    for (const Entry& e : entries_)
+      if (!e.rank.Popup()) Draw(*e.c, e.pose);
   }
 
   // The pop-up layer, stacked by sorting order, above the game's overlay.
   void BuildPopups() {
-    for (Component* c : popups_) Draw(*c);
+    for (const Entry& e : entries_)
+      if (e.rank.Popup()) Draw(*e.c, e.pose);
   }
 
-  void Draw(Component& c) {
-    GameObject& o = c.Object();
-    Pose pose{o.Position(), o.Rotation(), o.LossyScale()};
+  void Draw(Component& c, const Pose& pose) {
     if (auto* s = As<SpriteRenderer>(c))
       AddSprite(*s, pose);
     else if (auto* t = As<TextMesh>(c))
@@ -97,7 +91,8 @@ class Builder {
 
   // The canvases under the pop-up layer, or (`above`) those of the pop-up layer's order and up.
   void BuildOverlay(bool above) {
-    for (UiElement* e : CollectUi(world_)) {
+    if (!ui_) ui_ = CollectUi(world_);
+    for (UiElement* e : *ui_) {
       Canvas* canvas = e->OwnerCanvas();
       auto rect = e->ScreenRect(view_);
       if (!canvas || !rect) continue;
@@ -254,7 +249,13 @@ class Builder {
   float textScale_;  // the player's text size
   const Camera* cam_ = nullptr;
   float ppu_ = 1;
-  std::vector<Component*> popups_;
+  struct Entry {
+    WorldDrawRank rank;
+    Component* c;
+    Pose pose;
+  };
+  std::vector<Entry> entries_;                 // the world's drawables in drawing order, the pop-up layer's too
+  std::optional<std::vector<UiElement*>> ui_;  // the overlay's elements, for both of its passes
 };
 
 }  // namespace
@@ -267,6 +268,29 @@ DrawList BuildDrawList(World& world, Vec2 viewSize, const SpriteCatalog& catalog
   b.BuildPopups();
   b.BuildOverlay(true);
   return out;
+}
+
+namespace {
+constexpr Color kFocusRingColor{1.0f, 0.83f, 0.3f, 1};  // the titles' gold
+constexpr float kFocusRingPerViewHeight = 1.0f / 180;   // 4 pixels at 720
+constexpr float kFocusRingLeast = 3;
+}  // namespace
+
+void AddFocusRing(DrawList& list, const ViewRect& around) {
+  const float t = std::max(kFocusRingLeast, list.viewSize.y * kFocusRingPerViewHeight);
+  const float x0 = around.x - 2 * t, y0 = around.y - 2 * t;
+  const float x1 = around.x + around.w + 2 * t, y1 = around.y + around.h + 2 * t;
+  auto bar = [&](float ax, float ay, float bx, float by) {
+    DrawItem it;
+    it.corners = {Vec2{ax, ay}, Vec2{bx, ay}, Vec2{bx, by}, Vec2{ax, by}};
+    it.color = kFocusRingColor;
+    it.overlay = true;
+    list.items.push_back(it);
+  };
+  bar(x0, y0, x1, y0 + t);          // top
+  bar(x0, y1 - t, x1, y1);          // bottom
+  bar(x0, y0 + t, x0 + t, y1 - t);  // left
+  bar(x1 - t, y0 + t, x1, y1 - t);  // right
 }
 
 }  // namespace tf

@@ -48,6 +48,8 @@ struct DrawItem {
   float wrapWidth = 0;   // pixels; 0: no wrapping
   bool caret = false;    // a text field's caret after the text
   bool overlay = false;  // drawn above the world, not clipped to the camera's picture
+  // Every field, so two frames of equal lists show the same picture.
+  bool operator==(const DrawItem&) const = default;
 };
 
 // `fontPixels` is a text's line height; its capital letters and digits stand this share of it
@@ -62,7 +64,12 @@ struct DrawList {
   bool hasCamera = false;
   Color background{0, 0, 0, 1};
   std::vector<DrawItem> items;
+  bool operator==(const DrawList&) const = default;
 };
+
+// The keyboard focus's ring: a bright frame just outside `around` (screen pixels), drawn over
+// everything else of the frame.
+void AddFocusRing(DrawList& list, const ViewRect& around);
 
 // Builds the frame's list for a view of `viewSize` pixels. Sprites missing from the catalogue
 // keep their name (the painter shows a placeholder) and are 1 x 1 world units.

@@ -262,6 +262,20 @@ void Painter::Evict() {
   }
 }
 
+namespace {
+// A quad lying wholly outside the picture, with a pixel to spare for smoothed edges: the menu's
+// other screens stand beside the one on view, and their sprites are neither drawn nor rasterised.
+bool OffPicture(const std::array<Vec2, 4>& corners, Vec2 picture) {
+  constexpr float kSpare = 1;
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Vec2& c : corners) {
+    x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+  }
+  return x1 < -kSpare || y1 < -kSpare || x0 > picture.x + kSpare || y0 > picture.y + kSpare;
+}
+}  // namespace
+
 void Painter::Paint(const DrawList& list) {
   ++frame_;
   target_.SetClip(nullptr);
@@ -279,6 +293,7 @@ void Painter::Paint(const DrawList& list) {
       DrawText(it);
       continue;
     }
+    if (OffPicture(it.corners, list.viewSize)) continue;  // nothing to paint, nothing to rasterise
     Color c = it.color;
     TextureHandle tex = 0;
     if (!it.sprite.empty()) {

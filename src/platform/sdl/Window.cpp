@@ -12,13 +12,17 @@
 #include "platform/base/Log.h"
 #include "platform/draw/SpriteCatalog.h"
 #include "platform/frame/DrawList.h"
+#include "platform/overlays/KeyFocus.h"
 #include "platform/scene/SceneSource.h"
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/FramePacer.h"
+#include "platform/sdl/FrameSkip.h"
+#include "platform/sdl/FrameStats.h"
 #include "platform/sdl/InputPump.h"
 #include "platform/sdl/Owned.h"
 #include "platform/sdl/PaintTargets.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/services/AppServices.h"
 
 namespace tf::sdl {
@@ -29,6 +33,15 @@ namespace {
 // physics catch-up after any stall (see StallPolicy).
 constexpr float kMaxFrameSeconds = 1.0f;
 constexpr const char* kTitle = "Tetherfight";
+
+// The display check leaves SDL's video started for the window to open on (quitting and starting
+// it again costs tens of milliseconds of the start); the window lets go of it once it holds its own.
+bool displayCheckHoldsVideo = false;
+void ReleaseDisplayCheck() {
+  if (!displayCheckHoldsVideo) return;
+  displayCheckHoldsVideo = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 std::filesystem::path DataDirOf(World& world) {
   if (SceneSource* lib = world.services().scenes) return lib->DataDir();
@@ -91,8 +104,12 @@ bool HasDisplay() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   bool real = driver && std::string_view(driver) != "dummy" && std::string_view(driver) != "offscreen";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return real;
+  if (!real || displayCheckHoldsVideo) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+  }
+  displayCheckHoldsVideo = true;
+  return true;
 }
 
 bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, int height, std::string& error) {
@@ -137,8 +154,9 @@ struct Screen {
   OwnedWindow window;
   OwnedRenderer renderer;
   bool vsync = false;
-  // Without a graphics card the frame is painted in memory, as screenshots are, and shown as
-  // one texture: our rasteriser is faster than SDL's software renderer.
+  // Without a graphics card (a software GL counts as none) the frame is painted in memory, as
+  // screenshots are, and shown as one texture: our rasteriser is faster than SDL's software
+  // renderer (sdl/RendererChoice.h).
   bool inMemory = false;
   int refreshHz = 0;  // 0: not known
 };
@@ -162,8 +180,9 @@ bool OpenScreen(Screen& screen, const WindowOptions& options) {
   SDL_Window* window = screen.window.get();
   if (std::string error; !options.icon.empty() && !SetWindowIcon(window, options.icon, error)) LogLine(error);
   SDL_SetWindowMinimumSize(window, 320, 180);
-  screen.renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  if (!screen.renderer) screen.renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+  ChosenRenderer chosen = ChooseRenderer(window);
+  screen.renderer = std::move(chosen.renderer);
+  screen.inMemory = chosen.inMemory;
   if (!screen.renderer) {
     LogLine(fmt::format("no renderer: {}", SDL_GetError()));
     return false;
@@ -171,7 +190,6 @@ bool OpenScreen(Screen& screen, const WindowOptions& options) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(screen.renderer.get(), &info);
   screen.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  screen.inMemory = (info.flags & SDL_RENDERER_ACCELERATED) == 0;
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0)
     screen.refreshHz = mode.refresh_rate;
@@ -195,6 +213,8 @@ class WindowPainter {
     if (memory_ && (memory_->Width() != pw || memory_->Height() != ph || !shown_)) {
       memory_->Resize(pw, ph);
       shown_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph));
+      // The picture is opaque: copied over the window as it is, not blended pixel by pixel.
+      if (shown_) SDL_SetTextureBlendMode(shown_.get(), SDL_BLENDMODE_NONE);
     }
     painter_.Paint(list);
     if (memory_ && shown_) {
@@ -218,14 +238,30 @@ class WindowPainter {
   Painter painter_;
 };
 
+// Whether a window event may leave the shown picture spoilt (or of another size).
+bool SpoilsThePicture(Uint8 windowEvent) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The window's events of this frame into the world's input; false once the window is closed.
-// F11 toggles full screen.
+// F11 toggles full screen. A window uncovered, resized or shown again is painted afresh.
 bool PollEvents(World& world, SDL_Window* window, const WindowOptions& options, InputPump& pump, float pixelScale,
-                bool& fullscreen) {
+                bool& fullscreen, FrameSkip& skip) {
   Input& in = world.mutableInput();
   bool running = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT && SpoilsThePicture(e.window.event)) skip.Invalidate();
     if (e.type == SDL_QUIT)
       running = false;
     else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
@@ -264,8 +300,12 @@ int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
   bool running = true;
   float noticeLeft = options.noticeSeconds;
   std::string notice = options.notice;
+  FrameStats stats(options.frameStats);
+  FrameSkip skip;
+  KeyFocus focus;
   while (running) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
+    stats.FrameStart();
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(renderer, &pw, &ph);
@@ -275,10 +315,11 @@ int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
         ApplyPlace(window, *wanted);
         fullscreen = wanted->fullscreen;
       }
-    if (!PollEvents(world, window, options, pump, pixelScale, fullscreen)) break;
+    if (!PollEvents(world, window, options, pump, pixelScale, fullscreen, skip)) break;
     Vec2 view{static_cast<float>(pw), static_cast<float>(ph)};
     pump.Finish(world, view);
     if (feedInput) feedInput(world);
+    if (options.keyFocus) focus.Apply(world);
 
     Uint64 now = SDL_GetPerformanceCounter();
     float measured = static_cast<float>((now - last) / freq);
@@ -301,7 +342,11 @@ int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
       std::string line = options.status();
       if (!line.empty()) AddBanner(list, line, view, /*bottom=*/true);
     }
-    painter.Paint(list, pw, ph);
+    if (auto ring = focus.FocusRect()) AddFocusRing(list, *ring);
+    for (auto& [f, path] : options.screenshots)
+      if (f == frame) skip.Invalidate();  // read back from what is painted now
+    const bool paint = skip.NeedsPaint(list, pw, ph);
+    if (paint) painter.Paint(list, pw, ph);
     for (auto& [f, path] : options.screenshots) {
       if (f != frame) continue;
       std::string error;
@@ -310,7 +355,9 @@ int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
         status = 1;
       }
     }
-    SDL_RenderPresent(renderer);
+    // A frame that shows nothing new is not presented: the window keeps the picture it has.
+    if (paint) SDL_RenderPresent(renderer);
+    stats.FrameEnd(frame, paint);
     if (frame == 1) {
       // Slow devices start once the first picture is up.
       audio.AllowOpen();
@@ -318,7 +365,9 @@ int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
       last = SDL_GetPerformanceCounter();  // opening them is no game time (nor a stall)
     }
     // A present that does not wait for the display would spin the loop on a whole core.
-    double wait = pacer.AfterPresent((SDL_GetPerformanceCounter() - frameStart) / freq);
+    // A frame not presented did not wait for the display either.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+    double wait = paint ? pacer.AfterPresent(spent) : pacer.Interval() - spent;
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     if (world.services().app && world.services().app->QuitRequested()) running = false;
     if (options.maxFrames > 0 && frame >= options.maxFrames) running = false;
@@ -336,7 +385,9 @@ int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
 
 int RunWindow(World& world, const WindowOptions& options, const std::function<void(World&)>& feedInput) {
   Screen screen;
-  if (!OpenScreen(screen, options)) return 1;
+  const bool opened = OpenScreen(screen, options);
+  ReleaseDisplayCheck();
+  if (!opened) return 1;
   return RunFrames(world, screen, options, feedInput);
 }
 

@@ -41,6 +41,11 @@ struct WindowOptions {
   std::function<void(char key)> onKey;
   // A line shown along the bottom of the window while it is not empty (a playback's state).
   std::function<std::string()> status;
+  // Tab, the arrows and Enter (a gamepad's too) walk and press the controls (overlays/KeyFocus.h);
+  // a playback, which takes its input from the recording, turns it off.
+  bool keyFocus = true;
+  // What each frame costs, for the render bench (sdl/FrameStats.h); empty: nothing written.
+  std::filesystem::path frameStats;
 };
 
 // Runs frames in a window until it is closed or the app quits. `feedInput` is called before
