@@ -142,7 +142,9 @@ void Deliver(GameObject& target, GameObject* bodyObject, auto&& call) {
 
 void Physics::Step(float dt) {
   listener_->pairs.clear();
+  if (watcher_) watcher_->BeforeStep(*world_);
   world_->Step(dt, kVelocityIterations, kPositionIterations);
+  if (watcher_) watcher_->AfterStep(*world_);
   for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
     if (b->GetType() == b2_staticBody || !b->IsEnabled() || !b->IsAwake()) continue;
     auto* rb = AsRigidBody2D(Unpack(b->GetUserData().pointer));

@@ -195,6 +195,15 @@ class Physics {
   void ResetIfEmpty();
   // One step, then the contact calls for everything that began touching in it.
   void Step(float dt);
+  // Told just before and just after each Box2D step of Step (the benchmarks time the engine's
+  // own share of a frame with it, and read the bodies' motion). None by default; the watcher
+  // outlives its use.
+  struct StepWatcher {
+    virtual ~StepWatcher() = default;
+    virtual void BeforeStep(b2World& world) = 0;
+    virtual void AfterStep(b2World& world) = 0;
+  };
+  void SetStepWatcher(StepWatcher* watcher) { watcher_ = watcher; }
   // The collider at a world point nearest the camera (smallest z), or none.
   Collider2D* OverlapPoint(Vec2 worldPoint) const;
   // All colliders at a world point, nearest the camera first.
@@ -225,6 +234,7 @@ class Physics {
   b2Body* ground_ = nullptr;
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
+  StepWatcher* watcher_ = nullptr;
 };
 
 }  // namespace tf
