@@ -66,7 +66,8 @@ class Collider2D : public Component {
   float friction = 0.4f;
   float bounciness = 0;
   // Colliders with this set never touch one another inside the same top-level object: the
-  // limbs of one ragdoll, pinned to their anchors, would otherwise push each other apart.
+  // limbs of one ragdoll, pinned to their anchors, would otherwise push each other apart. Box2D
+  // keeps the rule itself: such fixtures share a negative group index of their top object.
   bool ignoreSameRoot = false;
   TF_FIELDS(isTrigger, offset, friction, bounciness, ignoreSameRoot)
 
@@ -83,6 +84,7 @@ class Collider2D : public Component {
   void OnEnabledChanged() override;
   void Rebuild();         // shapes changed, or the body was recreated
   void SyncStaticPose();  // a collider without a body follows its object
+  void RootChanged();     // its object moved under another top-level object
 
  protected:
   Collider2D() = default;
@@ -92,6 +94,7 @@ class Collider2D : public Component {
   friend class Physics;
   void DestroyFixtures();
   void UpdateFilter();
+  int16_t SameRootGroup() const;  // the group index its fixtures carry
   Transient<std::vector<b2Fixture*>> fixtures_;
   Transient<b2Body*> ownStaticBody_;
   Transient<b2Body*> onBody_;
@@ -211,6 +214,10 @@ class Physics {
 
   // Whether two colliders may touch at all (see Collider2D::ignoreSameRoot).
   static bool MayTouch(const Collider2D& a, const Collider2D& b);
+  // The group index of the fixtures of ignoreSameRoot colliders under the top-level object in
+  // object slot `rootSlot`: one negative group per top object. A slot beyond what a
+  // 16-bit group tells apart gets none (0) and the rule goes to a contact filter callback.
+  int16_t SameRootGroup(uint32_t rootSlot);
   // Internal: ids kept in Box2D user data, one pointer-sized word per body, fixture and joint.
   static uintptr_t Pack(CompRefBase ref) { return PackAs<uintptr_t>(ref); }
   CompRefBase Unpack(uintptr_t data) const { return UnpackAs<uintptr_t>(data); }
@@ -232,6 +239,7 @@ class Physics {
   b2Body* Ground();
   World& owner_;
   b2Body* ground_ = nullptr;
+  bool filterByCallback_ = false;  // some ignoreSameRoot fixture has no group of its own
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
   StepWatcher* watcher_ = nullptr;
