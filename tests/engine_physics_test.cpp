@@ -234,5 +234,41 @@ TEST_F(EnginePhysics, LimbsOfOneTopObjectNeverTouchAndThoseOfOthersDo) {
   }
 }
 
+// Puts its object back on one point every frame, as the fighters' limbs are pinned.
+class PinToPoint : public Component {
+ public:
+  Vec2 point;
+  TF_COMPONENT(PinToPoint, point)
+  void Update() override { Object().SetPosition({point.x, point.y, 0}); }
+};
+
+// A body put on the same point every frame is there after every frame, on frames with a physics
+// step (which moved it away) and without one (where it already is); moved elsewhere between two
+// steps it goes there too.
+TEST_F(EnginePhysics, ABodyPinnedEveryFrameIsOnItsPointAfterEachFrameWithOrWithoutAStep) {
+  f.registry.Register<PinToPoint>();
+  f.Load(R"({"gravity": [0, -10], "objects": [
+    {"name": "Limb", "position": [1, 2], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D", "radius": 0.2},
+                                                      {"type": "PinToPoint", "point": [1, 2]}]}]})");
+  GameObject& limb = f.Get("Limb");
+  b2Body& body = *limb.Body()->Native();
+  int stepped = 0, still = 0;
+  for (int frame = 0; frame < 12; ++frame) {
+    SCOPED_TRACE(frame);
+    const b2Vec2 v = body.GetLinearVelocity();
+    f.world->Frame(support::kFrame);
+    (body.GetLinearVelocity() == v ? still : stepped)++;
+    EXPECT_EQ(body.GetPosition(), b2Vec2(1, 2));
+    EXPECT_EQ(body.GetWorldCenter(), b2Vec2(1, 2));
+  }
+  EXPECT_GT(stepped, 0);
+  EXPECT_GT(still, 0) << "frames of 1/60 s, steps of 0.02 s: some frames have no step";
+  limb.GetComponent<PinToPoint>()->SetEnabled(false);
+  limb.SetPosition({3, 2, 0});
+  limb.SetPosition({1, 2, 0});  // back where the pin last put it, before any step
+  limb.SetPosition({3, 2, 0});
+  EXPECT_EQ(body.GetPosition(), b2Vec2(3, 2));
+}
+
 }  // namespace
 }  // namespace tf

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 
 #include "platform/scene/World.h"
@@ -144,6 +145,7 @@ void Deliver(GameObject& target, GameObject* bodyObject, auto&& call) {
 void Physics::Step(float dt) {
   listener_->pairs.clear();
   if (watcher_) watcher_->BeforeStep(*world_);
+  ++steps_;
   world_->Step(dt, kVelocityIterations, kPositionIterations);
   if (watcher_) watcher_->AfterStep(*world_);
   for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
@@ -254,6 +256,7 @@ void RigidBody2D::OnAttach() {
   def.enabled = o.ActiveInHierarchy();
   def.userData.pointer = Physics::Pack(RefBase());
   body_.value = GetWorld().physics().Native().CreateBody(&def);
+  placed_.value = {};
   ApplyMass();
 }
 
@@ -314,7 +317,20 @@ Vec2 RigidBody2D::Position() const { return body_.value ? V(body_.value->GetPosi
 void RigidBody2D::SyncPoseFromObject() {
   if (!body_.value) return;
   GameObject& o = Object();
-  body_.value->SetTransform(B(o.Position().xy()), o.Rotation().AngleZ() * kDegToRad);
+  const Vec2 position = o.Position().xy();
+  const float angle = o.Rotation().AngleZ() * kDegToRad;
+  // The same pose again before any step: Box2D would rewrite the same transform and sweep and
+  // find every proxy inside its box, so the move is left out. Compared bit for bit (-0 is not 0).
+  const uint64_t steps = GetWorld().physics().StepsTaken();
+  Placed& last = placed_.value;
+  const bool same = last.steps == steps &&
+                    std::bit_cast<uint32_t>(last.position.x) == std::bit_cast<uint32_t>(position.x) &&
+                    std::bit_cast<uint32_t>(last.position.y) == std::bit_cast<uint32_t>(position.y) &&
+                    std::bit_cast<uint32_t>(last.angle) == std::bit_cast<uint32_t>(angle);
+  if (!same) {
+    body_.value->SetTransform(B(position), angle);
+    last = {steps, position, angle};
+  }
   body_.value->SetAwake(true);
 }
 

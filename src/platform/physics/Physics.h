@@ -55,6 +55,15 @@ class RigidBody2D : public Component {
  private:
   void ApplyMass();
   Transient<b2Body*> body_;
+  // Where SyncPoseFromObject last put the body, and after how many physics steps: putting it
+  // there again before the next step would change nothing in Box2D (the limbs are pinned every
+  // frame, and a frame without a step pins them where they already are).
+  struct Placed {
+    uint64_t steps = ~uint64_t{0};  // none yet
+    Vec2 position;
+    float angle = 0;
+  };
+  Transient<Placed> placed_;
 };
 
 // Common part of every collider. The collider belongs to the rigid body on its own object or
@@ -198,6 +207,7 @@ class Physics {
   void ResetIfEmpty();
   // One step, then the contact calls for everything that began touching in it.
   void Step(float dt);
+  uint64_t StepsTaken() const { return steps_; }  // steps of this Physics, on any Box2D world
   // Told just before and just after each Box2D step of Step (the benchmarks time the engine's
   // own share of a frame with it, and read the bodies' motion). None by default; the watcher
   // outlives its use.
@@ -240,6 +250,7 @@ class Physics {
   World& owner_;
   b2Body* ground_ = nullptr;
   bool filterByCallback_ = false;  // some ignoreSameRoot fixture has no group of its own
+  uint64_t steps_ = 0;
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
   StepWatcher* watcher_ = nullptr;
