@@ -86,35 +86,16 @@ struct StepWatch final : Physics::StepWatcher {
   void AfterStep(b2World&) override { stepSeconds += Seconds(Clock::now() - begun); }
 };
 
-// The limb no-contact rule of the game (colliders marked ignoreSameRoot never touch within one
-// top-level object) as Box2D group indices, for a copy that has no game to ask: each top-level
-// object holding such colliders gets a negative group of its own.
-std::unordered_map<const b2Fixture*, int16_t> LimbGroups(b2World& world, Physics& physics) {
-  std::unordered_map<const b2Fixture*, int16_t> groups;
-  std::unordered_map<const GameObject*, int16_t> byRoot;
-  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
-    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-      Component* c = physics.Unpack(f->GetUserData().pointer).GetBase();
-      Collider2D* collider = c ? c->AsCollider2D() : nullptr;
-      if (!collider || !collider->ignoreSameRoot) continue;
-      const GameObject* root = &collider->Object();
-      while (root->ParentPtr()) root = root->ParentPtr();
-      auto [it, added] = byRoot.try_emplace(root, static_cast<int16_t>(-1 - static_cast<int>(byRoot.size())));
-      groups[f] = it->second;
-    }
-  return groups;
-}
-
 // A world of its own holding copies of every body, fixture and joint of the game's, as they are
-// now, with the limb no-contact rule, stepped by Box2D alone. Nothing sleeps, as nothing does in
-// a battle where every fighter is steered.
+// now, stepped by Box2D alone. The fixtures' filter data carries the limb no-contact rule (the
+// group index of their fighter), so the copy keeps it; the contact counters show both worlds
+// hold as many. Nothing sleeps, as nothing does in a battle where every fighter is steered.
 struct BareCopy {
   std::unique_ptr<b2World> world;
   std::unordered_map<const b2Body*, b2Body*> bodies;  // game body -> its copy
 
-  BareCopy(b2World& from, Physics& physics) : world(std::make_unique<b2World>(from.GetGravity())) {
+  explicit BareCopy(b2World& from) : world(std::make_unique<b2World>(from.GetGravity())) {
     world->SetAllowSleeping(false);
-    const auto groups = LimbGroups(from, physics);
     for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
       b2BodyDef d;
       d.type = b->GetType();
@@ -137,7 +118,6 @@ struct BareCopy {
         fd.density = f->GetDensity();
         fd.isSensor = f->IsSensor();
         fd.filter = f->GetFilterData();
-        if (auto g = groups.find(f); g != groups.end()) fd.filter.groupIndex = g->second;
         c->CreateFixture(&fd);
       }
       b2MassData mass;
@@ -214,7 +194,7 @@ void BM_FiveFighterFrameAgainstBareStep(benchmark::State& state) {
     }
     b2World& game = arena.world->physics().Native();
     if (!bare || ++sinceCopy >= 100 || static_cast<size_t>(game.GetBodyCount()) != bare->bodies.size()) {
-      bare = std::make_unique<BareCopy>(game, arena.world->physics());
+      bare = std::make_unique<BareCopy>(game);
       sinceCopy = 0;
     }
     const double readBefore = watch.readSeconds;
