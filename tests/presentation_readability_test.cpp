@@ -4,6 +4,7 @@
 // glow and marker, the starting pose held until the fight starts, and the training room's goals,
 // the dummies' quiet heal numbers and the way out. None of it may change how a battle plays.
 #include <cairo.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,13 +23,17 @@
 #include "platform/draw/Render.h"
 #include "platform/sdl/Window.h"
 #include "platform/services/AppServices.h"
+#include "profile/SkinCollector.h"
 #include "profile/WeaponItems.h"
+#include "support/Colours.h"
 #include "support/TempDir.h"
 
 namespace tf {
 namespace {
 
 using nlohmann::json;
+using support::ColourDistance;
+using support::kSidesApart;
 using test::BattleArena;
 using test::BodyOf;
 using test::ContactWith;
@@ -280,31 +285,94 @@ TEST(HeroLooks, AScreenshotOfTheFiveFighterArenaShowsTheMarkerAboveTheHeroOnly) 
     }
 }
 
-TEST(HeroLooks, OnlyTheHerosPartsGlowAndTheMarkerRidesOnItsBar) {
+TEST(HeroLooks, EveryPartHasARimInItsSidesColourAndTheMarkerRidesOnTheHerosBar) {
   Fixture f;
   BattleArena arena;
   arena.Fighter("HERO", "fighters/hero", {0, 0}).Fighter("Bot", "fighters/bot", {6, 0});
   f.Load(arena.Json());
   f.Frames(2);
-  auto glows = [&](const std::string& fighter) {
-    int n = 0;
-    std::vector<GameObject*> todo{&f.Get(fighter)};
-    while (!todo.empty()) {
-      GameObject* o = todo.back();
-      todo.pop_back();
-      if (auto* sr = o->GetComponent<SpriteRenderer>(); sr && sr->sprite.id == "hero_glow" && o->ActiveInHierarchy())
-        ++n;
-      for (const ObjectRef& c : o->Children()) todo.push_back(c.Get());
-    }
-    return n;
-  };
-  EXPECT_EQ(glows("HERO"), 6) << "head, body, two hands, two feet";
-  EXPECT_EQ(glows("Bot"), 0);
+  const std::vector<Color> hero = test::RimsOf(f.Get("HERO")), bot = test::RimsOf(f.Get("Bot"));
+  ASSERT_EQ(hero.size(), 6u) << "head, body, two hands, two feet";
+  ASSERT_EQ(bot.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(hero[i], hero[0]) << "one colour a side";
+    EXPECT_EQ(bot[i], bot[0]);
+  }
+  EXPECT_GT(ColourDistance(hero[0], bot[0]), kSidesApart);
   ObjectRef marker = f.Find("heroMarker");
   ASSERT_TRUE(marker);
   EXPECT_EQ(marker->ParentPtr()->Name(), "HpBar");
   ControllOf(f, "HERO").SetSkin(3);
-  EXPECT_EQ(glows("HERO"), 6) << "a skin repaints the parts, not their glows";
+  EXPECT_EQ(test::RimsOf(f.Get("HERO")).size(), 6u) << "a skin repaints the parts, not their rims";
+}
+
+// Whatever skin the hero wears, in every kind of arena (the introduction, an early and a late
+// story level, the ladders of one, five and five unarmed, survival) and at ladder steps that give
+// the bots the starting skin or draw theirs, no bot wears the hero's body or head, and every bot's
+// rims are of a colour far from the hero's.
+TEST(HeroLooks, NoBotWearsTheHerosSkinOrColourInAnyArenaWhateverTheHeroWears) {
+  struct Row {
+    const char* scene;
+    const char* storyLevel;
+    int winCoef;
+  };
+  const Row rows[] = {
+      {"firstBattle", "0", 0},
+      {"1", "1", 0},
+      {"18", "18", 0},
+      {"1multiplayer1v1", "12", 0},
+      {"2multiplayer1v1", "12", 9},
+      {"1multiplayer5", "12", 1},
+      {"3multiplayer5", "12", 13},
+      {"2multiplayer5nw", "12", 4},
+      {"1Survival", "12", 0},
+  };
+  int skins = 0;
+  {
+    Fixture probe;
+    probe.ArmProfile();
+    probe.LoadScene("1");
+    skins = probe.Get<SkinCollector>("_SkinCollector").SkinCount();
+  }
+  for (const Row& r : rows)
+    for (int skin = 0; skin < skins; ++skin) {
+      SCOPED_TRACE(fmt::format("{} with the hero in skin {}", r.scene, skin));
+      Fixture f(static_cast<uint64_t>(skin) + 1);
+      f.ArmProfile(r.storyLevel);
+      f.profile->SetInt("winCoef", r.winCoef);
+      f.profile->SetInt("curSkin", skin);
+      f.profile->SetInt(fmt::format("s{}", skin), 1);
+      f.LoadScene(r.scene);
+      f.Frames(2);
+      ASSERT_EQ(f.Get<SkinCollector>("_SkinCollector").SkinCount(), skins);
+      const GameObject* hero = nullptr;
+      std::vector<const GameObject*> bots;
+      for (GameObject* o : f.world->AllObjects())
+        if (auto* c = o->GetComponent<Controll>(); c && o->ParentPtr()) {
+          (c->bot ? bots.push_back(o) : void(hero = o));
+          o->ParentPtr()->SetActive(true);  // a bot the introduction shows later, shown now
+        }
+      f.Frames(1);
+      ASSERT_TRUE(hero);
+      ASSERT_FALSE(bots.empty());
+      auto look = [](const GameObject& body) {
+        std::string head;
+        for (const ObjectRef& c : body.ParentPtr()->FindChild("HEAD")->Children())
+          if (auto* sr = c->GetComponent<SpriteRenderer>(); sr && c->Name() == "headSprite") head = sr->sprite.id;
+        return std::pair{body.GetComponent<SpriteRenderer>()->sprite.id, head};
+      };
+      const auto [heroBody, heroHead] = look(*hero);
+      const std::vector<Color> heroRims = test::RimsOf(*hero->ParentPtr());
+      ASSERT_EQ(heroRims.size(), 6u);
+      for (const GameObject* bot : bots) {
+        const auto [body, head] = look(*bot);
+        EXPECT_NE(body, heroBody) << bot->Path();
+        EXPECT_NE(head, heroHead) << bot->Path();
+        const std::vector<Color> rims = test::RimsOf(*bot->ParentPtr());
+        ASSERT_EQ(rims.size(), 6u) << bot->Path();
+        EXPECT_GT(ColourDistance(rims.front(), heroRims.front()), kSidesApart) << bot->Path();
+      }
+    }
 }
 
 // Before the start flag every part of every fighter hangs where the scene put it; after it the
@@ -467,8 +535,8 @@ TEST(PresentationSetUp, FaultyListsAreReportedByObjectAndComponent) {
       {{{"type", "BattleCallouts"}, {"kinds", {"crit", "stun"}}, {"styles", json::array()}},
        "BattleCallouts on S: Start stopped: kinds, styles and textsRu must be as long as each other, but hold 2, 0 and "
        "0"},
-      {{{"type", "heroHighlight"}, {"parts", {"HEAD"}}},
-       "heroHighlight on S: Start stopped: parts and glows must be as long as each other, but hold 1 and 0"},
+      {{{"type", "fighterOutline"}, {"parts", {"HEAD"}}},
+       "fighterOutline on S: Start stopped: parts and glows must be as long as each other, but hold 1 and 0"},
       {{{"type", "TrainingGoals"}, {"kinds", {"hits"}}, {"targets", {1, 2}}, {"texts", {"a"}}, {"textsRu", {"a"}}},
        "TrainingGoals on S: Start stopped: kinds, targets, texts and textsRu must be as long as each other, but hold "
        "1, 2, 1 and 1"},

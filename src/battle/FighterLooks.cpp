@@ -31,7 +31,7 @@ ObjectRef ShownCopy(World& world, const ObjectRef& original, GameObject& parent,
 }
 }  // namespace
 
-void heroHighlight::Start() {
+void fighterOutline::Start() {
   if (parts.size() != glows.size())
     Stop(fmt::format("parts and glows must be as long as each other, but hold {} and {}", parts.size(), glows.size()));
   World& world = GetWorld();
@@ -41,7 +41,11 @@ void heroHighlight::Start() {
     if (!part) continue;
     for (size_t i = 0; i < parts.size() && i < glows.size(); ++i) {
       if (part->Name() != parts[i] || !glows[i]) continue;
-      if (GameObject* holder = SpriteHolder(*part)) ShownCopy(world, glows[i], *holder, {0, 0, 0});
+      GameObject* holder = SpriteHolder(*part);
+      if (!holder) continue;
+      ObjectRef rim = ShownCopy(world, glows[i], *holder, {0, 0, 0});
+      if (auto* sr = rim->GetComponent<SpriteRenderer>())
+        sr->color = {color.r, color.g, color.b, color.a * sr->color.a};
     }
   }
   if (!marker) return;
