@@ -10,22 +10,28 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "BattleFixtures.h"
 #include "battle/BattleCallouts.h"
 #include "battle/FighterLooks.h"
 #include "battle/MainConfig.h"
+#include "battle/dmgTextEffect.h"
 #include "battle/weaponTrail.h"
 #include "menus/BackBtn.h"
 #include "modes/TrainingRoom.h"
 #include "platform/base/Log.h"
 #include "platform/controls/Ui.h"
 #include "platform/draw/Render.h"
+#include "platform/draw/SpriteCatalog.h"
+#include "platform/draw/TextBox.h"
+#include "platform/frame/DrawList.h"
 #include "platform/sdl/Window.h"
 #include "platform/services/AppServices.h"
 #include "profile/SkinCollector.h"
 #include "profile/WeaponItems.h"
 #include "support/Colours.h"
+#include "support/HeroDriver.h"
 #include "support/TempDir.h"
 
 namespace tf {
@@ -172,6 +178,103 @@ TEST(BattleCallouts, NumbersGrowWithTheDamageAndTheStrongestHitsThump) {
       lastVolume = thump.volume;
     }
   }
+}
+
+// The battle's texts: callouts and damage and heal numbers, each with its box on screen now.
+std::vector<std::pair<GameObject*, WorldBox>> BattleTexts(World& world) {
+  std::vector<std::pair<GameObject*, WorldBox>> shown;
+  for (GameObject* o : world.AllObjects()) {
+    auto* text = o->GetComponent<TextMesh>();
+    if (!text || text->text.empty() || !o->ActiveInHierarchy() || o->BeingRemoved()) continue;
+    auto* callout = o->GetComponent<calloutEffect>();
+    auto* number = o->GetComponent<dmgTextEffect>();
+    if ((callout && callout->Enabled()) || (number && number->Enabled()))
+      shown.emplace_back(o, TextBoxAt(*text, o->Position().xy(), std::abs(o->LossyScale().y)));
+  }
+  return shown;
+}
+
+// Busy battles of five: every weapon crits, stuns, disarms and steals life often, the hero whips
+// into the bots. In no frame do two of the battle's texts overlap: the texts of one moment stack
+// or stand aside, and a later one keeps clear of the earlier ones as they rise and fade.
+TEST(BattleTexts, NoTwoTextsOfABusyBattleOverlapInAnyFrame) {
+  std::map<std::string, int> seen;
+  for (const uint64_t seed : {3u, 8u}) {
+    Fixture f(seed);
+    items::AddRecord(*f.profile, "1;0;0;30;50;0;50;0;0");
+    f.profile->SetString("weapon", "1");
+    f.profile->SetInt("winCoef", 6);
+    f.LoadScene("1multiplayer5");
+    f.Frames(2);
+    for (GameObject* o : f.world->AllObjects()) {
+      if (auto* stats = o->GetComponent<Stats>()) stats->hp = stats->maxHp = 500;  // a long fight
+      if (auto* w = o->GetComponent<WeaponMain>()) {
+        w->chanceCrit = 40;
+        w->chanceDisarm = 12;
+        w->stunCoeficient = 1.2f;
+        w->lifeSteal = 30;
+      }
+    }
+    std::set<GameObject*> counted;
+    for (int frame = 0; frame < 60 * 40 && !f.Get<MainConfig>("_MainConfig").gameEnd; ++frame) {
+      support::ChargeWeakest(*f.world, frame);
+      f.Frames(1);
+      const auto texts = BattleTexts(*f.world);
+      for (const auto& [o, box] : texts)
+        if (counted.insert(o).second) ++seen[o->Name().rfind("callout_", 0) == 0 ? o->Name() : "number"];
+      for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+          ASSERT_FALSE(texts[i].second.Overlaps(texts[j].second))
+              << "seed " << seed << ", frame " << frame << ": \"" << texts[i].first->GetComponent<TextMesh>()->text
+              << "\" at (" << texts[i].first->Position().x << ", " << texts[i].first->Position().y << ") and \""
+              << texts[j].first->GetComponent<TextMesh>()->text << "\" at (" << texts[j].first->Position().x << ", "
+              << texts[j].first->Position().y << ")";
+    }
+  }
+  EXPECT_GT(seen["callout_crit"], 3);
+  EXPECT_GT(seen["callout_stun"], 3);
+  EXPECT_GT(seen["callout_disarm"], 3);
+  EXPECT_GT(seen["number"], 30);
+}
+
+// Every style of the battle's texts (damage, crit and heal numbers, each callout) is drawn with an
+// opaque outline that stands at least 4.5 : 1 against its letters, so whatever lies behind, the
+// letters meet a colour they read against; in a small window the outline keeps a whole pixel.
+TEST(BattleTexts, EveryStyleHasAnOutlineThatReadsAgainstItsLetters) {
+  StrikeScene s;
+  s.Load({{"chanceCrit", 100}, {"fireDamage", 8}, {"stunCoeficient", 1}, {"lifeSteal", 100}});
+  std::vector<std::pair<std::string, const TextMesh*>> styles = {{"dmgText", &s.f.Get<TextMesh>("dmgText")},
+                                                                 {"restoreHp", &s.f.Get<TextMesh>("restoreHp")}};
+  for (const ObjectRef& style : s.f.Get<BattleCallouts>("_Callouts").styles)
+    styles.emplace_back(style->Name(), style->GetComponent<TextMesh>());
+  StatsOf(s.f, "HERO")->hp = 10;  // so that the life stolen shows as a heal
+  s.Strike();
+  std::vector<const TextMesh*> shown;
+  for (const auto& [o, box] : BattleTexts(*s.f.world)) {
+    styles.emplace_back("shown " + o->Name(), o->GetComponent<TextMesh>());
+    shown.push_back(o->GetComponent<TextMesh>());
+  }
+  ASSERT_GE(shown.size(), 5u) << "a crit number, a heal number, crit, stun and burn callouts";
+  bool critShown = false;
+  for (const auto& [name, text] : styles) {
+    ASSERT_TRUE(text) << name;
+    critShown = critShown || text->color == Color::Red();
+    EXPECT_EQ(text->outline.a, 1) << name;
+    EXPECT_GE(text->outlineWidth, 0.06f) << name;
+    EXPECT_GE(support::ContrastRatio(text->color, text->outline), 4.5f) << name;
+  }
+  EXPECT_TRUE(critShown) << "the crit number's red is among them";
+  const DrawList list = BuildDrawList(*s.f.world, {800, 480}, SpriteCatalog{});
+  int outlined = 0;
+  for (const DrawItem& it : list.items)
+    if (it.kind == DrawItem::Kind::Text && !it.overlay)
+      for (const TextMesh* t : shown)
+        if (it.text == t->text) {
+          ++outlined;
+          EXPECT_EQ(it.outline.r, t->outline.r) << it.text;
+          EXPECT_GE(it.outlineWidth, 1) << it.text;
+        }
+  EXPECT_GE(outlined, static_cast<int>(shown.size()));
 }
 
 // The same strikes with and without the callouts leave the random source at the same place,

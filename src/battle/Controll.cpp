@@ -109,7 +109,7 @@ void Controll::SetSkin(int skn) {
   const auto k = static_cast<size_t>(skn);
   HealthOf(Object()).AddHpBonus(static_cast<float>(skins.hpBonus[k]));
   Dress(Object(), skins, k);
-  skinWorn = skn;
+  skin = skinWorn = skn;
   if (bot) {
     DressApart();
     return;

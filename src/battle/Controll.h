@@ -37,10 +37,11 @@ class Controll : public Component {
   bool startFight = false;  // until the battle starts the physics step does nothing
   bool bot = false;         // computer fighter; bot templates set it
   ObjectRef ButtonReleaseWeap;
-  int skinWorn = -1;  // the skin whose sprites the fighter wears; -1: the fighter template's own
+  int skin = -1;      // the skin given, whose hp bonus the fighter has; -1: none given
+  int skinWorn = -1;  // the skin whose sprites it wears (a bot's may differ); -1: the template's own
   static constexpr std::string_view kNeeds[] = {objects::ButtonReleaseWeap, objects::SkinCollector};
   TF_COMPONENT(Controll, limitVelocity, speed, weapon, stun, massLow, rb2D, bashEffect, startFight, bot,
-               ButtonReleaseWeap, skinWorn)
+               ButtonReleaseWeap, skin, skinWorn)
   static void Messages(auto& type) {
     type.Message("SetWeapon", &Controll::SetWeapon)
         .Message("ReleaseWeapon", &Controll::ReleaseWeapon)
