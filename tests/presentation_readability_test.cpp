@@ -1,8 +1,10 @@
 // What makes a battle readable to a newcomer: callouts beside a fighter on the frame of a
 // critical hit, stun, disarm, burn or revive (in both languages), damage numbers and thumps that
-// grow with the damage, the trail of a weapon flying free while it can still hurt, the hero's
-// glow and marker, the starting pose held until the fight starts, and the training room's goals,
-// the dummies' quiet heal numbers and the way out. None of it may change how a battle plays.
+// grow with the damage, battle texts that never overlap and keep an outline, the trail of a
+// weapon flying free while it can still hurt, the sides' rims and the hero's marker with bots
+// never dressed like the hero, the starting pose held until the fight starts, and the training
+// room's goals, the dummies' quiet heal numbers and the way out. None of it may change how a
+// battle plays.
 #include <cairo.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -639,7 +641,7 @@ TEST(PresentationSetUp, FaultyListsAreReportedByObjectAndComponent) {
        "BattleCallouts on S: Start stopped: kinds, styles and textsRu must be as long as each other, but hold 2, 0 and "
        "0"},
       {{{"type", "fighterOutline"}, {"parts", {"HEAD"}}},
-       "fighterOutline on S: Start stopped: parts and glows must be as long as each other, but hold 1 and 0"},
+       "fighterOutline on S: Start stopped: parts and rims must be as long as each other, but hold 1 and 0"},
       {{{"type", "TrainingGoals"}, {"kinds", {"hits"}}, {"targets", {1, 2}}, {"texts", {"a"}}, {"textsRu", {"a"}}},
        "TrainingGoals on S: Start stopped: kinds, targets, texts and textsRu must be as long as each other, but hold "
        "1, 2, 1 and 1"},

@@ -20,10 +20,9 @@ TEST(RenderTextBox, TheEstimateCoversWhatTheFontDrawsWithoutWastingRoom) {
   for (const char* path : kFonts)
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "the game's font is not installed: " << path;
   ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-  const std::string texts[] = {"CRIT!",     "STUNNED",    "DISARMED", "BURNING",  "REVIVED",  "КРИТ!",
-                               "ОГЛУШЁН",   "ОБЕЗОРУЖЕН", "ГОРИТ",    "ВОСКРЕС",  "!1234567890",
-                               "+567890",   "1111",       "!88",      "WWMM",     "ЖШЩЮЫФЦД",
-                               "Hit a dummy", "все ёлки"};
+  const std::string texts[] = {"CRIT!",   "STUNNED",    "DISARMED", "BURNING",  "REVIVED",     "КРИТ!",
+                               "ОГЛУШЁН", "ОБЕЗОРУЖЕН", "ГОРИТ",    "ВОСКРЕС",  "!1234567890", "+567890",
+                               "1111",    "!88",        "WWMM",     "ЖШЩЮЫФЦД", "Hit a dummy", "все ёлки"};
   for (int bold = 0; bold < 2; ++bold) {
     TTF_Font* font = TTF_OpenFont(kFonts[bold], kEm);
     ASSERT_TRUE(font) << TTF_GetError();

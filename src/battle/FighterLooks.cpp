@@ -32,18 +32,18 @@ ObjectRef ShownCopy(World& world, const ObjectRef& original, GameObject& parent,
 }  // namespace
 
 void fighterOutline::Start() {
-  if (parts.size() != glows.size())
-    Stop(fmt::format("parts and glows must be as long as each other, but hold {} and {}", parts.size(), glows.size()));
+  if (parts.size() != rims.size())
+    Stop(fmt::format("parts and rims must be as long as each other, but hold {} and {}", parts.size(), rims.size()));
   World& world = GetWorld();
   const std::vector<ObjectRef> children = Object().Children();
   for (const ObjectRef& c : children) {
     GameObject* part = c.Get();
     if (!part) continue;
-    for (size_t i = 0; i < parts.size() && i < glows.size(); ++i) {
-      if (part->Name() != parts[i] || !glows[i]) continue;
+    for (size_t i = 0; i < parts.size() && i < rims.size(); ++i) {
+      if (part->Name() != parts[i] || !rims[i]) continue;
       GameObject* holder = SpriteHolder(*part);
       if (!holder) continue;
-      ObjectRef rim = ShownCopy(world, glows[i], *holder, {0, 0, 0});
+      ObjectRef rim = ShownCopy(world, rims[i], *holder, {0, 0, 0});
       if (auto* sr = rim->GetComponent<SpriteRenderer>())
         sr->color = {color.r, color.g, color.b, color.a * sr->color.a};
     }

@@ -16,11 +16,11 @@ namespace tf {
 class fighterOutline : public Component {
  public:
   std::vector<std::string> parts;  // names of the root's children that get a rim
-  std::vector<ObjectRef> glows;    // per part name: the hidden rim to copy behind its sprite
+  std::vector<ObjectRef> rims;     // per part name: the hidden rim to copy behind its sprite
   Color color{1, 1, 1, 1};         // the side's colour; each rim keeps its own alpha on top
   ObjectRef marker;                // the hidden marker to copy above the hp bar (the hero's)
   Vec2 markerAt{0, 2.95f};         // from the hp bar's root, which follows the body unturned
-  TF_COMPONENT(fighterOutline, parts, glows, color, marker, markerAt)
+  TF_COMPONENT(fighterOutline, parts, rims, color, marker, markerAt)
   void Start() override;
 };
 

@@ -13,7 +13,7 @@ constexpr float kDigit = 0.70f, kBang = 0.44f, kPlus = 0.84f, kSpace = 0.35f, kN
 constexpr float kCap = 0.87f, kWideCap = 1.21f, kSmall = 0.73f, kOther = 1.0f;
 constexpr float kMargin = 1.04f;        // on top of the sum, for kerning and rounding to pixels
 constexpr float kRegularShare = 0.92f;  // the regular face's advances, of the bold one's
-constexpr float kCapSlackEms = 0.06f;  // round digits overshoot, and the band sits a little off centre
+constexpr float kCapSlackEms = 0.06f;   // round digits overshoot, and the band sits a little off centre
 
 // The next code point of `s` from `i`, moving `i` past it (a stray byte counts as one).
 char32_t NextCodePoint(std::string_view s, size_t& i) {
