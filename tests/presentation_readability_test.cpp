@@ -409,6 +409,15 @@ TEST(HeroLooks, EveryPartHasARimInItsSidesColourAndTheMarkerRidesOnTheHerosBar) 
   EXPECT_EQ(marker->ParentPtr()->Name(), "HpBar");
   ControllOf(f, "HERO").SetSkin(3);
   EXPECT_EQ(test::RimsOf(f.Get("HERO")).size(), 6u) << "a skin repaints the parts, not their rims";
+  // The hero changing into the skin a bot wears sends the bot into another; its hp stays.
+  const float botHp = StatsOf(f, "Bot")->hp;
+  const int botSkin = ControllOf(f, "Bot").skinWorn;
+  ASSERT_GE(botSkin, 0) << "dressed apart from the hero's starting skin";
+  ControllOf(f, "HERO").SetSkin(botSkin);
+  auto body = [&](const char* fighter) { return BodyOf(f, fighter).GetComponent<SpriteRenderer>()->sprite.id; };
+  EXPECT_NE(body("Bot"), body("HERO"));
+  EXPECT_NE(ControllOf(f, "Bot").skinWorn, botSkin);
+  EXPECT_EQ(StatsOf(f, "Bot")->hp, botHp);
 }
 
 // Whatever skin the hero wears, in every kind of arena (the introduction, an early and a late

@@ -1,10 +1,11 @@
 // What makes a battle's events read as events: short callouts beside a fighter ("CRIT!",
 // "STUNNED", "DISARMED", "BURNING", "REVIVED"), damage numbers that grow with the damage, a
 // heavier thump for the strongest hits, and a log of the battle's hits that the modes read
-// (the training room's goals). Every text of the battle is placed where it never touches another
-// one for as long as both show: next to the spot it was meant for, stacked above or beside. All of it is looks and
-// sound: nothing here draws from the random source or touches a rule. The look lives on the scene object "_Callouts"
-// (battle/effects); a scene without it shows no callouts and keeps no log.
+// (the training room's goals). Every text of the battle is placed where it never touches
+// another one for as long as both show: next to the spot it was meant for, stacked above or
+// beside. All of it is looks and sound: nothing here draws from the random source or touches a
+// rule. The look lives on the scene object "_Callouts" (battle/effects); a scene without it
+// shows no callouts, places no texts and keeps no log.
 #pragma once
 
 #include <algorithm>
@@ -83,8 +84,8 @@ class calloutEffect : public Component {
   void Start() override;
   void Update() override;
 
-  // The largest scale the callout takes from now on, its rise in world units per second, and
-  // how long it still shows.
+  // The largest scale the callout takes from now on, and how long it still shows (it rises by
+  // `rise` all the while).
   float LargestScaleAhead() const;
   float SecondsAhead() const { return std::max(life - timer, 0.0f); }
 

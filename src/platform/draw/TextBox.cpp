@@ -59,10 +59,6 @@ float Advance(char32_t c) {
 }
 }  // namespace
 
-WorldBox WorldBox::Joined(const WorldBox& o) const {
-  return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-}
-
 float TextAdvanceEms(std::string_view utf8, bool bold) {
   float ems = 0;
   for (size_t i = 0; i < utf8.size();) ems += Advance(NextCodePoint(utf8, i));

@@ -20,7 +20,6 @@ struct WorldBox {
   float Width() const { return x1 - x0; }
   float Height() const { return y1 - y0; }
   WorldBox Moved(Vec2 d) const { return {x0 + d.x, y0 + d.y, x1 + d.x, y1 + d.y}; }
-  WorldBox Joined(const WorldBox& o) const;
 };
 
 // The advance of `utf8` in ems: at least what the font's glyphs take, bold or regular.
