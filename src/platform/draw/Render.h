@@ -61,7 +61,9 @@ class TextMesh : public Component {
   std::string alignment = "center";  // "left", "center" or "right"
   int sortingOrder = 10;
   bool bold = false;
-  TF_COMPONENT(TextMesh, text, color, characterSize, alignment, sortingOrder, bold)
+  Color outline{0, 0, 0, 0};   // drawn around the letters (fading with the text); clear: none
+  float outlineWidth = 0.09f;  // the outline's width in ems of the text's font
+  TF_COMPONENT(TextMesh, text, color, characterSize, alignment, sortingOrder, bold, outline, outlineWidth)
 };
 
 // A line between two world points.

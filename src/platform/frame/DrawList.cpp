@@ -17,6 +17,7 @@ constexpr const char* kDefaultParticle = "particle";
 constexpr const char* kFieldSprite = "ui_field";
 constexpr float kFieldPadding = 14;  // canvas pixels between a field's edge and its text
 constexpr float kClickFlashSeconds = 0.12f;
+constexpr float kThinnestOutline = 1;  // pixels: an outline never vanishes in a small window
 
 Color LerpColor(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -166,9 +167,10 @@ class Builder {
          true);
   }
 
-  void TextItem(std::string text, Vec2 anchor, float px, Color color, int align, bool bold, float angle, float wrap,
-                bool overlay, bool caret) {
-    if (px < 1 || color.a <= 0) return;
+  // The item made, or none for a text too small or clear to show.
+  DrawItem* TextItem(std::string text, Vec2 anchor, float px, Color color, int align, bool bold, float angle,
+                     float wrap, bool overlay, bool caret) {
+    if (px < 1 || color.a <= 0) return nullptr;
     DrawItem it;
     it.kind = DrawItem::Kind::Text;
     it.text = std::move(text);
@@ -182,6 +184,7 @@ class Builder {
     it.overlay = overlay;
     it.caret = caret;
     out_.items.push_back(std::move(it));
+    return &out_.items.back();
   }
 
   Color ButtonTint(const Button& b, Color c) const {
@@ -207,8 +210,12 @@ class Builder {
     float height = up.xy().Length();
     if (height <= 1e-6f) return;
     float angle = -std::atan2(right.y, right.x) * kRadToDeg;
-    TextItem(t.text, Screen(pose.position), t.characterSize * height * ppu_, t.color, AlignOf(t.alignment), t.bold,
-             angle, 0, false, false);
+    const float px = t.characterSize * height * ppu_;
+    DrawItem* it =
+        TextItem(t.text, Screen(pose.position), px, t.color, AlignOf(t.alignment), t.bold, angle, 0, false, false);
+    if (!it || t.outline.a <= 0 || t.outlineWidth <= 0) return;
+    it->outline = {t.outline.r, t.outline.g, t.outline.b, t.outline.a * t.color.a};
+    it->outlineWidth = std::max(t.outlineWidth * px, kThinnestOutline);
   }
 
   void AddLine(const LineRenderer& l, const Pose& pose) {

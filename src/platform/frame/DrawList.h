@@ -45,9 +45,11 @@ struct DrawItem {
   int align = 0;
   bool bold = false;
   float angle = 0;
-  float wrapWidth = 0;   // pixels; 0: no wrapping
-  bool caret = false;    // a text field's caret after the text
-  bool overlay = false;  // drawn above the world, not clipped to the camera's picture
+  float wrapWidth = 0;        // pixels; 0: no wrapping
+  Color outline{0, 0, 0, 0};  // drawn around the letters when not clear
+  float outlineWidth = 0;     // pixels
+  bool caret = false;         // a text field's caret after the text
+  bool overlay = false;       // drawn above the world, not clipped to the camera's picture
   // Every field, so two frames of equal lists show the same picture.
   bool operator==(const DrawItem&) const = default;
 };

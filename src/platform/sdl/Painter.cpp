@@ -239,6 +239,16 @@ void Painter::DrawText(const DrawItem& it) {
     w = static_cast<float>(t->w);
     float h = static_cast<float>(t->h);
     float x0 = it.align < 0 ? 0 : it.align > 0 ? -w : -w / 2;
+    if (it.outline.a > 0 && it.outlineWidth > 0) {
+      // The letters in the outline's colour, pushed out in eight directions, under the letters.
+      constexpr float kDiagonal = 0.7071f;
+      const float o = it.outlineWidth, d = o * kDiagonal;
+      const Vec2 offsets[] = {{-o, 0}, {o, 0}, {0, -o}, {0, o}, {-d, -d}, {d, -d}, {-d, d}, {d, d}};
+      for (const Vec2 off : offsets) {
+        auto at = [&](float dx, float dy) { return turned(dx, dy) + off; };
+        target_.Quad(t->texture, {at(x0, -h / 2), at(x0 + w, -h / 2), at(x0 + w, h / 2), at(x0, h / 2)}, 1, it.outline);
+      }
+    }
     target_.Quad(t->texture, {turned(x0, -h / 2), turned(x0 + w, -h / 2), turned(x0 + w, h / 2), turned(x0, h / 2)}, 1,
                  it.color);
   }
