@@ -20,14 +20,14 @@ constexpr float kEffectLifetime = 2;  // seconds the raised skill's effect stays
 }  // namespace
 
 const std::array<characterUpgrade::Skill, 8> characterUpgrade::kSkills = {{
-    {&keys::maxHp, objects::t_s_maxHp},
-    {&keys::stunLess, objects::t_s_stunLess},
-    {&keys::lifeSteal, objects::t_s_lifeSteal},
-    {&keys::speed, objects::t_s_speed},
-    {&keys::backDamage, objects::t_s_backDamage},
-    {&keys::chanceRevive, objects::t_s_chanceRevive},
-    {&keys::regenHp, objects::t_s_regenHp},
-    {&keys::critDamage, objects::t_s_critDamage},
+    {&keys::maxHp, objects::t_s_maxHp, "max health", "здоровье"},
+    {&keys::stunLess, objects::t_s_stunLess, "stun resistance", "стойкость к оглушению"},
+    {&keys::lifeSteal, objects::t_s_lifeSteal, "life steal", "вампиризм"},
+    {&keys::speed, objects::t_s_speed, "speed", "скорость"},
+    {&keys::backDamage, objects::t_s_backDamage, "back damage", "урон в спину"},
+    {&keys::chanceRevive, objects::t_s_chanceRevive, "revive chance", "шанс воскрешения"},
+    {&keys::regenHp, objects::t_s_regenHp, "regeneration", "регенерация"},
+    {&keys::critDamage, objects::t_s_critDamage, "critical damage", "критический урон"},
 }};
 
 int CharacterLevelCost(int charLevel) {
@@ -60,11 +60,19 @@ void characterUpgrade::ShowAffordable() {
   buy.SetTag(affordable ? "Button" : "Untagged");
 }
 
+Said characterUpgrade::RaisedSaid() const {
+  if (raised_.value <= 0) return {};
+  const Skill& s = kSkills[raised_.value - 1];
+  const std::string level = std::to_string(keys::charLevel.Get(GetWorld().profile()));
+  return {fmt::format("Level {}: +1 {}", level, s.en), fmt::format("Уровень {}: +1 {}", level, s.ru)};
+}
+
 void characterUpgrade::RandomSkill() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
   keys::charLevel.Add(p, 1);
-  const Skill& s = kSkills[w.rand(1, 9) - 1];
+  raised_.value = w.rand(1, 9);
+  const Skill& s = kSkills[raised_.value - 1];
   s.key->Add(p, 1);
   if (!upgradeEffect) return;
   ObjectRef place = w.Require(s.key->Name());

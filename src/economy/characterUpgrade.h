@@ -10,6 +10,7 @@
 #include "platform/scene/Component.h"
 #include "profile/Keys.h"
 #include "profile/ObjectNames.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -35,14 +36,20 @@ class characterUpgrade : public Component {
   void ShowAffordable();
   // One more level and one more point in a random skill.
   void RandomSkill();
+  // What the last RandomSkill raised: "Level 4: +1 speed" ("" before one).
+  Said RaisedSaid() const;
 
   // A skill: its key (also the name of the scene object the effect shows on) and its label.
   struct Skill {
     const keys::IntKey* key;
     std::string_view label;
+    std::string_view en, ru;  // what the player calls it
   };
   // By skill number 1 to 8.
   static const std::array<Skill, 8> kSkills;
+
+ private:
+  Transient<int> raised_;  // 1 + the index of the skill the last level raised, 0 for none
 };
 
 // Gems the next character level costs: 30, then 2 more for every level already bought.

@@ -19,6 +19,7 @@
 #include "profile/WeaponItems.h"
 #include "ui/ButtonClickEffect.h"
 #include "ui/TextLabel.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -47,6 +48,7 @@ struct TabPage {
   float y;
 };
 constexpr TabPage kItemPages[] = {{"b_weapons", 0}, {"b_character", 100}, {"b_craft", 200}, {"b_skin", 300}};
+constexpr std::string_view kChestsTab = "b_chests";
 constexpr TabPage kShopPages[] = {{"b_offerDay", 0}, {"b_chests", 100}, {"b_resources", 200}, {"b_other", 300}};
 
 void ShowTabPage(World& w, GameObject& btn, std::string_view container, std::string_view highlight,
@@ -55,6 +57,8 @@ void ShowTabPage(World& w, GameObject& btn, std::string_view container, std::str
   for (auto& page : pages)
     if (btn.Name() == page.button) w.Require(container)->SetLocalPosition({0, page.y, 0});
 }
+
+const Said kCodeUsed{"This code was already used", "Этот код уже использован"};
 
 // The materials every generous code fills, in their order.
 constexpr const keys::IntKey* kMaterials[] = {&keys::wood,   &keys::iron, &keys::rock,
@@ -119,6 +123,8 @@ void Menu::Update() {
     instaRew += w.time().deltaTime;
     if (instaRew > kVisitRewardAfter) {
       SetGoldGem(kVisitGold, kVisitGems);
+      ShowToast(w, Said{"Thanks for visiting: ", "Спасибо за визит: "} + Amount(keys::gold.Name(), kVisitGold) +
+                       Said{", ", ", "} + Amount(keys::gem.Name(), kVisitGems));
       instaRew = kVisitRewardDone;
     }
   }
@@ -151,12 +157,17 @@ void Menu::MenuCodes(const std::string& code) {
   if (code == "advance31") {
     keys::StoryLevel.Set(p, "20");
     keys::winCoef.Set(p, 10);
+    if (field.text != "CORRECT! RESTART GAME!")
+      ShowToast(w, {"Code accepted: story level 20, restart the game", "Код принят: уровень 20, перезапустите игру"});
     field.text = "CORRECT! RESTART GAME!";
   }
   if (code == "quokkabonus42") {
     if (keys::quokkabonus42.Get(p) == 0) {
       AddWeaponItem(kBonusItemTemplate);  // the code is used up only once its weapon is written
       keys::quokkabonus42.Set(p, 1);
+      ShowToast(w, {"Code accepted: a new weapon in ITEMS", "Код принят: новое оружие в ПРЕДМЕТАХ"});
+    } else if (field.text != "CORRECT!") {
+      ShowToast(w, kCodeUsed);
     }
     field.text = "CORRECT!";
   }
@@ -165,6 +176,10 @@ void Menu::MenuCodes(const std::string& code) {
       keys::favorq314.Set(p, 1);
       SetGoldGem(70000, 350);
       for (const keys::IntKey* m : kMaterials) m->Add(p, 500);
+      ShowToast(w, Said{"Code accepted: ", "Код принят: "} + Amount(keys::gold.Name(), 70000) + Said{", ", ", "} +
+                       Amount(keys::gem.Name(), 350) + Said{", +500 of each resource", ", +500 каждого ресурса"});
+    } else if (field.text != "CORRECT!") {
+      ShowToast(w, kCodeUsed);
     }
     field.text = "CORRECT!";
   }
@@ -175,6 +190,8 @@ void Menu::MenuCodes(const std::string& code) {
     keys::gold.Set(p, 5000000);
     keys::gem.Set(p, 20000);
     for (const keys::IntKey* m : kMaterials) m->Set(p, 50000);
+    if (field.text != "CORRECT!")
+      ShowToast(w, {"Code accepted: the stocks are filled", "Код принят: запасы пополнены"});
     field.text = "CORRECT!";
   }
   if (code == "clipcapture") w.LoadScene("videoRecord");
@@ -263,6 +280,8 @@ std::span<const Menu::Control> Menu::Controls() {
          keys::instag.Set(w.profile(), 1);
          m.OpenStorePage();
          m.instaRew = 1;
+         ShowToast(w, {"The game's page opens: your reward comes in a moment",
+                       "Открываем страницу игры: награда придёт через миг"});
        }},
       {"b_playMultiplayer",
        [](Menu& m, ObjectRef) {
@@ -277,12 +296,27 @@ std::span<const Menu::Control> Menu::Controls() {
          // The equipped item stays, whatever the details showed: they grey the control again.
          if (m.selectedItem == keys::weapon.Get(w.profile())) {
            w.SendMessage(w.Require(objects::itemsCharacteristics), "SetSelected", m.selectedItem);
+           ShowToast(w, {"The equipped item cannot be deleted", "Надетый предмет нельзя удалить"});
          } else {
            m.DeleteWeaponItem(m.selectedItem);
            m.UpdateItemsView();
+           ShowToast(w, {"Item deleted", "Предмет удалён"});
          }
        }},
       {"b_buyMoney", [](Menu& m, ObjectRef) { m.GoToShopResources(); }},
+      {"b_buyGood", [](Menu& m, ObjectRef hit) { m.GetWorld().SendMessage(hit, "Buy"); }, {{To::Self, "", "Buy"}}},
+      // The resources page's way to the chests page, where the daily gem chest is.
+      {"b_gemOffers", [](Menu& m, ObjectRef) { m.ShopMenu(m.GetWorld().Require(kChestsTab)); }},
+      // The other page's rate entry: as the prompt's answer, without a prompt to close.
+      {"b_rateGame",
+       [](Menu& m, ObjectRef) {
+         World& w = m.GetWorld();
+         keys::RateIts.Set(w.profile(), kRatedPrompt);
+         w.analytics().Report("rate_us", {{"rate_result", 5}});
+         w.analytics().SendBuffered();
+         m.OpenStorePage();
+         ShowToast(w, {"Thank you! The store page opens", "Спасибо! Открываем страницу магазина"});
+       }},
       {"b_shopItem",
        [](Menu& m, ObjectRef hit) { m.GetWorld().SendMessage(hit, "ButtonPress"); },
        {{To::Self, "", "ButtonPress"}}},
@@ -333,14 +367,18 @@ std::span<const Menu::Control> Menu::Controls() {
          ProfileStore& p = w.profile();
          ObjectRef character = w.Require(objects::Character100);
          // The gems are counted when they are paid; short of them, the control greys at once.
-         if (currency::PayGoldGem(p, 0, CharacterLevelCost(keys::charLevel.Get(p)))) {
+         const int cost = CharacterLevelCost(keys::charLevel.Get(p));
+         if (currency::PayGoldGem(p, 0, cost)) {
            m.ShowGoldGem();
            w.SendMessage(character, "RandomSkill");
            w.SendMessage(character, "UpdateSkillsInfo");
+           if (auto* up = character->GetComponent<characterUpgrade>())
+             ShowToast(w, up->RaisedSaid() + CostSaid({{keys::gem.Name(), cost}}));
            if (auto* sound = w.Require(objects::s_skillUpgrade)->GetComponent<AudioSource>()) sound->Play();
            m.Report("b_skillLevelUp");
          } else {
            w.SendMessage(character, "UpdateSkillsInfo");
+           ShowToast(w, kShortOfGems);
          }
        },
        {{To::Named, "100.Character", "RandomSkill"}, {To::Named, "100.Character", "UpdateSkillsInfo"}}},

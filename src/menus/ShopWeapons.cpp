@@ -11,6 +11,7 @@
 #include "profile/WeaponCollector.h"
 #include "profile/WeaponItems.h"
 #include "ui/TextLabel.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -66,9 +67,12 @@ void itemShopWeapon::BuyItem() {
     items::RequireItemNumberLeft(w.profile());  // no gems go for an item that cannot be written
     menu.SetGoldGem(0, -price);
     menu.AddWeaponItem(weapNum);
+    ShowToast(w, Said{"Weapon bought: it waits in ITEMS", "Оружие куплено: оно в ПРЕДМЕТАХ"} +
+                     CostSaid({{keys::gem.Name(), price}}));
     w.Destroy(Object().Ref());
   } else {
     w.Require(objects::ShopMenu)->SetLocalPosition(kShopResourcesPage);
+    ShowToast(w, kShortOfGems);
   }
 }
 
