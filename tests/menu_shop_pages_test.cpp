@@ -2,15 +2,19 @@
 // the frame it is bought and is refused, leaving every stock as it was, when the player is
 // short; "no ads" bought stays bought whatever the battles write; the "+" beside the gems and
 // every tab lead to pages with something to do, and no page anywhere says it comes later.
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "MenuFixture.h"
 #include "economy/ShopGoods.h"
+#include "platform/draw/Render.h"
 #include "platform/store/ProfileStore.h"
 #include "ui/Toast.h"
 
@@ -32,8 +36,7 @@ std::vector<shopGood*> PaidGoods(MenuWorld& f, std::string_view page) {
 // Every key and value of the profile, as one text.
 std::string Stocks(const ProfileStore& p) {
   std::string out;
-  for (const auto& e : p.Entries())
-    out += e.key + "=" + (e.isInt ? std::to_string(e.intValue) : e.stringValue) + "\n";
+  for (const auto& e : p.Entries()) out += e.key + "=" + (e.isInt ? std::to_string(e.intValue) : e.stringValue) + "\n";
   return out;
 }
 
@@ -145,6 +148,72 @@ TEST(ShopPages, ThePlusBesideTheGemsOpensWhatGivesGems) {
   f.Tap("gemOffers/b_gemOffers");
   EXPECT_EQ(f.Get("ShopMenu").LocalPosition().y, 100) << "the chests page";
   EXPECT_TRUE(f.Find("dailyGemChest"));
+}
+
+// What a press may change, as one text: where every shown object stands, its tag, the
+// profile, the reports, the message showing, the volume and the scene.
+std::string Everything(MenuWorld& f) {
+  std::string out;
+  for (GameObject* o : f.world->AllObjects()) {
+    if (!o->ActiveInHierarchy()) continue;
+    const Vec3 p = o->Position();
+    out += fmt::format("{} {} {:.2f} {:.2f}\n", o->Path(), o->Tag(), p.x, p.y);
+  }
+  out += Stocks(*f.profile);
+  out += fmt::format("{} reports, said \"{}\", volume {}, scene {}\n", f.written.size(), ToastText(*f.world),
+                     MasterVolume(*f.world), f.world->ActiveSceneName());
+  return out;
+}
+
+// A press on every control of the menu does something the player can see or keep: no button
+// leads nowhere. A choice already chosen (the page or kind shown at the start) is pressed
+// after another of its row; the item details' controls, once an item is selected (they are
+// out of view before).
+TEST(ShopPages, EveryControlOfTheMenuDoesSomething) {
+  std::vector<std::string> controls;
+  {
+    ShopPage f;
+    for (GameObject* o : f.world->AllObjects())
+      if (o->ActiveInHierarchy() && o->Tag() == "Button" && o->GetComponent<Collider2D>())
+        controls.push_back(o->Path());
+  }
+  ASSERT_GT(controls.size(), 40u);
+  // The presses before: to the control's screen, and off a choice already chosen.
+  const std::map<std::string, std::vector<const char*>> before = {{"b_story", {"b_shop"}},
+                                                                  {"b_1v1", {"b_online", "b_5players"}},
+                                                                  {"b_offerDay", {"b_shop", "b_chests"}},
+                                                                  {"b_chests", {"b_shop"}},
+                                                                  {"b_resources", {"b_shop"}},
+                                                                  {"b_other", {"b_shop"}},
+                                                                  {"b_weapons", {"b_items", "b_character"}}};
+  std::vector<std::string> idle;
+  for (const std::string& path : controls) {
+    ShopPage f;
+    ObjectRef control = f.world->FindPath(path);
+    if (!control) continue;  // a control another press took away (the chest windows')
+    const std::string name = control->Name();
+    if (auto taps = before.find(name); taps != before.end())
+      for (const char* tap : taps->second) f.Tap(tap);
+    if (name == "b_upgrade" || name == "b_delete" || name == "b_equip") {
+      f.menu().AddWeaponItem(2);
+      f.Tap("b_items");
+      f.Tap(f.Get("itemsView").Children().back()->Path());
+    }
+    const std::string was = Everything(f);
+    f.TapAt(control->GetComponent<Collider2D>()->WorldCenter());
+    f.Frames(2);
+    if (Everything(f) == was) idle.push_back(path);
+    // Nothing in view says that what was opened comes later.
+    const Vec3 eye = f.Get("Main Camera").Position();
+    for (GameObject* o : f.world->AllObjects()) {
+      auto* t = o->GetComponent<TextMesh>();
+      if (t && o->ActiveInHierarchy() && std::abs(o->Position().x - eye.x) < 9 &&
+          std::abs(o->Position().y - eye.y) < 5) {
+        EXPECT_EQ(t->text.find("later"), std::string::npos) << "after " << path << ": \"" << t->text << "\"";
+      }
+    }
+  }
+  EXPECT_TRUE(idle.empty()) << fmt::format("{}", fmt::join(idle, "\n"));
 }
 
 // Every text of every scene and template, as the files hold them.

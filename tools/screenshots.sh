@@ -233,6 +233,42 @@ DAILY
     --screenshot "30:$out/MainMenu-$size-reminder-banner$suffix.png" >/dev/null 2>&1
 }
 
+# The shop's resources and other pages of a returning player: the "+" beside the gems, a good
+# bought with its message, the other page and "no ads" bought; then, on the second opening of
+# the menu in a later run, the rate prompt over the home screen.
+shop_pages() {
+  local w=$1 h=$2 size="$1x$2" dir="$tmp/shop"
+  rm -rf "$dir" && mkdir -p "$dir"
+  "$exe" --headless --scene MainMenu --frames 2 --seed $seed --clock $clock \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" >/dev/null
+  local kv
+  for kv in dailyRew5:3 weekDay4:3 gold:9000 gem:400 RateIts:3; do
+    "$exe" profile --profile "$dir/profile.db" set "${kv%%:*}" "${kv#*:}" --int >/dev/null
+  done
+  "$exe" profile --profile "$dir/profile.db" set StoryLevel 12 --string >/dev/null
+  cat >"$dir/shop.txt" <<'SHOP'
+10 tapobj b_buyMoney
+30 tapobj good_wood/b_buyGood
+60 tapobj b_other
+80 tapobj otherNoAds/b_buyGood
+SHOP
+  local shots=() page
+  for page in 25:shop-resources 40:shop-resources-bought 75:shop-other 90:shop-other-no-ads; do
+    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}$suffix.png")
+  done
+  "$exe" --headless --scene MainMenu --frames 95 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/shop.txt" "${shots[@]}" >/dev/null
+  # A battle and back: the menu's second opening of the run brings the prompt.
+  cat >"$dir/rate.txt" <<'RATE'
+5 tapobj b_play
+60 tapobj ButtonPause
+80 tapobj b_exit
+RATE
+  "$exe" --headless --scene MainMenu --frames 130 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/rate.txt" \
+    --screenshot "125:$out/MainMenu-$size-rate-prompt$suffix.png" >/dev/null
+}
+
 for scene in "${scenes[@]}"; do
   if [ "$scene" = Loading ]; then
     first_minutes
@@ -253,6 +289,9 @@ for scene in "${scenes[@]}"; do
     daily_pages 1280 720
     daily_pages 800 480
     echo "MainMenu: the daily reward, the calendar and its prize, the wheel free, turning and stopped, the shop's offers and a chest, a reminder's banner"
+    shop_pages 1280 720
+    shop_pages 800 480
+    echo "MainMenu: the shop's resources and other pages, a good and \"no ads\" bought, the rate prompt"
     continue
   fi
   profile "$tmp/strong" 30 50 50 20

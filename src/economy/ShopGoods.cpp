@@ -18,6 +18,7 @@ namespace tf {
 namespace {
 constexpr std::string_view kPriceLabel = "t_price";
 constexpr std::string_view kAmountLabel = "t_amount";
+constexpr std::string_view kCoinPicture = "coin";
 constexpr Color kOwnedColour{0.5f, 0.5f, 0.5f, 1};
 // Where the tab highlight and the pages stand to show the resources page.
 constexpr Vec3 kShopResourcesPage{0, 200, 0};
@@ -41,8 +42,11 @@ bool shopGood::Owned() const { return once && GetWorld().profile().GetInt(good) 
 void shopGood::ShowOwned() {
   Object().SetTag("Untagged");
   if (auto* sprite = Object().GetComponent<SpriteRenderer>()) sprite->color = kOwnedColour;
-  if (ObjectRef label = Object().FindChild(kPriceLabel))
+  if (ObjectRef label = Object().FindChild(kPriceLabel)) {
     SetLabelText(*label, PlayerLanguage(GetWorld()) == "ru" ? "ЕСТЬ" : "OWNED");
+    label->SetLocalPosition({0, label->LocalPosition().y, label->LocalPosition().z});
+  }
+  if (ObjectRef coin = Object().FindChild(kCoinPicture)) coin->SetActive(false);
 }
 
 void shopGood::Buy() {

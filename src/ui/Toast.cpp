@@ -12,9 +12,10 @@ namespace {
 constexpr std::string_view kToastObject = "toast";
 // Over the game's canvases and pop-ups (up to the quit question's 90), under an ad (900).
 constexpr int kToastOrder = 800;
-constexpr Vec2 kStripSize{1040, 96};
-constexpr float kStripY = 190;    // canvas pixels above the middle: under the top bar
-constexpr float kFontSize = 30;   // a capital stands 18 px at 720 lines
+constexpr Vec2 kStripSize{1040, 64};
+constexpr float kStripY = 232;          // canvas pixels above the middle: under the top bar, over a screen's title
+constexpr float kStayingStripY = -230;  // a battle's result: under its end screen's panel
+constexpr float kFontSize = 28;         // a capital stands 17.5 px at 720 lines
 constexpr Color kStripColor{0.06f, 0.08f, 0.14f, 0.92f};
 constexpr Color kTextColor{1, 0.92f, 0.6f, 1};
 
@@ -22,13 +23,20 @@ struct Name {
   std::string_view key, en, ru;
 };
 constexpr Name kNames[] = {
-    {"gold", "gold", "золота"},          {"gem", "gems", "кристаллов"},
-    {"wood", "wood", "дерева"},          {"iron", "iron", "железа"},
-    {"rock", "stone", "камня"},          {"powder", "powder", "пороха"},
-    {"lava", "lava", "лавы"},            {"diamond", "diamonds", "алмазов"},
-    {"fireRune", "fire runes", "рун огня"}, {"starRune", "star runes", "рун звезды"},
-    {"lightningRune", "lightning runes", "рун молнии"}, {"sunRune", "sun runes", "рун солнца"},
-    {"waterRune", "water runes", "рун воды"}, {"scrollUpgrade", "upgrade scrolls", "свитков улучшения"},
+    {"gold", "gold", "золота"},
+    {"gem", "gems", "кристаллов"},
+    {"wood", "wood", "дерева"},
+    {"iron", "iron", "железа"},
+    {"rock", "stone", "камня"},
+    {"powder", "powder", "пороха"},
+    {"lava", "lava", "лавы"},
+    {"diamond", "diamonds", "алмазов"},
+    {"fireRune", "fire runes", "рун огня"},
+    {"starRune", "star runes", "рун звезды"},
+    {"lightningRune", "lightning runes", "рун молнии"},
+    {"sunRune", "sun runes", "рун солнца"},
+    {"waterRune", "water runes", "рун воды"},
+    {"scrollUpgrade", "upgrade scrolls", "свитков улучшения"},
 };
 }  // namespace
 
@@ -53,7 +61,6 @@ void ShowToast(World& w, const Said& said, float seconds) {
     toast->AddComponent<Canvas>().sortingOrder = kToastOrder;
     toast->AddComponent<Toast>();
     ObjectRef strip = w.CreateObject("toastStrip", toast);
-    strip->SetLocalPosition({0, kStripY, 0});
     Image& back = strip->AddComponent<Image>();
     back.size = kStripSize;
     back.color = kStripColor;
@@ -67,6 +74,7 @@ void ShowToast(World& w, const Said& said, float seconds) {
     t.color = kTextColor;
   }
   toast->GetComponent<Toast>()->left = seconds;
+  toast->FindChild("toastStrip")->SetLocalPosition({0, seconds > 0 ? kStripY : kStayingStripY, 0});
   World::RequireOn<Text>(*toast->FindChild("toastStrip")->FindChild("toastText")).text = text;
 }
 

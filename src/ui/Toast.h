@@ -1,8 +1,9 @@
 // The one short message every action answers with: a strip of text over the screen, above
 // the game and its pop-ups and below a shown ad, that takes no press and goes after a few
-// seconds of real time (a paused game shows it as long). A new message takes the place of
-// the one showing. Each message has its English and its Russian text; the player's language
-// picks (ui/Language.h). A battle's result stays until the scene changes.
+// seconds of real time (a paused game shows it as long), at the top over a screen's title. A
+// new message takes the place of the one showing. Each message has its English and its Russian
+// text; the player's language picks (ui/Language.h). A battle's result stays until the scene
+// changes, low, under the end screen's panel.
 #pragma once
 
 #include <initializer_list>
