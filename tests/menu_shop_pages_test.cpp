@@ -128,11 +128,18 @@ TEST(ShopPages, NoAdsBoughtStaysBoughtThroughTheBattlesThatTurnAdsOn) {
   EXPECT_EQ(PaidGoods(f, "shopOther").front()->Object().Tag(), "Untagged") << "shown as owned";
 }
 
-TEST(ShopPages, ThePlusBesideTheGemsOpensWhatGivesGems) {
+TEST(ShopPages, ThePlusBesideTheGemsAndFreeGemsOpenWhatGivesGems) {
+  for (const char* way : {"b_shopRew", "b_buyMoney"}) {
+    SCOPED_TRACE(way);
+    ShopPage f;
+    f.Tap(way);
+    EXPECT_EQ(f.Get("Menu").Position().x, Menu::kShopScreen);
+    EXPECT_EQ(f.Get("ShopMenu").LocalPosition().y, 200) << "the resources page";
+    EXPECT_EQ(f.Get("shopButtonSelect").Position(), f.Get("b_resources").Position());
+    EXPECT_EQ(f.Get("bg_buttonMain").Position(), f.Get("b_shop").Position());
+  }
   ShopPage f;
   f.Tap("b_buyMoney");
-  EXPECT_EQ(f.Get("Menu").Position().x, Menu::kShopScreen);
-  EXPECT_EQ(f.Get("ShopMenu").LocalPosition().y, 200) << "the resources page";
   // A video for gems, on screen.
   const Vec3 at = f.Get("shopGemVideo").Position();
   const Vec3 menu = f.Get("Menu").Position();

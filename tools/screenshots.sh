@@ -7,7 +7,8 @@
 #   TF_SHOT_LANG=ru tools/screenshots.sh the Russian texts (pictures named ...-ru.png)
 #   TF_SHOT_DIR=folder                   another folder for the pictures
 #   tools/screenshots.sh --docs          the few pictures README.md shows, into docs/screenshots/:
-#                                        story level 3 at 800x480 and the balance chart
+#                                        story level 3 at 800x480, the balance chart, the shop's
+#                                        resources page and the rate prompt
 # The moments are not guessed frame numbers: a seeded run of each arena first reports the
 # frames at which the fight starts, the first crit and disarm in view, and the end happen
 # (--moments), and the same run is then played again to shoot those frames. Two runs per
@@ -337,4 +338,8 @@ if [ $docs = 1 ]; then
   "$exe" balance --battles 20 --out "$tmp/balance" >/dev/null
   cp "$tmp/balance/balance.png" "$out/balance.png"
   echo "balance: the chart of 20 battles per ladder step"
+  # The shop's resources page and the rate prompt; the shop run's other pictures are not kept.
+  shop_pages 800 480
+  for page in shop-resources-bought shop-other shop-other-no-ads; do rm -f "$out/MainMenu-800x480-$page.png"; done
+  echo "MainMenu: the shop's resources page and the rate prompt"
 fi

@@ -212,6 +212,7 @@ std::span<const Menu::Control> Menu::Controls() {
          World& w = m.GetWorld();
          if (keys::gem.Get(w.profile()) < kSpinPrice) {
            m.GoToShopResources();
+           ShowToast(w, kShortOfGems);
          } else {
            ObjectRef wheel = w.Require(objects::Ruletka400);
            m.SetGoldGem(0, -kSpinPrice);
