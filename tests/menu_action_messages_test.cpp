@@ -1,7 +1,8 @@
 // Every action of the menu answers on screen with one short message of what changed and what
-// it cost, in the player's language: the wheel's prize, a craft, a level up, a skin or weapon
-// bought, an item deleted, a code accepted, the visit's reward. The message stands 16 px or
-// more at 720 lines and inside the window at both sizes.
+// it cost, in the player's language: the wheel's prize, a craft, a level up, a weapon upgrade,
+// a skin or weapon bought, an item deleted, a code accepted, the visit's reward, a purchase
+// refused for want of gems. The message stands 16 px or more at 720 lines and inside the
+// window at both sizes.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,28 @@ const Case kCases[] = {
      },
      {"Level 1: +1 ", ", -30 gems"},
      {"Уровень 1: +1 ", ", -30 кристаллов"}},
+    {"a weapon upgrade names the new level, the runes and the gold",
+     [](ItemsWorld& f) {
+       f.profile->SetInt("starRune", 100);
+       f.profile->SetInt("gold", 1000000);
+       f.Tap("b_items");
+       f.Tap("itemsView/2");
+       f.Tap("b_upgrade");
+       f.Frames(1);
+       f.Tap("rune_star");
+       f.Tap("bb_upgrade");
+     },
+     {"Weapon upgraded to level 1, -2 star runes, -", " gold"},
+     {"Оружие улучшено до уровня 1, -2 рун звезды, -", " золота"}},
+    {"a chest offer too dear says the gems are short and shows where they come from",
+     [](ItemsWorld& f) {
+       f.Tap("b_shop");
+       f.Tap("b_chests");
+       f.Tap("offerResources/b_shopItem");
+       EXPECT_EQ(f.Get("ShopMenu").LocalPosition().y, 200);
+     },
+     {"Not enough gems"},
+     {"Не хватает кристаллов"}},
     {"a skin bought says it is worn and what it cost",
      [](ItemsWorld& f) {
        f.profile->SetInt("gold", 10000000);

@@ -24,6 +24,12 @@ constexpr Color kOwnedColour{0.5f, 0.5f, 0.5f, 1};
 constexpr Vec3 kShopResourcesPage{0, 200, 0};
 }  // namespace
 
+void OpenShopResourcesPage(World& w) {
+  if (ObjectRef shop = w.Find(objects::ShopMenu)) shop->SetLocalPosition(kShopResourcesPage);
+  if (ObjectRef mark = w.Find(objects::shopButtonSelect))
+    if (ObjectRef tab = w.Find(objects::b_resources)) mark->SetPosition(tab->Position());
+}
+
 void shopGood::Start() {
   if (good.empty()) Stop(Object().Path() + ": shopGood sells no good (its \"good\" is empty)");
   if (amount <= 0 || priceGold < 0 || priceGems < 0)
@@ -59,10 +65,7 @@ void shopGood::Buy() {
   }
   if (!currency::Pay(p, {{keys::gold.Name(), priceGold}, {keys::gem.Name(), priceGems}})) {
     if (keys::gem.Get(p) < priceGems) {
-      // Short of gems: the resources page shows where they come from.
-      if (ObjectRef shop = w.Find(objects::ShopMenu)) shop->SetLocalPosition(kShopResourcesPage);
-      if (ObjectRef mark = w.Find(objects::shopButtonSelect))
-        if (ObjectRef tab = w.Find(objects::b_resources)) mark->SetPosition(tab->Position());
+      OpenShopResourcesPage(w);  // where gems come from
       ShowToast(w, kShortOfGems);
     } else {
       ShowToast(w, kShortOfGold);

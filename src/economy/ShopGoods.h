@@ -37,4 +37,8 @@ class shopGood : public Component {
   void ShowOwned();
 };
 
+// Shows the shop's resources page (where gems come from) in the shop's tab pages, its tab
+// highlighted: a purchase short of gems leads there. Pages or tab not in the scene: nothing.
+void OpenShopResourcesPage(World& world);
+
 }  // namespace tf

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "economy/ShopGoods.h"
 #include "economy/characterUpgrade.h"
 #include "platform/base/Errors.h"
 #include "platform/controls/Tap.h"
@@ -31,7 +32,6 @@ constexpr float kSelectionFrameLift = 9999;
 constexpr Vec3 kEquipButtonParked{-10000, -3, 0};
 constexpr Vec3 kEquipButtonShown{5.93f, -0.85f, 0};  // local, beside the item details
 constexpr Vec3 kEquipButtonAway{-10000, 0, 0};
-constexpr Vec3 kShopResourcesPage{0, 200, 0};
 constexpr int kSpinPrice = 12;          // gems
 constexpr float kVisitRewardAfter = 3;  // the visit reward comes when its timer passes 3
 constexpr float kVisitRewardDone = -9999;
@@ -471,8 +471,10 @@ void Menu::ShowScreen(float x) { GetWorld().Require(objects::Menu)->SetPosition(
 void Menu::GoToShopResources() {
   World& w = GetWorld();
   ShowScreen(kShopScreen);
-  w.Require(objects::ShopMenu)->SetLocalPosition(kShopResourcesPage);
-  w.Require(objects::shopButtonSelect)->SetPosition(w.Require(objects::b_resources)->Position());
+  w.Require(objects::ShopMenu);
+  w.Require(objects::shopButtonSelect);
+  w.Require(objects::b_resources);
+  OpenShopResourcesPage(w);
   w.Require(objects::bg_buttonMain)->SetPosition(w.Require(objects::b_shop)->Position());
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "economy/ShopGoods.h"
 #include "menus/Menu.h"
 #include "platform/base/Errors.h"
 #include "platform/draw/Render.h"
@@ -22,7 +23,6 @@ struct Tier {
   Color color;
 };
 constexpr Tier kTiers[] = {{15, {0, 0.5f, 1, 0.3f}}, {21, {1, 0, 1, 0.3f}}, {25, {1, 0, 0, 0.3f}}};
-constexpr Vec3 kShopResourcesPage{0, 200, 0};
 }  // namespace
 
 void ShopMainMenu::Awake() {
@@ -71,7 +71,8 @@ void itemShopWeapon::BuyItem() {
                      CostSaid({{keys::gem.Name(), price}}));
     w.Destroy(Object().Ref());
   } else {
-    w.Require(objects::ShopMenu)->SetLocalPosition(kShopResourcesPage);
+    w.Require(objects::ShopMenu);
+    OpenShopResourcesPage(w);
     ShowToast(w, kShortOfGems);
   }
 }
