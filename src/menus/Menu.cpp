@@ -157,8 +157,7 @@ void Menu::MenuCodes(const std::string& code) {
   if (code == "advance31") {
     keys::StoryLevel.Set(p, "20");
     keys::winCoef.Set(p, 10);
-    if (field.text != "CORRECT! RESTART GAME!")
-      ShowToast(w, {"Code accepted: story level 20, restart the game", "Код принят: уровень 20, перезапустите игру"});
+    ShowToast(w, {"Code accepted: story level 20, restart the game", "Код принят: уровень 20, перезапустите игру"});
     field.text = "CORRECT! RESTART GAME!";
   }
   if (code == "quokkabonus42") {
@@ -166,7 +165,7 @@ void Menu::MenuCodes(const std::string& code) {
       AddWeaponItem(kBonusItemTemplate);  // the code is used up only once its weapon is written
       keys::quokkabonus42.Set(p, 1);
       ShowToast(w, {"Code accepted: a new weapon in ITEMS", "Код принят: новое оружие в ПРЕДМЕТАХ"});
-    } else if (field.text != "CORRECT!") {
+    } else {
       ShowToast(w, kCodeUsed);
     }
     field.text = "CORRECT!";
@@ -178,7 +177,7 @@ void Menu::MenuCodes(const std::string& code) {
       for (const keys::IntKey* m : kMaterials) m->Add(p, 500);
       ShowToast(w, Said{"Code accepted: ", "Код принят: "} + Amount(keys::gold.Name(), 70000) + Said{", ", ", "} +
                        Amount(keys::gem.Name(), 350) + Said{", +500 of each resource", ", +500 каждого ресурса"});
-    } else if (field.text != "CORRECT!") {
+    } else {
       ShowToast(w, kCodeUsed);
     }
     field.text = "CORRECT!";
@@ -190,8 +189,7 @@ void Menu::MenuCodes(const std::string& code) {
     keys::gold.Set(p, 5000000);
     keys::gem.Set(p, 20000);
     for (const keys::IntKey* m : kMaterials) m->Set(p, 50000);
-    if (field.text != "CORRECT!")
-      ShowToast(w, {"Code accepted: the stocks are filled", "Код принят: запасы пополнены"});
+    ShowToast(w, {"Code accepted: the stocks are filled", "Код принят: запасы пополнены"});
     field.text = "CORRECT!";
   }
   if (code == "clipcapture") w.LoadScene("videoRecord");
@@ -471,9 +469,9 @@ void Menu::ShowScreen(float x) { GetWorld().Require(objects::Menu)->SetPosition(
 void Menu::GoToShopResources() {
   World& w = GetWorld();
   ShowScreen(kShopScreen);
-  w.Require(objects::ShopMenu);
-  w.Require(objects::shopButtonSelect);
-  w.Require(objects::b_resources);
+  // The menu scene holds the pages and their tab: one missing stops the action, naming it.
+  for (std::string_view needed : {objects::ShopMenu, objects::shopButtonSelect, objects::b_resources})
+    w.Require(needed);
   OpenShopResourcesPage(w);
   w.Require(objects::bg_buttonMain)->SetPosition(w.Require(objects::b_shop)->Position());
 }

@@ -272,8 +272,10 @@ void ads_go::PayPlacement(const std::string& p) {
   } else if (ObjectRef holder = w.Find(p)) {
     // A shop good a video pays (the resources page's gems): on a control of the named card.
     for (const ObjectRef& child : holder->Children())
-      if (auto* good = child ? child->GetComponent<shopGood>() : nullptr; good && good->placement == p) good->Grant();
-    Report("Reward " + p);
+      if (auto* good = child ? child->GetComponent<shopGood>() : nullptr; good && good->placement == p) {
+        good->Grant();
+        Report("Reward " + p);
+      }
   }
 }
 
