@@ -16,18 +16,19 @@ namespace tf {
 namespace {
 constexpr int kLevelBase = 30, kLevelStep = 2;  // gems
 constexpr Color kCanBuy{0, 1, 0, 1}, kCannotBuy{0.5f, 0.5f, 0.5f, 1};
-constexpr float kEffectLifetime = 2;  // seconds the raised skill's effect stays
+constexpr float kEffectLifetime = 2;                   // seconds the raised skill's effect stays
+constexpr std::string_view kSkillCaption = "caption";  // the name label of a skill's place
 }  // namespace
 
 const std::array<characterUpgrade::Skill, 8> characterUpgrade::kSkills = {{
-    {&keys::maxHp, objects::t_s_maxHp, "max health", "здоровье"},
-    {&keys::stunLess, objects::t_s_stunLess, "stun resistance", "стойкость к оглушению"},
-    {&keys::lifeSteal, objects::t_s_lifeSteal, "life steal", "вампиризм"},
-    {&keys::speed, objects::t_s_speed, "speed", "скорость"},
-    {&keys::backDamage, objects::t_s_backDamage, "back damage", "урон в спину"},
-    {&keys::chanceRevive, objects::t_s_chanceRevive, "revive chance", "шанс воскрешения"},
-    {&keys::regenHp, objects::t_s_regenHp, "regeneration", "регенерация"},
-    {&keys::critDamage, objects::t_s_critDamage, "critical damage", "критический урон"},
+    {&keys::maxHp, objects::t_s_maxHp},
+    {&keys::stunLess, objects::t_s_stunLess},
+    {&keys::lifeSteal, objects::t_s_lifeSteal},
+    {&keys::speed, objects::t_s_speed},
+    {&keys::backDamage, objects::t_s_backDamage},
+    {&keys::chanceRevive, objects::t_s_chanceRevive},
+    {&keys::regenHp, objects::t_s_regenHp},
+    {&keys::critDamage, objects::t_s_critDamage},
 }};
 
 int CharacterLevelCost(int charLevel) {
@@ -62,9 +63,14 @@ void characterUpgrade::ShowAffordable() {
 
 Said characterUpgrade::RaisedSaid() const {
   if (raised_.value <= 0) return {};
+  World& w = GetWorld();
   const Skill& s = kSkills[raised_.value - 1];
-  const std::string level = std::to_string(keys::charLevel.Get(GetWorld().profile()));
-  return {fmt::format("Level {}: +1 {}", level, s.en), fmt::format("Уровень {}: +1 {}", level, s.ru)};
+  // The skill as its place on the page names it, already in the player's language.
+  std::string name(s.key->Name());
+  if (ObjectRef place = w.Find(s.key->Name()))
+    if (ObjectRef caption = place->FindChild(kSkillCaption)) name = LabelText(*caption);
+  const std::string level = std::to_string(keys::charLevel.Get(w.profile()));
+  return {fmt::format("Level {}: +1 {}", level, name), fmt::format("Уровень {}: +1 {}", level, name)};
 }
 
 void characterUpgrade::RandomSkill() {

@@ -36,14 +36,13 @@ class characterUpgrade : public Component {
   void ShowAffordable();
   // One more level and one more point in a random skill.
   void RandomSkill();
-  // What the last RandomSkill raised: "Level 4: +1 speed" ("" before one).
+  // What the last RandomSkill raised: "Level 4: +1 SPEED" (empty before one).
   Said RaisedSaid() const;
 
   // A skill: its key (also the name of the scene object the effect shows on) and its label.
   struct Skill {
     const keys::IntKey* key;
     std::string_view label;
-    std::string_view en, ru;  // what the player calls it
   };
   // By skill number 1 to 8.
   static const std::array<Skill, 8> kSkills;
