@@ -55,31 +55,37 @@ struct ShopPage : MenuWorld {
 };
 
 TEST(ShopPages, EveryGoodPaysAndGivesInTheFrameItIsBoughtAndIsRefusedWhenShort) {
-  for (const char* page : {"shopResources", "shopOther"}) {
+  struct Page {
+    const char* root;
+    const char* tab;
+    size_t goods;
+  };
+  for (const Page page : {Page{"shopResources", "b_resources", 12}, Page{"shopOther", "b_other", 1}}) {
     ShopPage f;
-    const auto goods = PaidGoods(f, page);
-    ASSERT_GE(goods.size(), page == std::string("shopResources") ? 12u : 1u) << page;
+    const auto goods = PaidGoods(f, page.root);
+    ASSERT_EQ(goods.size(), page.goods) << page.root;
     for (shopGood* g : goods) {
       const std::string good = g->good;
-      SCOPED_TRACE(std::string(page) + ": " + good);
+      SCOPED_TRACE(std::string(page.root) + ": " + good);
       ASSERT_TRUE(g->priceGold > 0 || g->priceGems > 0) << "priced in the scene";
       // One short of the price: nothing is paid, nothing is given, the player is told.
-      f.profile->SetInt("gold", std::max(0, g->priceGold - (g->priceGold > 0 ? 1 : 0)));
-      f.profile->SetInt("gem", std::max(0, g->priceGems - (g->priceGems > 0 ? 1 : 0)));
+      f.profile->SetInt("gold", std::max(0, g->priceGold - 1));
+      f.profile->SetInt("gem", std::max(0, g->priceGems - 1));
       f.profile->SetInt(good, 0);
       const std::string before = Stocks(*f.profile);
-      f.Show(page == std::string("shopResources") ? "b_resources" : "b_other");
+      f.Show(page.tab);
       f.TapAt(g->Object().GetComponent<Collider2D>()->WorldCenter());
       EXPECT_EQ(Stocks(*f.profile), before);
       EXPECT_EQ(ToastText(*f.world), g->priceGems > 0 ? kShortOfGems.en : kShortOfGold.en);
       // Exactly the price: the stocks fall by it and the good comes in the same frame.
       f.profile->SetInt("gold", g->priceGold);
       f.profile->SetInt("gem", g->priceGems);
-      f.Show(page == std::string("shopResources") ? "b_resources" : "b_other");
+      f.Show(page.tab);
       f.TapAt(g->Object().GetComponent<Collider2D>()->WorldCenter());
       EXPECT_EQ(f.profile->GetInt("gold"), 0);
       EXPECT_EQ(f.profile->GetInt("gem"), 0);
       EXPECT_EQ(f.profile->GetInt(good), g->once ? 1 : g->amount);
+      EXPECT_FALSE(f.profile->HasPendingWrites()) << "price and good went in the frame's one commit";
       EXPECT_EQ(f.Label("t_gold"), "0");
       EXPECT_EQ(f.Label("t_gem"), "0");
       EXPECT_NE(ToastText(*f.world).find("Bought"), std::string::npos) << ToastText(*f.world);
@@ -88,17 +94,18 @@ TEST(ShopPages, EveryGoodPaysAndGivesInTheFrameItIsBoughtAndIsRefusedWhenShort) 
 }
 
 TEST(ShopPages, NoAdsBoughtStaysBoughtThroughTheBattlesThatTurnAdsOn) {
-  ShopPage f;
-  f.profile->SetInt("noads", 0);
-  f.NewWorld();
-  f.MakeAds();
+  MenuWorld f;
+  f.profile->SetInt("firstStart", 1);
+  f.ArmProfile("5");
+  f.profile->SetInt("noads", 0);  // a player past the story's first ads
   f.OpenMenu();
   f.Frames(1);
   ASSERT_TRUE(f.ads->BannerShown());
   shopGood* noAds = PaidGoods(f, "shopOther").front();
   ASSERT_EQ(noAds->good, "noadsBought");
   f.profile->SetInt("gem", noAds->priceGems);
-  f.Show("b_other");
+  f.Tap("b_shop");
+  f.Tap("b_other");
   f.TapAt(noAds->Object().GetComponent<Collider2D>()->WorldCenter());
   EXPECT_EQ(f.profile->GetInt("noadsBought"), 1);
   EXPECT_FALSE(f.ads->BannerShown()) << "the banner goes at once";
@@ -119,13 +126,14 @@ TEST(ShopPages, NoAdsBoughtStaysBoughtThroughTheBattlesThatTurnAdsOn) {
     EXPECT_EQ(f.Count("video_ads_available"), 0);
     EXPECT_FALSE(f.ads->BannerShown());
   }
-  // A later run: the dispatcher starts without a banner.
-  f.NewWorld();
-  f.MakeAds();
-  f.OpenMenu();
-  f.Frames(1);
-  EXPECT_FALSE(f.ads->BannerShown());
-  EXPECT_EQ(PaidGoods(f, "shopOther").front()->Object().Tag(), "Untagged") << "shown as owned";
+  // A later run of the app on that profile: the dispatcher starts without a banner.
+  MenuWorld later;
+  for (const auto& e : f.profile->Entries())
+    e.isInt ? later.profile->SetInt(e.key, e.intValue) : later.profile->SetString(e.key, e.stringValue);
+  later.OpenMenu();
+  later.Frames(1);
+  EXPECT_FALSE(later.ads->BannerShown());
+  EXPECT_EQ(PaidGoods(later, "shopOther").front()->Object().Tag(), "Untagged") << "shown as owned";
 }
 
 TEST(ShopPages, ThePlusBesideTheGemsAndFreeGemsOpenWhatGivesGems) {
