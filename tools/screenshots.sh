@@ -12,7 +12,8 @@
 #                                        beside its pictures (<scene>-<size>.json)
 #   tools/screenshots.sh --docs          the few pictures README.md shows, into docs/screenshots/:
 #                                        story level 3 at 800x480, the introductory battle's hint
-#                                        and victory line at 800x480, and the balance chart
+#                                        and victory line at 800x480, the balance chart, the shop's
+#                                        resources page and the rate prompt
 # The moments are not guessed frame numbers: a seeded run of each arena first reports the
 # frames at which the fight starts, the first crit and disarm in view, and the end happen
 # (--moments), and the same run is then played again to shoot those frames. Two runs per
@@ -252,6 +253,42 @@ DAILY
     --screenshot "30:$out/MainMenu-$size-reminder-banner$suffix.png" >/dev/null 2>&1
 }
 
+# The shop's resources and other pages of a returning player: the "+" beside the gems, a good
+# bought with its message, the other page and "no ads" bought; then, on the second opening of
+# the menu in a later run, the rate prompt over the home screen.
+shop_pages() {
+  local w=$1 h=$2 size="$1x$2" dir="$tmp/shop"
+  rm -rf "$dir" && mkdir -p "$dir"
+  "$exe" --headless --scene MainMenu --frames 2 --seed $seed --clock $clock \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" >/dev/null
+  local kv
+  for kv in dailyRew5:3 weekDay4:3 gold:9000 gem:400 RateIts:3; do
+    "$exe" profile --profile "$dir/profile.db" set "${kv%%:*}" "${kv#*:}" --int >/dev/null
+  done
+  "$exe" profile --profile "$dir/profile.db" set StoryLevel 12 --string >/dev/null
+  cat >"$dir/shop.txt" <<'SHOP'
+10 tapobj b_buyMoney
+30 tapobj good_wood/b_buyGood
+60 tapobj b_other
+80 tapobj otherNoAds/b_buyGood
+SHOP
+  local shots=() page
+  for page in 25:shop-resources 40:shop-resources-bought 75:shop-other 90:shop-other-no-ads; do
+    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}$suffix.png")
+  done
+  "$exe" --headless --scene MainMenu --frames 95 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/shop.txt" "${shots[@]}" >/dev/null
+  # A battle and back: the menu's second opening of the run brings the prompt.
+  cat >"$dir/rate.txt" <<'RATE'
+5 tapobj b_play
+60 tapobj ButtonPause
+80 tapobj b_exit
+RATE
+  "$exe" --headless --scene MainMenu --frames 130 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/rate.txt" \
+    --screenshot "125:$out/MainMenu-$size-rate-prompt$suffix.png" >/dev/null
+}
+
 for scene in "${scenes[@]}"; do
   if [ "$scene" = Loading ]; then
     first_minutes 1280 720
@@ -273,6 +310,9 @@ for scene in "${scenes[@]}"; do
     daily_pages 1280 720
     daily_pages 800 480
     echo "MainMenu: the daily reward, the calendar and its prize, the wheel free, turning and stopped, the shop's offers and a chest, a reminder's banner"
+    shop_pages 1280 720
+    shop_pages 800 480
+    echo "MainMenu: the shop's resources and other pages, a good and \"no ads\" bought, the rate prompt"
     continue
   fi
   profile "$tmp/strong" 30 50 50 20
@@ -328,4 +368,8 @@ if [ $docs = 1 ]; then
   "$exe" balance --battles 20 --out "$tmp/balance" >/dev/null
   cp "$tmp/balance/balance.png" "$out/balance.png"
   echo "balance: the chart of 20 battles per ladder step"
+  # The shop's resources page and the rate prompt; the shop run's other pictures are not kept.
+  shop_pages 800 480
+  for page in shop-resources-bought shop-other shop-other-no-ads; do rm -f "$out/MainMenu-800x480-$page.png"; done
+  echo "MainMenu: the shop's resources page and the rate prompt"
 fi

@@ -13,6 +13,7 @@
 #include "profile/ObjectNames.h"
 #include "profile/WeaponItems.h"
 #include "ui/TextLabel.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -123,6 +124,8 @@ bool craftItem::CraftThisItem() {
   else
     w.SendMessage(w.Require(objects::Menu), "CreateWeaponItem", DrawCraftedRecord());
   UpdateResourceView();
+  const Said made = itsResource ? Amount(identificator, 1) : Said{"a new weapon in ITEMS", "новое оружие в ПРЕДМЕТАХ"};
+  ShowToast(w, Said{"Crafted: ", "Создано: "} + made + CostSaid(price));
   return true;
 }
 

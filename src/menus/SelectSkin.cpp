@@ -14,6 +14,7 @@
 #include "profile/SkinCollector.h"
 #include "ui/Language.h"
 #include "ui/TextLabel.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -140,6 +141,9 @@ void SelectSkin::Buy() {
   menu.ShowGoldGem();
   keys::SkinOwned(selected).Set(p, 1);
   keys::curSkin.Set(p, selected);
+  const std::string bonus = std::to_string(Catalogue().hpBonus[selected]);
+  ShowToast(w, Said{"Skin bought and worn: +" + bonus + " health", "Скин куплен и надет: +" + bonus + " здоровья"} +
+                   CostSaid({{keys::gold.Name(), skinGold}}));
   b_buySkin->SetActive(false);
   b_useSkin->SetActive(false);
   UpdateItemsView();
