@@ -1,12 +1,14 @@
 #include "ui/UiComponents.h"
 
 #include "ui/ButtonClickEffect.h"
+#include "ui/LaidOver.h"
 #include "ui/translateLanguages.h"
 
 namespace tf {
 
 void RegisterUiComponents(ComponentRegistry& r) {
   r.Register<ButtonClickEffect>();
+  r.Register<LaidOver>();
   r.Register<translateLanguages>();
 }
 

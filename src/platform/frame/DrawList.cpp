@@ -79,6 +79,7 @@ class Builder {
 
   void Draw(Component& c) {
     GameObject& o = c.Object();
+    source_ = o.Ref();
     Pose pose{o.Position(), o.Rotation(), o.LossyScale()};
     if (auto* s = As<SpriteRenderer>(c))
       AddSprite(*s, pose);
@@ -97,6 +98,7 @@ class Builder {
       auto rect = e->ScreenRect(view_);
       if (!canvas || !rect) continue;
       if ((canvas->sortingOrder >= kPopupSortingOrder) != above) continue;
+      source_ = e->Object().Ref();
       float k = canvas->Scale(view_);
       Vec2 scale;
       e->CanvasPosition(&scale);
@@ -157,6 +159,7 @@ class Builder {
     it.uMax = uMax;
     it.pixelSize = std::max(Distance(corners[0], corners[1]), Distance(corners[0], corners[3]));
     it.overlay = overlay;
+    it.source = source_;
     if (it.pixelSize < 0.05f || color.a <= 0) return;
     out_.items.push_back(std::move(it));
   }
@@ -181,6 +184,7 @@ class Builder {
     it.wrapWidth = wrap;
     it.overlay = overlay;
     it.caret = caret;
+    it.source = source_;
     out_.items.push_back(std::move(it));
   }
 
@@ -249,6 +253,7 @@ class Builder {
   const Camera* cam_ = nullptr;
   float ppu_ = 1;
   std::vector<Component*> popups_;
+  ObjectRef source_;
 };
 
 }  // namespace

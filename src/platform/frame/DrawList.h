@@ -22,6 +22,7 @@
 #include "platform/base/Math.h"
 #include "platform/draw/DrawRank.h"
 #include "platform/draw/Render.h"
+#include "platform/scene/Ref.h"
 
 namespace tf {
 
@@ -48,6 +49,7 @@ struct DrawItem {
   float wrapWidth = 0;   // pixels; 0: no wrapping
   bool caret = false;    // a text field's caret after the text
   bool overlay = false;  // drawn above the world, not clipped to the camera's picture
+  ObjectRef source;      // the object whose component or overlay element gave the item
 };
 
 // `fontPixels` is a text's line height; its capital letters and digits stand this share of it
