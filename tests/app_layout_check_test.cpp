@@ -382,7 +382,8 @@ TEST(LayoutCheck, EveryScreenAndPopupOfTheScenes) {
 
 // The menu's pages through its own buttons, for a new player (the ladder locked) and for one past
 // level 10, each with gold, gems and a full grid of weapons; and its pop-ups: a chest's resources
-// and its weapon, the back key's question, a reminder's banner over every page, and an ad.
+// and its weapon, the day's reward and calendar, the back key's question, a reminder's banner over
+// every page, and an ad.
 TEST(LayoutCheck, EveryPageAndPopupOfTheMenu) {
   // Each page by the taps that lead to it from the page before.
   const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
@@ -440,6 +441,18 @@ TEST(LayoutCheck, EveryPageAndPopupOfTheMenu) {
           go(f, taps);
           check(f, fmt::format("{} at level {}", page, level));
         }
+      }
+      {
+        // The first visit of the day: its reward, then the week's calendar.
+        MenuWorld f;
+        f.dayTaken = false;
+        menu(f, "1");
+        f.Frames(10);
+        ASSERT_TRUE(f.Find("b_destroyParent2")) << "the day's reward shows";
+        check(f, "daily reward");
+        go(f, {"b_destroyParent2"});
+        ASSERT_TRUE(f.Find("b_getRewards")) << "the calendar shows";
+        check(f, "calendar");
       }
       // A chest bought in the shop, once it has opened: resources, and a weapon.
       for (const char* offer : {"offerResources", "offerWeapon"}) {
