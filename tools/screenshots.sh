@@ -7,7 +7,8 @@
 #   TF_SHOT_LANG=ru tools/screenshots.sh the Russian texts (pictures named ...-ru.png)
 #   TF_SHOT_DIR=folder                   another folder for the pictures
 #   tools/screenshots.sh --docs          the few pictures README.md shows, into docs/screenshots/:
-#                                        story level 3 at 800x480 and the balance chart
+#                                        story level 3 and the training room at 800x480 and the
+#                                        balance chart
 # The moments are not guessed frame numbers: a seeded run of each arena first reports the
 # frames at which the fight starts, the first crit and disarm in view, and the end happen
 # (--moments), and the same run is then played again to shoot those frames. Two runs per
@@ -29,7 +30,7 @@ docs=0
 if [ "${1:-}" = --docs ]; then
   # Kept small: git holds these, and every new shot of them stays in its history.
   docs=1 out=docs/screenshots sizes=(800x480)
-  set -- 3
+  set -- 3 TrainingRoom
 fi
 mkdir -p "$out"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
