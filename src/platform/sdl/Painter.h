@@ -5,11 +5,8 @@
 // picture.
 #pragma once
 
-#include <SDL_ttf.h>
-
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>

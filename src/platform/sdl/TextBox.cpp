@@ -20,24 +20,31 @@ constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 constexpr int kMinFontPixels = 4, kMaxFontPixels = 400;
 constexpr float kDegreesTurned = 0.5f;  // a text turned more than this has no upright box
 
+// The fonts open so far, by line height and weight: open until the program ends, shared by every
+// painter and every measure.
 struct Fonts {
   std::mutex lock;
   bool started = false;
   bool missing = false;
   std::map<std::pair<int, bool>, TTF_Font*> open;
   std::unordered_map<std::string, Vec2> sizes;
+  ~Fonts() {
+    for (auto& [_, font] : open)
+      if (font) TTF_CloseFont(font);
+    if (started) TTF_Quit();
+  }
 };
 
 Fonts& TheFonts() {
-  static Fonts* fonts = new Fonts;  // open until the program ends: painters and checks share it
-  return *fonts;
+  static Fonts fonts;
+  return fonts;
 }
 
 TTF_Font* OpenFont(Fonts& f, int pixels, bool bold) {
   auto key = std::make_pair(pixels, bold);
   if (auto it = f.open.find(key); it != f.open.end()) return it->second;
   if (!f.started) {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    if (TTF_Init() != 0) {
       LogOnce("ttf init", fmt::format("text cannot be drawn: {}", TTF_GetError()));
       return f.open[key] = nullptr;
     }
