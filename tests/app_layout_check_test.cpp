@@ -350,6 +350,7 @@ std::vector<std::string> PopupsOver(const std::string& scene) {
 // Every scene of the player's list at its start (the countdown's first number), then each of the
 // battle's pop-ups over it.
 TEST(LayoutCheck, EveryScreenAndPopupOfTheScenes) {
+  ASSERT_GT(sdl::TextBlockSize("A", 20, false, 0).x, 0) << "texts are measured in the game's font (fonts-dejavu-core)";
   for (const std::string lang : {"en", "ru"}) {
     auto app = MakeDesktopAppServices(lang);
     const SceneLibrary library(TF_DATA_DIR);
