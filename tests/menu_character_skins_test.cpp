@@ -313,8 +313,8 @@ TEST(Skins, TilesLieInRowsOfFiveAndFromTheTwentyFirstOutOfView) {
     int tile;
     float x, y;
   };
-  for (Case c : {Case{0, 0.001f, 0.001f}, Case{4, 6.001f, 0.001f}, Case{5, 0, -1.499f}, Case{9, 6, -1.499f},
-                 Case{10, 0, -2.999f}, Case{19, 6, -4.499f}, Case{20, 0, -999}, Case{21, 1.5f, -999}}) {
+  for (Case c : {Case{0, 0.001f, 0.001f}, Case{4, 6.401f, 0.001f}, Case{5, 0, -1.499f}, Case{9, 6.4f, -1.499f},
+                 Case{10, 0, -2.999f}, Case{19, 6.4f, -4.499f}, Case{20, 0, -999}, Case{21, 1.6f, -999}}) {
     EXPECT_NEAR(offset(c.tile).x, c.x, 1e-3f) << c.tile;
     EXPECT_NEAR(offset(c.tile).y, c.y, 1e-3f) << c.tile;
   }

@@ -11,7 +11,7 @@
 #   TF_SHOT_DUMP=1                       also write each arena's last shot frame as a scene dump
 #                                        beside its pictures (<scene>-<size>.json)
 #   tools/screenshots.sh --docs          the few pictures README.md shows, into docs/screenshots/:
-#                                        story level 3 at 800x480, the introductory battle's hint
+#                                        story level 3 and the training room at 800x480, the introductory battle's hint
 #                                        and victory line at 800x480, the balance chart, the shop's
 #                                        resources page and the rate prompt
 # The moments are not guessed frame numbers: a seeded run of each arena first reports the
@@ -35,7 +35,7 @@ docs=0
 if [ "${1:-}" = --docs ]; then
   # Kept small: git holds these, and every new shot of them stays in its history.
   docs=1 out=docs/screenshots sizes=(800x480)
-  set -- 3
+  set -- 3 TrainingRoom
 fi
 mkdir -p "$out"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

@@ -62,10 +62,10 @@ void SelectSkin::UpdateItemsView() {
     ObjectRef tile = w.Instantiate(itemTemplate, origin + Vec3{x, y, 0}, itemTemplate->Rotation(), Object().Ref());
     World::RequireOn<SpriteRenderer>(*tile).sprite = cat.head[i];
     w.SendMessage(tile, "SetParams", i);
-    x += kStep;
+    x += kStepX;
     if (x > kRowEnd) {
       x = 0;
-      y -= kStep;
+      y -= kStepY;
       if (y < kLowestRow) y = kOutOfView;
     }
   }

@@ -16,7 +16,7 @@ constexpr Vec2 kStripSize{1040, 64};
 constexpr float kStripY = 232;          // canvas pixels above the middle: under the top bar, over a screen's title
 constexpr float kStayingStripY = -230;  // a battle's result: under its end screen's panel
 constexpr float kFontSize = 28;         // a capital stands 17.5 px at 720 lines
-constexpr Color kStripColor{0.06f, 0.08f, 0.14f, 0.92f};
+constexpr Color kStripColor{0.06f, 0.08f, 0.14f, 1};  // opaque: what it covers does not show through
 constexpr Color kTextColor{1, 0.92f, 0.6f, 1};
 
 struct Name {

@@ -80,6 +80,7 @@ class Builder {
   }
 
   void Draw(Component& c, const Pose& pose) {
+    source_ = c.Object().Ref();
     if (auto* s = As<SpriteRenderer>(c))
       AddSprite(*s, pose);
     else if (auto* t = As<TextMesh>(c))
@@ -98,6 +99,7 @@ class Builder {
       auto rect = e->ScreenRect(view_);
       if (!canvas || !rect) continue;
       if ((canvas->sortingOrder >= kPopupSortingOrder) != above) continue;
+      source_ = e->Object().Ref();
       float k = canvas->Scale(view_);
       Vec2 scale;
       e->CanvasPosition(&scale);
@@ -158,6 +160,7 @@ class Builder {
     it.uMax = uMax;
     it.pixelSize = std::max(Distance(corners[0], corners[1]), Distance(corners[0], corners[3]));
     it.overlay = overlay;
+    it.source = source_;
     if (it.pixelSize < 0.05f || color.a <= 0) return;
     out_.items.push_back(std::move(it));
   }
@@ -183,6 +186,7 @@ class Builder {
     it.wrapWidth = wrap;
     it.overlay = overlay;
     it.caret = caret;
+    it.source = source_;
     out_.items.push_back(std::move(it));
     return &out_.items.back();
   }
@@ -263,6 +267,7 @@ class Builder {
   };
   std::vector<Entry> entries_;                 // the world's drawables in drawing order, the pop-up layer's too
   std::optional<std::vector<UiElement*>> ui_;  // the overlay's elements, for both of its passes
+  ObjectRef source_;
 };
 
 }  // namespace

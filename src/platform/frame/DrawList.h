@@ -22,6 +22,7 @@
 #include "platform/base/Math.h"
 #include "platform/draw/DrawRank.h"
 #include "platform/draw/Render.h"
+#include "platform/scene/Ref.h"
 
 namespace tf {
 
@@ -50,6 +51,7 @@ struct DrawItem {
   float outlineWidth = 0;     // pixels
   bool caret = false;         // a text field's caret after the text
   bool overlay = false;       // drawn above the world, not clipped to the camera's picture
+  ObjectRef source;           // the object whose component or overlay element gave the item
   // Every field, so two frames of equal lists show the same picture.
   bool operator==(const DrawItem&) const = default;
 };

@@ -128,10 +128,8 @@ bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, i
 
 namespace {
 
-// A dark strip along the top (or the bottom) of the view with one wrapped line of text.
-void AddBanner(DrawList& list, const std::string& text, Vec2 view, bool bottom = false) {
-  const float height = bottom ? std::max(40.0f, view.y * 0.06f) : std::max(48.0f, view.y * 0.1f);
-  const float top = bottom ? view.y - height : 0;
+// A dark strip across the view from `top`, `height` tall, with one wrapped line of text.
+void AddBanner(DrawList& list, const std::string& text, Vec2 view, float top, float height, float fontPixels) {
   DrawItem strip;
   strip.corners = {Vec2{0, top}, Vec2{view.x, top}, Vec2{view.x, top + height}, Vec2{0, top + height}};
   strip.color = {0, 0, 0, 0.8f};
@@ -141,12 +139,29 @@ void AddBanner(DrawList& list, const std::string& text, Vec2 view, bool bottom =
   line.kind = DrawItem::Kind::Text;
   line.text = text;
   line.corners[0] = {view.x / 2, top + height / 2};
-  line.fontPixels = bottom ? std::max(20.0f, height / 2) : std::max(16.0f, height / 5);
+  line.fontPixels = fontPixels;
   line.wrapWidth = view.x * 0.95f;
   line.color = {1, 0.9f, 0.5f, 1};
   line.overlay = true;
   list.items.push_back(line);
 }
+
+}  // namespace
+
+void AddWindowLines(DrawList& list, const World& world, Vec2 view, const std::string& notice,
+                    const std::string& status) {
+  if (!notice.empty()) {
+    const float height = std::max(48.0f, view.y * 0.1f);
+    AddBanner(list, notice, view, 0, height, std::max(16.0f, height / 5));
+  }
+  if (!status.empty()) {
+    // Above the strip the world keeps at the bottom, where the ad banner shows.
+    const float height = std::max(40.0f, view.y * 0.06f);
+    AddBanner(list, status, view, view.y * (1 - world.ReservedBottom()) - height, height, std::max(20.0f, height / 2));
+  }
+}
+
+namespace {
 
 // The window with its renderer and what it offers.
 struct Screen {
@@ -337,11 +352,8 @@ int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
       notice = std::move(news);
       noticeLeft = options.noticeSeconds;
     }
-    if (!notice.empty() && noticeLeft > 0) AddBanner(list, notice, view);
-    if (options.status) {
-      std::string line = options.status();
-      if (!line.empty()) AddBanner(list, line, view, /*bottom=*/true);
-    }
+    AddWindowLines(list, world, view, noticeLeft > 0 ? notice : std::string(),
+                   options.status ? options.status() : std::string());
     if (auto ring = focus.FocusRect()) AddFocusRing(list, *ring);
     for (auto& [f, path] : options.screenshots)
       if (f == frame) skip.Invalidate();  // read back from what is painted now
