@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/App.h"
 #include "app/Balance.h"
 #include "support/RunExe.h"
 #include "support/TempDir.h"
@@ -128,6 +129,34 @@ TEST_F(Balance, WrongArgumentsAreRefusedSayingWhatIsWrong) {
     EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     EXPECT_FALSE(fs::exists(dir / "balance.csv")) << c.args;
+  }
+}
+
+// The report's workers play battle after battle on one game each: a battle on a game that has
+// played others is the battle a fresh game plays, hit for hit.
+TEST(BalanceBattles, AGamePlayedAgainGivesTheBattleOfAFreshGame) {
+  struct Case {
+    const char* arena;
+    int step, index;
+  };
+  for (auto c : {Case{"multiplayer1v1", 2, 1}, Case{"survival", 0, 3}}) {
+    SCOPED_TRACE(c.arena);
+    BalanceOptions o;
+    o.arena = c.arena;
+    o.seed = 11;
+    std::atomic<bool> stop{false};
+    const BalanceBattle fresh = PlayBalanceBattle(o, c.step, c.index, stop);
+    ASSERT_TRUE(fresh.played) << fresh.error;
+    std::unique_ptr<Game> game;
+    const BalanceBattle other = PlayBalanceBattle(o, c.step + 4, c.index + 2, stop, game);
+    ASSERT_TRUE(other.played && game) << other.error;
+    const BalanceBattle again = PlayBalanceBattle(o, c.step, c.index, stop, game);
+    ASSERT_TRUE(again.played) << again.error;
+    EXPECT_EQ(again.scene, fresh.scene);
+    EXPECT_EQ(again.won, fresh.won);
+    EXPECT_EQ(again.kills, fresh.kills);
+    EXPECT_EQ(again.seconds, fresh.seconds);
+    EXPECT_EQ(again.hits, fresh.hits);
   }
 }
 

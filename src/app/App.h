@@ -62,6 +62,13 @@ class Game {
  public:
   // False with `error` set when something needed cannot be had (data, profile, script).
   bool Init(const AppOptions& options, std::string& error);
+  // Another run on a game made with `memoryProfile`, begun as Init would begin it with the
+  // same options but `scene`, `seed` and `profileInts`: the random source seeded anew, a fresh
+  // profile in memory with its first values, and the scene loaded in place of the current one.
+  // The scene list, the components and the world stay (the balance report plays thousands of
+  // battles on one game per thread). False with `error` when the scene does not load.
+  bool RestartInMemory(const std::string& scene, uint64_t seed,
+                       const std::vector<std::pair<std::string, int>>& profileInts, std::string& error);
   Game();
   ~Game();
 

@@ -134,30 +134,83 @@ void WilsonInterval(int wins, int n, double& low, double& high) {
   high = std::min(1.0, centre + half);
 }
 
-BalanceBattle PlayBalanceBattle(const BalanceOptions& options, int step, int index, const std::atomic<bool>& stop) {
-  BalanceBattle out;
-  out.step = step;
-  out.index = index;
-  out.scene = SceneFor(options, index);
-  AppOptions o;
-  o.scene = out.scene;
-  o.headless = true;
-  o.dt = kDt;
-  o.seed = BattleSeed(options.seed, step, index);
-  o.clock = LocalDateTime::ParseIso(kClock);
-  o.memoryProfile = true;
-  if (!IsSurvival(options)) o.profileInts = {{std::string(keys::winCoef.Name()), step}};
-  o.dataDir = options.dataDir.empty() ? fs::path(TF_DATA_DIR) : options.dataDir;
-  Game game;
-  if (!game.Init(o, out.error)) return out;
-  World& w = game.world();
-  if (!SeatBot(w, out.error)) return out;
+namespace {
 
+// The fighters' health, read after each frame for the hits they took. The fighters are looked
+// for among all objects only after a frame that made objects or components; after any other
+// frame the ones found last are all there can be (some may have gone).
+class HitWatch {
+ public:
+  void Look(World& w, std::vector<float>& hits) {
+    if (w.Creations() != creations_) {
+      creations_ = w.Creations();
+      fighters_.clear();
+      for (GameObject* o : w.AllObjects())
+        if (o->GetComponent<Stats>()) fighters_.push_back(o->Ref());
+    }
+    for (const ObjectRef& ref : fighters_) {
+      GameObject* o = ref.Get();
+      Stats* s = o ? o->GetComponent<Stats>() : nullptr;
+      if (!s) continue;
+      auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& e) { return e.fighter == ref; });
+      if (it == seen_.end()) {
+        seen_.push_back({ref, s->hp});
+        continue;
+      }
+      if (s->hp < it->hp) hits.push_back(it->hp - s->hp);
+      it->hp = s->hp;
+    }
+  }
+
+ private:
   struct Seen {
     ObjectRef fighter;
     float hp;
   };
-  std::vector<Seen> seen;
+  uint64_t creations_ = 0;
+  std::vector<ObjectRef> fighters_;
+  std::vector<Seen> seen_;
+};
+
+}  // namespace
+
+BalanceBattle PlayBalanceBattle(const BalanceOptions& options, int step, int index, const std::atomic<bool>& stop) {
+  std::unique_ptr<Game> game;
+  return PlayBalanceBattle(options, step, index, stop, game);
+}
+
+BalanceBattle PlayBalanceBattle(const BalanceOptions& options, int step, int index, const std::atomic<bool>& stop,
+                                std::unique_ptr<Game>& game) {
+  BalanceBattle out;
+  out.step = step;
+  out.index = index;
+  out.scene = SceneFor(options, index);
+  const uint64_t seed = BattleSeed(options.seed, step, index);
+  std::vector<std::pair<std::string, int>> profileInts;
+  if (!IsSurvival(options)) profileInts = {{std::string(keys::winCoef.Name()), step}};
+  if (!game) {
+    AppOptions o;
+    o.scene = out.scene;
+    o.headless = true;
+    o.dt = kDt;
+    o.seed = seed;
+    o.clock = LocalDateTime::ParseIso(kClock);
+    o.memoryProfile = true;
+    o.profileInts = profileInts;
+    o.dataDir = options.dataDir.empty() ? fs::path(TF_DATA_DIR) : options.dataDir;
+    game = std::make_unique<Game>();
+    if (!game->Init(o, out.error)) {
+      game.reset();
+      return out;
+    }
+  } else if (!game->RestartInMemory(out.scene, seed, profileInts, out.error)) {
+    game.reset();
+    return out;
+  }
+  World& w = game->world();
+  if (!SeatBot(w, out.error)) return out;
+
+  HitWatch watch;
   const int64_t maxFrames = static_cast<int64_t>(kBalanceBattleSeconds / kDt);
   for (int64_t f = 1; f <= maxFrames; ++f) {
     if (stop.load(std::memory_order_relaxed)) return out;
@@ -170,18 +223,7 @@ BalanceBattle PlayBalanceBattle(const BalanceOptions& options, int step, int ind
       out.error = fmt::format("scene \"{}\" lost its _MainConfig", out.scene);
       return out;
     }
-    for (GameObject* o : w.AllObjects()) {
-      Stats* s = o->GetComponent<Stats>();
-      if (!s) continue;
-      ObjectRef ref = o->Ref();
-      auto it = std::find_if(seen.begin(), seen.end(), [&](const Seen& e) { return e.fighter == ref; });
-      if (it == seen.end()) {
-        seen.push_back({ref, s->hp});
-        continue;
-      }
-      if (s->hp < it->hp) out.hits.push_back(it->hp - s->hp);
-      it->hp = s->hp;
-    }
+    watch.Look(w, out.hits);
     if (mc->gameEnd) {
       Stats* hero = w.Find(objects::HERO) ? w.Find(objects::HERO)->GetComponent<Stats>() : nullptr;
       out.won = !IsSurvival(options) && hero && hero->hp > 0;
@@ -221,11 +263,12 @@ BalanceRun RunBalance(const BalanceOptions& options, const std::atomic<bool>& st
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t)
     workers.emplace_back([&] {
+      std::unique_ptr<Game> game;  // made by the worker's first battle, played again by the others
       for (;;) {
         int i = next.fetch_add(1);
         if (i >= total || stop.load()) return;
         BalanceBattle& slot = run.battles[static_cast<size_t>(i)];
-        slot = PlayBalanceBattle(options, slot.step, slot.index, stop);
+        slot = PlayBalanceBattle(options, slot.step, slot.index, stop, game);
         done.fetch_add(1);
       }
     });

@@ -11,10 +11,13 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tf {
+
+class Game;
 
 // The ladder's steps, from the first to the top one (higher steps count as the top).
 inline constexpr int kLadderFirstStep = 0, kLadderTopStep = 15;
@@ -50,6 +53,10 @@ struct BalanceBattle {
 // One battle of the report (also used by the benchmark): deterministic for its step, index
 // and seed. `stop` ends it early (then `played` is false).
 BalanceBattle PlayBalanceBattle(const BalanceOptions& options, int step, int index, const std::atomic<bool>& stop);
+// The same on `game`: made on the first call (null), played again by the later ones, as the
+// report's workers do; a battle that cannot start lets it go.
+BalanceBattle PlayBalanceBattle(const BalanceOptions& options, int step, int index, const std::atomic<bool>& stop,
+                                std::unique_ptr<Game>& game);
 
 struct BalanceRun {
   std::vector<BalanceBattle> battles;  // in step and index order, played or not
