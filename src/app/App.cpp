@@ -180,8 +180,8 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   return LoadFirstScene(start, error);
 }
 
-bool Game::RestartInMemory(const std::string& scene, uint64_t seed,
-                           const std::vector<std::pair<std::string, int>>& profileInts, std::string& error) {
+bool Game::RestartInMemory(const AppOptions& next, std::string& error) {
+  const std::string& scene = next.scene;
   if (!options_.memoryProfile || !options_.headless || !world_ || recorder_ || player_ || script_) {
     error = "only a game made headless on a profile in memory, with no script or recording, runs again";
     return false;
@@ -191,9 +191,10 @@ bool Game::RestartInMemory(const std::string& scene, uint64_t seed,
     return false;
   }
   options_.scene = scene;
-  options_.seed = seed;
-  options_.profileInts = profileInts;
-  services_.random.Seed(seed);
+  options_.seed = next.seed;
+  options_.profileInts = next.profileInts;
+  options_.profileStrings = next.profileStrings;
+  services_.random.Seed(next.seed.value_or(0));
   // The reminders keep the profile they were made on: they go with it.
   services_.notifications = nullptr;
   notifications_.reset();
@@ -377,6 +378,7 @@ void Game::WriteStartValues(const Start& start) {
       WriteFirstStartValuesBeforeMenu(*profile_, services_.random))
     profile_->Commit();
   for (auto& [key, value] : options_.profileInts) profile_->SetInt(key, value);
+  for (auto& [key, value] : options_.profileStrings) profile_->SetString(key, value);
 }
 
 // A replay plays its recording; every battle in a window is kept in the user's data folder,
