@@ -45,8 +45,7 @@ TEST(ReferencePlayer, TheBetterPlayerWinsMoreOfTheSameSeededDuels) {
       ASSERT_TRUE(b.played) << b.error;
       wins[i] += b.won;
     }
-  EXPECT_GT(wins[1], wins[0]) << "skill 0.75 won " << wins[1] << " and skill 0.25 won " << wins[0] << " of "
-                              << kDuels;
+  EXPECT_GT(wins[1], wins[0]) << "skill 0.75 won " << wins[1] << " and skill 0.25 won " << wins[0] << " of " << kDuels;
 }
 
 // The policy's order: the best weapon it can craft, upgrades of the equipped weapon, character
@@ -62,7 +61,8 @@ TEST(Progression, BuysInItsOrderUntilNothingIsAffordable) {
   keys::iron.Set(*p, 100);
   keys::fireRune.Set(*p, 30);
   Progression policy;
-  policy.SetRecipes({{.templateIndex = 3, .wood = 30, .gold = 1500}, {.templateIndex = 12, .wood = 45, .gold = 2500},
+  policy.SetRecipes({{.templateIndex = 3, .wood = 30, .gold = 1500},
+                     {.templateIndex = 12, .wood = 45, .gold = 2500},
                      {.templateIndex = 20, .wood = 500, .gold = 100}});
   policy.SetSkinPrices({0, 900, 700});
   const std::vector<std::string> bought = policy.Spend(*p, random);
@@ -109,7 +109,8 @@ TEST(Progression, ASkinIsBoughtOnlyFromGoldNotSavedForTheNextWeapon) {
 // The story report on a tiny run: levels 3 and 4 by one run.
 TEST(StoryReport, ATinyRunWritesItsTableChartsAndChoices) {
   support::TempDir dir{"story-report"};
-  support::ExeResult r = support::RunExe("balance --arena story --battles 1 --steps 3-4 --threads 1 --out " + dir.string());
+  support::ExeResult r =
+      support::RunExe("balance --arena story --battles 1 --steps 3-4 --threads 1 --out " + dir.string());
   ASSERT_EQ(r.status, 0) << r.output;
   std::stringstream csv(support::Slurp(dir / "balance.csv"));
   std::string line;

@@ -211,9 +211,9 @@ namespace {
 BalanceBattle& Fight(World& w, const BalanceOptions& options, uint64_t seed, BalanceBattle& out,
                      const std::atomic<bool>* stop = nullptr) {
   std::optional<ReferencePlayer> model;
-  if (options.seat.kind == BalanceSeat::Kind::Bot && !IsStory(options)) {
+  if (options.seat.kind == BalanceSeat::Kind::Bot) {
     if (!SeatBot(w, out.error)) return out;
-  } else if (options.seat.kind == BalanceSeat::Kind::Model || IsStory(options)) {
+  } else if (options.seat.kind == BalanceSeat::Kind::Model) {
     model.emplace(options.seat.skill, seed ^ 0x5eedf00du);
   }
   HitWatch watch;
@@ -830,7 +830,7 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
       ->check(CLI::IsMember(std::vector<std::string>(kKinds.begin(), kKinds.end())));
   cli.add_option("--seat", seat,
                  "The hero's seat: bot (a bot of middle difficulty; default), idle, or model:S (the reference "
-                 "player at skill S, 0 to 1; the story always plays it, model:0.5 unless given)");
+                 "player at skill S, 0 to 1; the story plays model:0.5 unless given)");
   cli.add_option("--kit", o.kitLevel,
                  "Ladder and survival: play with the kit of this story level (what the reference player's "
                  "progression holds on reaching it; default 0, a fresh profile)")
@@ -861,7 +861,7 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
   }
   o.seat = *parsedSeat;
   const bool story = IsStory(o);
-  if (story && o.seat.kind != BalanceSeat::Kind::Model)
+  if (story && o.seat.kind == BalanceSeat::Kind::Bot)
     o.seat = {.kind = BalanceSeat::Kind::Model, .skill = kReferenceSkill};
   const int lowest = story ? kStoryFirstLevel : kLadderFirstStep, highest = story ? kStoryLastLevel : kLadderTopStep;
   o.firstStep = lowest, o.lastStep = highest;

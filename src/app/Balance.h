@@ -63,7 +63,7 @@ struct BalanceOptions {
   std::string arena = "multiplayer1v1";  // multiplayer1v1, multiplayer5, multiplayer5nw, survival or story
   int battles = 20;                      // per step (survival: runs; story: runs through the levels)
   int firstStep = kLadderFirstStep, lastStep = kLadderTopStep;  // story: levels
-  BalanceSeat seat;  // the story always seats the reference player (at the seat's skill)
+  BalanceSeat seat;  // the story: the reference player, or nobody (the command seats model:0.5 for bot)
   // The ladder and survival: 0 plays on a fresh profile; L on the kit of story level L, the
   // profile the reference player's progression holds when it reaches level L (RunBalance
   // makes it once, by a story run, before the battles).

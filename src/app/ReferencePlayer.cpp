@@ -35,14 +35,14 @@ constexpr float kWeakestPush = 0.55f;
 // of such moments at skill 0, and how long one lasts.
 constexpr float kMostLapses = 0.5f;
 constexpr int64_t kLapseFrames = 40;
-constexpr int64_t kAimHold = 30;         // frames one steering error lasts
-constexpr int64_t kTurnEvery = 300;      // frames between changes of the circling's direction
-constexpr float kCloseIn = 4;            // from this far the hero circles instead of flying at it
-constexpr float kHurtShare = 0.35f;      // below this share of its health the hero keeps away
-constexpr float kKeepAway = 7;           // ... circling this far out
-constexpr int64_t kDeadlock = 8 * 60;    // frames without a hit before it breaks away
-constexpr int64_t kBreakAway = 90;       // frames it flies toward the middle then
-constexpr int64_t kTapEvery = 15;        // frames between two taps on what is shown
+constexpr int64_t kAimHold = 30;       // frames one steering error lasts
+constexpr int64_t kTurnEvery = 300;    // frames between changes of the circling's direction
+constexpr float kCloseIn = 4;          // from this far the hero circles instead of flying at it
+constexpr float kHurtShare = 0.35f;    // below this share of its health the hero keeps away
+constexpr float kKeepAway = 7;         // ... circling this far out
+constexpr int64_t kDeadlock = 8 * 60;  // frames without a hit before it breaks away
+constexpr int64_t kBreakAway = 90;     // frames it flies toward the middle then
+constexpr int64_t kTapEvery = 15;      // frames between two taps on what is shown
 
 GameObject* HeroBody(World& w) {
   ObjectRef hero = w.Find(objects::HERO);
@@ -50,7 +50,9 @@ GameObject* HeroBody(World& w) {
   return body.Get();
 }
 
-Stats* StatsOf(GameObject* body) { return body && body->ParentPtr() ? body->ParentPtr()->GetComponent<Stats>() : nullptr; }
+Stats* StatsOf(GameObject* body) {
+  return body && body->ParentPtr() ? body->ParentPtr()->GetComponent<Stats>() : nullptr;
+}
 
 bool UnderCamera(World& w, std::string_view name) {
   ObjectRef o = w.Find(name);
@@ -70,8 +72,8 @@ bool Tap(World& w, const std::string& line) {
 
 ReferencePlayer::ReferencePlayer(float skill, uint64_t seed)
     : skill_(std::clamp(skill, 0.0f, 1.0f)),
-      reactionFrames_(static_cast<int>(
-          std::lround((kSlowestReaction + (kFastestReaction - kSlowestReaction) * skill_) / kDt))),
+      reactionFrames_(
+          static_cast<int>(std::lround((kSlowestReaction + (kFastestReaction - kSlowestReaction) * skill_) / kDt))),
       aimNoise_(kWidestAimNoise * (1 - skill_)),
       push_(kWeakestPush + (1 - kWeakestPush) * skill_),
       random_(seed) {}
