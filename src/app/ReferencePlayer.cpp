@@ -42,7 +42,9 @@ constexpr float kHurtShare = 0.35f;    // below this share of its health the her
 constexpr float kKeepAway = 7;         // ... circling this far out
 constexpr int64_t kDeadlock = 8 * 60;  // frames without a hit before it breaks away
 constexpr int64_t kBreakAway = 90;     // frames it flies toward the middle then
-constexpr int64_t kTapEvery = 15;      // frames between two taps on what is shown
+constexpr int64_t kTapEvery = 15;
+constexpr float kPastTheLedge =
+    4;  // metres right of the marked circle the hero flies for      // frames between two taps on what is shown
 
 GameObject* HeroBody(World& w) {
   ObjectRef hero = w.Find(objects::HERO);
@@ -112,8 +114,11 @@ bool ReferencePlayer::AnswerScreens(World& w, int64_t frame) {
   for (const char* notice : {"tapToContin", "tapContin1", "tapContin2"})
     if (w.Find(notice)) return tap("tap 0 0");
   if (w.Find("tapReleaseHand")) return tap("tapobj releaseButton");
-  if (w.Find("ARROW_move")) {  // the marked circle lies above the hero
-    Steer(w, {0.1f, 1});
+  if (ObjectRef circle = w.Find("ARROW_move")) {  // into the marked circle
+    ObjectRef area = circle->FindChild("area");
+    // Its right side: the ledge the circle stands on is flown past, not into.
+    if (GameObject* body = HeroBody(w))
+      Steer(w, (area ? area : circle)->Position().xy() + Vec2{kPastTheLedge, 0} - body->Position().xy());
     return true;
   }
   if (ObjectRef arrow = w.Find("weaponArrow")) {  // it lies on the new weapon
