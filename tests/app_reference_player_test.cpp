@@ -106,11 +106,11 @@ TEST(Progression, ASkinIsBoughtOnlyFromGoldNotSavedForTheNextWeapon) {
   }
 }
 
-// The story report on a tiny run: levels 3 and 4 by one run.
+// The story report on a tiny run: levels 3 and 4 by two runs.
 TEST(StoryReport, ATinyRunWritesItsTableChartsAndChoices) {
   support::TempDir dir{"story-report"};
   support::ExeResult r =
-      support::RunExe("balance --arena story --battles 1 --steps 3-4 --threads 1 --out " + dir.string());
+      support::RunExe("balance --arena story --battles 2 --steps 3-4 --threads 2 --out " + dir.string());
   ASSERT_EQ(r.status, 0) << r.output;
   std::stringstream csv(support::Slurp(dir / "balance.csv"));
   std::string line;
@@ -123,7 +123,7 @@ TEST(StoryReport, ATinyRunWritesItsTableChartsAndChoices) {
     double rate = -1, low = -1, high = -1;
     ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%lf,%lf,%lf", &l, &runs, &rate, &low, &high), 5) << line;
     EXPECT_EQ(l, level);
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runs, 2);
     EXPECT_TRUE(low <= rate && rate <= high) << line;
   }
   EXPECT_FALSE(std::getline(csv, line)) << line;

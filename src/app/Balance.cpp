@@ -762,6 +762,9 @@ bool WriteStoryReport(const BalanceOptions& options, const BalanceRun& run, std:
   BalanceRun firstTries;
   for (const BalanceBattle& b : run.battles)
     if (b.attempt == 1) firstTries.battles.push_back(b), firstTries.played += b.played;
+  // By level, as the ladder's battles come by step (the runs hold them run after run).
+  std::stable_sort(firstTries.battles.begin(), firstTries.battles.end(),
+                   [](const BalanceBattle& a, const BalanceBattle& b) { return a.step < b.step; });
   Chart chart;
   DrawChart(chart, options, firstTries, Rows(firstTries));
   if (!sdl::SaveDrawingPng(chart.list, kChartW, kChartH, options.out / "balance.png", error)) return false;
