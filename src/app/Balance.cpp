@@ -391,6 +391,9 @@ std::vector<BalanceBattle> PlayStoryRun(const BalanceOptions& options, int run, 
   o.seed = BattleSeed(options.seed, 1000, run);
   o.clock = LocalDateTime::ParseIso(kClock);
   o.memoryProfile = true;
+  // The first arena is built by Init: it reads the level it is played at.
+  if (options.firstStep > 0)
+    o.profileStrings = {{std::string(keys::StoryLevel.Name()), std::to_string(options.firstStep)}};
   o.dataDir = options.dataDir.empty() ? fs::path(TF_DATA_DIR) : options.dataDir;
   Game game;
   BalanceBattle failed;
@@ -402,13 +405,15 @@ std::vector<BalanceBattle> PlayStoryRun(const BalanceOptions& options, int run, 
   bool loaded = true;  // Init loaded the first battle's arena
   for (int level = options.firstStep; level <= options.lastStep; ++level) {
     bool won = false;
+    // A lost level is played again in the same arena.
+    const std::string arena = loaded ? w.ActiveSceneName() : StorySceneFor(level, choices);
     for (int attempt = 1; attempt <= kStoryMaxTries && !won; ++attempt) {
       if (stop.load()) return battles;
       BalanceBattle b;
       b.step = level, b.index = run, b.attempt = attempt;
       ProfileStore& p = game.profile();
       if (level > 0) keys::StoryLevel.Set(p, std::to_string(level));
-      b.scene = loaded ? w.ActiveSceneName() : StorySceneFor(level, choices);
+      b.scene = arena;
       if (!loaded) {
         auto faults = w.LoadSceneNow(b.scene);
         if (!faults.empty()) {

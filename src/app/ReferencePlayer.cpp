@@ -218,7 +218,6 @@ void ReferencePlayer::Drive(World& w, int64_t frame) {
 
 void Progression::ReadRecipes(World& w) {
   recipes_.clear();
-  std::vector<std::string> faults;
   SceneBuild built = w.services().scenes->Build(w, "MainMenu");
   std::vector<GameObject*> stack;
   for (const ObjectRef& r : built.roots)
