@@ -208,18 +208,18 @@ class HitWatch {
 namespace {
 
 // Plays the battle loaded in `w` to its end (or kBalanceBattleSeconds) with the seat's player.
-BalanceBattle& Fight(World& w, const BalanceOptions& options, uint64_t seed, BalanceBattle& out,
-                     const std::atomic<bool>* stop = nullptr) {
+void Fight(World& w, const BalanceOptions& options, uint64_t seed, BalanceBattle& out,
+           const std::atomic<bool>* stop = nullptr) {
   std::optional<ReferencePlayer> model;
   if (options.seat.kind == BalanceSeat::Kind::Bot) {
-    if (!SeatBot(w, out.error)) return out;
+    if (!SeatBot(w, out.error)) return;
   } else if (options.seat.kind == BalanceSeat::Kind::Model) {
     model.emplace(options.seat.skill, seed ^ 0x5eedf00du);
   }
   HitWatch watch;
   const int64_t maxFrames = static_cast<int64_t>(kBalanceBattleSeconds / kDt);
   for (int64_t f = 1; f <= maxFrames; ++f) {
-    if (stop && stop->load(std::memory_order_relaxed)) return out;
+    if (stop && stop->load(std::memory_order_relaxed)) return;
     if (model) {
       if (!model->AnswerScreens(w, f)) model->Drive(w, f);
     } else {
@@ -232,7 +232,7 @@ BalanceBattle& Fight(World& w, const BalanceOptions& options, uint64_t seed, Bal
     MainConfig* mc = managerObj ? managerObj->GetComponent<MainConfig>() : nullptr;
     if (!mc) {
       out.error = fmt::format("scene \"{}\" lost its _MainConfig", out.scene);
-      return out;
+      return;
     }
     watch.Look(w, out.hits);
     if (mc->gameEnd) {
@@ -241,7 +241,7 @@ BalanceBattle& Fight(World& w, const BalanceOptions& options, uint64_t seed, Bal
       out.kills = mc->deathNum;
       out.seconds = static_cast<double>(f) * kDt;
       out.played = true;
-      return out;
+      return;
     }
   }
   ObjectRef managerObj = w.Find(objects::MainConfig);
@@ -249,7 +249,6 @@ BalanceBattle& Fight(World& w, const BalanceOptions& options, uint64_t seed, Bal
   out.timedOut = true;
   out.played = true;
   out.seconds = kBalanceBattleSeconds;
-  return out;
 }
 
 }  // namespace

@@ -33,8 +33,6 @@ class ReferencePlayer {
  public:
   ReferencePlayer(float skill, uint64_t seed);
   float Skill() const { return skill_; }
-  int ReactionFrames() const { return reactionFrames_; }
-  float AimNoise() const { return aimNoise_; }
   // Sets this frame's stick. `frame` counts the battle's frames from 1.
   void Drive(World& w, int64_t frame);
 
