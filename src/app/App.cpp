@@ -236,6 +236,35 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   return LoadFirstScene(start, error);
 }
 
+bool Game::RestartInMemory(const AppOptions& next, std::string& error) {
+  const std::string& scene = next.scene;
+  if (!options_.memoryProfile || !options_.headless || !world_ || recorder_ || player_ || script_) {
+    error = "only a game made headless on a profile in memory, with no script or recording, runs again";
+    return false;
+  }
+  if (library_->PlaceOf(scene) < 0) {
+    error = fmt::format("no scene named \"{}\" in the scene list (see --list-scenes)", scene);
+    return false;
+  }
+  options_.scene = scene;
+  options_.seed = next.seed;
+  options_.profileInts = next.profileInts;
+  options_.profileStrings = next.profileStrings;
+  services_.random.Seed(next.seed.value_or(0));
+  // The reminders keep the profile they were made on: they go with it.
+  services_.notifications = nullptr;
+  notifications_.reset();
+  profile_ = ProfileStore::InMemory();
+  services_.profile = profile_.get();
+  notifications_ = std::make_unique<LocalNotifications>(*profile_, DesktopNotifier{});
+  services_.notifications = notifications_.get();
+  Start start;
+  start.firstScene = scene;
+  WriteStartValues(start);
+  frame_ = 0;
+  return LoadFirstScene(start, error);
+}
+
 // The scene list, the random source and clock, the input script and the recording to replay.
 bool Game::OpenSources(Start& start, std::string& error) {
   library_ = OpenScenes(options_);
@@ -409,6 +438,7 @@ void Game::WriteStartValues(const Start& start) {
       WriteFirstStartValuesBeforeMenu(*profile_, services_.random))
     profile_->Commit();
   for (auto& [key, value] : options_.profileInts) profile_->SetInt(key, value);
+  for (auto& [key, value] : options_.profileStrings) profile_->SetString(key, value);
 }
 
 // A replay plays its recording; every battle in a window is kept in the user's data folder,

@@ -51,6 +51,7 @@ struct AppOptions {
   // whole-number values written over its first-start values (the balance report's battles).
   bool memoryProfile = false;
   std::vector<std::pair<std::string, int>> profileInts;
+  std::vector<std::pair<std::string, std::string>> profileStrings;  // written after the whole numbers
   std::filesystem::path dataDir;
   std::filesystem::path ads;  // the ads settings (default: data/ads.json)
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
@@ -72,6 +73,13 @@ class Game {
  public:
   // False with `error` set when something needed cannot be had (data, profile, script).
   bool Init(const AppOptions& options, std::string& error);
+  // Another run on a game made with `memoryProfile`, begun as Init would begin it with the
+  // same options but the `scene`, `seed`, `profileInts` and `profileStrings` of `next`: the
+  // random source seeded anew, a fresh profile in memory with its first values, and the scene
+  // loaded in place of the current one. The scene list, the components and the world stay (the
+  // balance report plays thousands of battles on one game per thread). False with `error` when
+  // the scene does not load.
+  bool RestartInMemory(const AppOptions& next, std::string& error);
   Game();
   ~Game();
 

@@ -183,6 +183,9 @@ class World {
   size_t ObjectCount() const { return liveObjects_; }
   // Every live object in creation order (templates excluded).
   std::vector<GameObject*> AllObjects() const;
+  // Objects and components made so far, staged and templates too: while it stays the same, no
+  // object or component was added (a watcher of some kind of component need not look again).
+  uint64_t Creations() const { return nextSerial_; }
   std::string DumpJson() const;
   // Templates built once per world from template files, by name (kept across scene loads).
   std::unordered_map<std::string, ObjectRef>& TemplateCache() { return templateCache_; }
