@@ -188,6 +188,38 @@ TEST(ReviveEffect, TheHolderCopiesItsEffectFollowsTheFighterAndGoesAfterFourSeco
   EXPECT_FALSE(holder);
 }
 
+// A limb nearer its anchor than its drift is left where it is (its hinge holds it); one past
+// it, or any limb without a drift, is put back on the anchor exactly.
+TEST(MotionComponents, ALimbIsPutBackOnItsAnchorOnlyOnceItDriftedPastItsDrift) {
+  struct Row {
+    float maxDrift;
+    Vec3 limbAt;
+    bool putBack;
+  };
+  const Row rows[] = {
+      {0.05f, {1.03f, 2, 0}, false},     {0.05f, {1, 2.049f, 0}, false},
+      {0.05f, {1.03f, 2.045f, 0}, true},  // 5.4 cm off along the diagonal
+      {0.05f, {0.9f, 2, 0}, true},       {0, {1.001f, 2, 0}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "drift " << row.maxDrift << ", limb at " << row.limbAt.x << ", "
+                                    << row.limbAt.y);
+    Fixture f;
+    const json limb = {
+        {"name", "Limb"},
+        {"position", {row.limbAt.x, row.limbAt.y}},
+        {"components", {{{"type", "bodyPointFix"}, {"pivot", "Body/pivot"}, {"maxDrift", row.maxDrift}}}}};
+    const json scene = {
+        {"objects", {{{"name", "Body"}, {"children", {{{"name", "pivot"}, {"position", {1, 2}}}}}}, limb}}};
+    f.Load(scene.dump());
+    f.Frames(1);
+    const Vec3 at = f.Get("Limb").Position();
+    const Vec3 expected = row.putBack ? Vec3{1, 2, 0} : row.limbAt;
+    EXPECT_EQ(at.x, expected.x);
+    EXPECT_EQ(at.y, expected.y);
+  }
+}
+
 TEST(MotionComponents, SpinAndPendulumSwing) {
   Fixture f;
   f.Load(R"({"objects": [
