@@ -201,7 +201,7 @@ std::vector<std::pair<GameObject*, WorldBox>> BattleTexts(World& world) {
 // or stand aside, and a later one keeps clear of the earlier ones as they rise and fade.
 TEST(BattleTexts, NoTwoTextsOfABusyBattleOverlapInAnyFrame) {
   std::map<std::string, int> seen;
-  for (const uint64_t seed : {3u, 8u}) {
+  for (const uint64_t seed : {3u, 8u, 5u}) {
     Fixture f(seed);
     items::AddRecord(*f.profile, "1;0;0;30;50;0;50;0;0");
     f.profile->SetString("weapon", "1");
