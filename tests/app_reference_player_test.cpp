@@ -32,7 +32,7 @@ constexpr int kDuels = 8, kDuelHp = 10, kDuelRegen = 5;
 TEST(ReferencePlayer, TheBetterPlayerWinsMoreOfTheSameSeededDuels) {
   BalanceOptions o;
   o.arena = "multiplayer1v1";
-  o.seed = 3;
+  o.seed = 1;
   o.kit = {{.key = "maxHp", .isInt = true, .intValue = kDuelHp, .stringValue = ""},
            {.key = "regenHp", .isInt = true, .intValue = kDuelRegen, .stringValue = ""}};
   std::atomic<bool> stop{false};

@@ -201,7 +201,7 @@ std::vector<std::pair<GameObject*, WorldBox>> BattleTexts(World& world) {
 // or stand aside, and a later one keeps clear of the earlier ones as they rise and fade.
 TEST(BattleTexts, NoTwoTextsOfABusyBattleOverlapInAnyFrame) {
   std::map<std::string, int> seen;
-  for (const uint64_t seed : {3u, 8u}) {
+  for (const uint64_t seed : {3u, 8u, 5u}) {
     Fixture f(seed);
     items::AddRecord(*f.profile, "1;0;0;30;50;0;50;0;0");
     f.profile->SetString("weapon", "1");
@@ -217,13 +217,18 @@ TEST(BattleTexts, NoTwoTextsOfABusyBattleOverlapInAnyFrame) {
         w->lifeSteal = 30;
       }
     }
-    std::set<GameObject*> counted;
+    // A text is counted in the frame it comes: an object's storage is used again by later ones.
+    std::set<GameObject*> lastFrame;
     for (int frame = 0; frame < 60 * 40 && !f.Get<MainConfig>("_MainConfig").gameEnd; ++frame) {
       support::ChargeWeakest(*f.world, frame);
       f.Frames(1);
       const auto texts = BattleTexts(*f.world);
-      for (const auto& [o, box] : texts)
-        if (counted.insert(o).second) ++seen[o->Name().rfind("callout_", 0) == 0 ? o->Name() : "number"];
+      std::set<GameObject*> thisFrame;
+      for (const auto& [o, box] : texts) {
+        thisFrame.insert(o);
+        if (!lastFrame.count(o)) ++seen[o->Name().rfind("callout_", 0) == 0 ? o->Name() : "number"];
+      }
+      lastFrame = std::move(thisFrame);
       for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = i + 1; j < texts.size(); ++j)
           ASSERT_FALSE(texts[i].second.Overlaps(texts[j].second))

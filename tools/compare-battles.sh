@@ -86,7 +86,8 @@ for f in five-fighter-battle.json duel-battle.json balance/balance.csv balance/b
     echo "DIFFERS: $f"
     case $f in
       *.png) ;;
-      *) diff <(tr ',' '\n' <"$a") <(tr ',' '\n' <"$b") | head -20 | sed 's/^/         /' ;;
+      # head stops reading a long diff early: diff's broken pipe is no fault here.
+      *) diff <(tr ',' '\n' <"$a") <(tr ',' '\n' <"$b") | head -20 | sed 's/^/         /' || true ;;
     esac
   fi
 done

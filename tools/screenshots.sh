@@ -118,7 +118,7 @@ PAGES
 }
 
 # The first minutes of a new player, shot along the scripted run tests/scripts/first_minutes.txt
-# (seed 1, a fresh profile): the loading screen, each step of the introductory battle, of
+# (seed 15, a fresh profile): the loading screen, each step of the introductory battle, of
 # story level 1's short first steps and of level 2's drop-and-pick-up lesson, and the back
 # key's quit question in the menu: what a new player sees (no banner), at both sizes. The frames
 # follow that run.
@@ -127,15 +127,15 @@ first_minutes() {
   rm -rf "$dir" && mkdir -p "$dir"
   local steps=(200:loading 600:intro-0-fly-into-the-circle 640:intro-1-the-opponent 700:intro-2-the-sword
     900:intro-3-the-instruction 1000:intro-4-tap-to-continue 1100:intro-5-the-fight 1230:intro-6-a-hit-praised
-    3000:intro-8-the-victory-line 3190:intro-fade
+    2380:intro-8-the-victory-line 2570:intro-fade
     3420:level1-0-fly-up 3680:level1-1-the-opponent 4048:level1-2-tap-to-continue
     7450:level2-1-drop-dialog 7510:level2-2-tap-to-continue 7650:level2-99-the-drop-button
     7950:level2-5-pick-up-dialog 8040:level2-6-tap-to-continue 8080:level2-999-the-arrow
-    8450:level2-8-the-opponent 10050:menu-quit-question)
+    8450:level2-8-the-opponent 11250:menu-quit-question)
   for step in "${steps[@]}"; do
     shots+=(--screenshot "${step%%:*}:$out/FirstMinutes-$size-${step#*:}$suffix.png")
   done
-  "$exe" --headless --frames 10060 --seed 1 --clock $clock --lang "$lang" --width "$w" --height "$h" \
+  "$exe" --headless --frames 11260 --seed 15 --clock $clock --lang "$lang" --width "$w" --height "$h" \
     --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input tests/scripts/first_minutes.txt \
     "${shots[@]}" >/dev/null
   # A newcomer who flies into the circle, taps and then does nothing: 10 s into the fight the
