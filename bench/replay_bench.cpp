@@ -7,6 +7,9 @@
 //    battle played like that, with a jittered window frame time every frame.
 //  - BM_BalanceThreads/T: battles per second of the balance report on T threads; "scaling" is
 //    the rate over T times the one-thread rate measured in the same run.
+//  - BM_BalanceFreshGameEachBattle: one thread's battles per second when every battle makes and
+//    starts a game of its own (as the report did before its workers kept one game each);
+//    "kept_game_gain" is the one-thread rate of BM_BalanceThreads/1 over this one.
 //   TF_BUILD_DIR=build-release ./bench.sh --benchmark_filter='BM_Recording|BM_ReplayFile|BM_Balance'
 #include <benchmark/benchmark.h>
 
@@ -154,6 +157,25 @@ void BM_BalanceThreads(benchmark::State& state) {
   state.counters["battles_per_s"] = rate;
   if (gOneThreadRate > 0) state.counters["scaling"] = rate / (threads * gOneThreadRate);
 }
+void BM_BalanceFreshGameEachBattle(benchmark::State& state) {
+  SetLogQuiet(true);
+  BalanceOptions o;
+  o.firstStep = o.lastStep = 3;  // the steps' battles of BM_BalanceThreads
+  o.progress = false;
+  constexpr int kBattles = 32;
+  std::atomic<bool> stop{false};
+  int played = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    auto a = Clock::now();
+    for (int index = 0; index < kBattles; ++index) played += PlayBalanceBattle(o, 3, index, stop).played;
+    seconds += std::chrono::duration<double>(Clock::now() - a).count();
+  }
+  const double rate = played / std::max(1e-9, seconds);
+  state.counters["battles_per_s"] = rate;
+  if (gOneThreadRate > 0) state.counters["kept_game_gain"] = gOneThreadRate / rate;
+}
+
 BENCHMARK(BM_BalanceThreads)
     ->Arg(1)
     ->Arg(2)
@@ -162,6 +184,8 @@ BENCHMARK(BM_BalanceThreads)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+
+BENCHMARK(BM_BalanceFreshGameEachBattle)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace tf
