@@ -57,6 +57,13 @@ void ShowTabPage(World& w, GameObject& btn, std::string_view container, std::str
     if (btn.Name() == page.button) w.Require(container)->SetLocalPosition({0, page.y, 0});
 }
 
+// A rating given, by the prompt or the shop's entry: kept, so the prompt never comes again, and reported.
+void KeepRating(World& w) {
+  keys::RateIts.Set(w.profile(), kRatedPrompt);
+  w.analytics().Report("rate_us", {{"rate_result", 5}});
+  w.analytics().SendBuffered();
+}
+
 const Said kCodeUsed{"This code was already used", "Этот код уже использован"};
 
 // The materials every generous code fills, in their order.
@@ -258,9 +265,7 @@ std::span<const Menu::Control> Menu::Controls() {
       {"b_rateIt",
        [](Menu& m, ObjectRef) {
          World& w = m.GetWorld();
-         keys::RateIts.Set(w.profile(), kRatedPrompt);
-         w.analytics().Report("rate_us", {{"rate_result", 5}});
-         w.analytics().SendBuffered();
+         KeepRating(w);
          // The game has no store page to send the player to: the rating is kept and the prompt closes.
          w.Destroy(w.Require(objects::RateItPanel));
        }},
@@ -308,9 +313,7 @@ std::span<const Menu::Control> Menu::Controls() {
       {"b_rateGame",
        [](Menu& m, ObjectRef) {
          World& w = m.GetWorld();
-         keys::RateIts.Set(w.profile(), kRatedPrompt);
-         w.analytics().Report("rate_us", {{"rate_result", 5}});
-         w.analytics().SendBuffered();
+         KeepRating(w);
          // As the prompt's answer: the rating is kept; the game has no store page to open.
          ShowToast(w, {"Thank you for rating the game!", "Спасибо за оценку игры!"});
        }},

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/base/TimeStamp.h"
 #include "platform/services/DataPaths.h"
 
 namespace tf {
@@ -80,19 +81,10 @@ json ToJson(const Settings& s) {
   return j;
 }
 
-std::string Stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
 // Moves the file to "<name>.faulty-<time>[-n]", never over a file already there; the new
 // name, or empty with `error`.
 fs::path MoveAside(const fs::path& file, std::string& error) {
-  const std::string stamp = Stamp();
+  const std::string stamp = LocalTimeStamp();
   for (int n = 1; n < 1000; ++n) {
     fs::path target = file;
     target += n == 1 ? fmt::format(".{}-{}", kFaultyKind, stamp) : fmt::format(".{}-{}-{}", kFaultyKind, stamp, n);

@@ -77,15 +77,6 @@ int Prepare(sqlite3* db, const char* sql, LocalStatement& out) {
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-std::string LocalStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
 std::string DescribeKey(std::string_view key) {
   constexpr std::size_t kShown = 40;
   return key.size() <= kShown ? std::string(key) : fmt::format("{}...", key.substr(0, kShown));

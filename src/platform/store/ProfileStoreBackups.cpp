@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/base/TimeStamp.h"
 #include "platform/store/ProfileStoreDetail.h"
 
 // Backups of a profile, their lineage, and restoring one in a way a killed process cannot
@@ -144,7 +145,7 @@ std::vector<BackupFile> FindBackups(const fs::path& path) {
 bool WriteBackup(sqlite3* source, const fs::path& path, std::string& error) {
   const auto existing = FindBackups(path);
   const long next = existing.empty() ? 1 : existing.front().sequence + 1;
-  const fs::path backup = FolderOf(path) / fmt::format("{}{}-{}", BackupPrefix(path), LocalStamp(), next);
+  const fs::path backup = FolderOf(path) / fmt::format("{}{}-{}", BackupPrefix(path), LocalTimeStamp(), next);
   const fs::path temp = WithSuffix(path, ".backup-new");
   std::error_code ec;
   fs::remove(temp, ec);

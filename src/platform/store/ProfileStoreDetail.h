@@ -56,7 +56,6 @@ using LocalStatement = std::unique_ptr<sqlite3_stmt, Finalizer>;
 int Prepare(sqlite3* db, const char* sql, LocalStatement& out);
 // Runs constant SQL only: nothing from keys, values or files is ever spliced into a statement.
 int Exec(sqlite3* db, const char* sql);
-std::string LocalStamp();
 std::string DescribeKey(std::string_view key);
 
 // Renames without ever replacing an existing file, even if one appears between our check and

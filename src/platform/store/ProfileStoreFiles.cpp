@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/base/TimeStamp.h"
 #include "platform/store/ProfileStoreDetail.h"
 
 // Moving a profile and its log files aside, or keeping it under a second name, never replacing
@@ -38,7 +39,7 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to, std::error_code& 
 
 MovedAside MoveAside(const fs::path& path, std::string_view kind) {
   MovedAside result;
-  const std::string stamp = LocalStamp();
+  const std::string stamp = LocalTimeStamp();
   for (int n = 1; n < 10000; ++n) {
     const fs::path target =
         WithSuffix(path, n == 1 ? fmt::format(".{}-{}", kind, stamp) : fmt::format(".{}-{}-{}", kind, stamp, n));
@@ -79,7 +80,7 @@ void FoldLog(const fs::path& path) {
 
 KeptAside KeepAside(const fs::path& path, std::string_view kind) {
   KeptAside result;
-  const std::string stamp = LocalStamp();
+  const std::string stamp = LocalTimeStamp();
   for (int n = 1; n < 10000; ++n) {
     const fs::path target =
         WithSuffix(path, n == 1 ? fmt::format(".{}-{}", kind, stamp) : fmt::format(".{}-{}-{}", kind, stamp, n));
