@@ -63,6 +63,7 @@ void OneFrame(void*) {
       },
       emscripten_get_now() - start);
   if (more) return;
+  EM_ASM({ Module.tfEnded = true; });
   emscripten_cancel_main_loop();
   // Whatever the frames owned ends here, after the last of them has returned.
   runningFrames.reset();
@@ -78,7 +79,7 @@ void HostRunFrames(std::function<bool()> frame) {
 
 EM_JS(int, tf_open_window, (const char* url), {
   const w = window.open(UTF8ToString(url), "_blank", "noopener");
-  return w === null ? 0 : 1;
+  return w == = null ? 0 : 1;
 });
 
 bool HostOpenWebAddress(const std::string& url) {
