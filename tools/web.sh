@@ -217,8 +217,17 @@ test_node() {
   rm -rf "$out"
 }
 
+# The page in headless Chromium (Debian's chromium): the first minutes from the game's input script, a reload
+# that finds the profile kept, screenshots at 1280×720 and 390×844 (into build-web/shots), the figures.
+test_page() {
+  command -v "${TF_CHROMIUM:-chromium}" >/dev/null || die "no chromium to test the page in (apt-get install chromium)"
+  [[ -e build-web/tetherfight.html ]] || die "no web build (tools/web.sh build)"
+  node --experimental-websocket --no-warnings tools/web/chromium-test.mjs build-web tests/scripts build-web/shots
+}
+
 run_tests() {
   test_node
+  test_page
 }
 
 serve() {

@@ -53,7 +53,8 @@ const browser = spawn(process.env.TF_CHROMIUM || "chromium", [...flags, "about:b
 function cleanup() {
   try { browser.kill(); } catch {}
   server.close();
-  fs.rmSync(userData, { recursive: true, force: true });
+  // Chromium may still be writing its profile as it ends: the folder goes when it can.
+  try { fs.rmSync(userData, { recursive: true, force: true, maxRetries: 5 }); } catch {}
 }
 const wsUrl = await new Promise((ok, no) => {
   let text = "";
@@ -93,12 +94,14 @@ const send = (method, params = {}) =>
   new Promise((ok, no) => { const id = nextId++; waiting.set(id, { ok, no }); ws.send(JSON.stringify({ id, method, params })); });
 const evaluate = async (expression) => (await send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+const frames = "(typeof Module == 'object' && Module.tfFrames) || 0";
 async function waitFor(what, expression, seconds) {
   for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(100)) {
     if (pageErrors.length) fail(`the page failed while waiting for ${what}: ${pageErrors.join("; ")}`);
     if (await evaluate(expression)) return;
   }
-  fail(`${what} did not come within ${seconds} s`);
+  const seen = await evaluate(frames);
+  fail(`${what} did not come within ${seconds} s (${seen} frames run); the page said:\n` + consoleLines.slice(-15).join("\n"));
 }
 async function open(query, width, height, mobile = false) {
   await send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile });
@@ -112,7 +115,6 @@ async function shoot(file) {
   fs.writeFileSync(path.join(outDir, file), Buffer.from(data, "base64"));
   console.log(`== screenshot ${path.join(outDir, file)}`);
 }
-const frames = "(typeof Module == 'object' && Module.tfFrames) || 0";
 const endedAndKept = "typeof Module == 'object' && Module.tfEnded && Module.tfSyncCount > 0 && Module.tfSyncIdle()";
 
 await send("Page.enable");
@@ -124,7 +126,7 @@ await open("?args=" + encodeURIComponent(firstArgs), 1280, 720);
 // A gesture of the player (a key the game does not use): sound and full screen may start.
 await send("Input.dispatchKeyEvent", { type: "keyDown", key: "Shift", code: "ShiftLeft", windowsVirtualKeyCode: 16 });
 await send("Input.dispatchKeyEvent", { type: "keyUp", key: "Shift", code: "ShiftLeft", windowsVirtualKeyCode: 16 });
-await waitFor("frame 1000 of the first minutes", `${frames} >= 1000`, 300);
+await waitFor("frame 1000 of the first minutes", `${frames} >= 1000`, Number(process.env.TF_WEB_WAIT || 300));
 await shoot("web-first-minutes-1280x720.png");
 await waitFor("the end of the first minutes with the profile kept", endedAndKept, 300);
 console.log(`== the first minutes played (${await evaluate(frames)} frames) and the profile was kept`);
@@ -139,7 +141,6 @@ if (!/"firstStart": 1/.test(dump) || !/"Name": "Player \d+"/.test(dump))
 console.log("== after the reload the profile was found kept");
 
 // 3. The page as a player opens it, on a desktop and on a phone held upright.
-const t0 = Date.now();
 await open("", 1280, 720);
 await waitFor("the first frame", `${frames} >= 1`, 60);
 const firstFrameMs = await evaluate("Module.tfFirstFrameAt");
@@ -153,7 +154,7 @@ await shoot("web-390x844.png");
 await open("?args=" + encodeURIComponent("--scene 1multiplayer5 --seed 12 --dt 0.0166667 --frames 600"), 1280, 720);
 await waitFor("600 frames of the five-fighter arena", "typeof Module == 'object' && Module.tfEnded", 300);
 const frameMs = await evaluate("Module.tfFrameMs / Module.tfFrames");
-console.log(`== time to first frame: ${Math.round(firstFrameMs)} ms after the page was asked for (${Date.now() - t0} ms to here)`);
+console.log(`== time to first frame: ${Math.round(firstFrameMs)} ms after the page was asked for`);
 console.log(`== five-fighter arena in the page: ${frameMs.toFixed(2)} ms a frame (drawing included)`);
 if (pageErrors.length) fail("the page reported: " + pageErrors.join("; "));
 cleanup();

@@ -2,8 +2,12 @@
 #   tetherfight.html (.js .wasm .data)  the page: the data folder preloaded, the profile in IndexedDB
 #   tetherfight-node.js (.wasm)          the same game under node, reading and writing the host's files,
 #                                        for the headless checks of tools/web.sh test
-set(TF_WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=4194304
-  -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=[ENV,FS,callMain] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
+# SDL's audio asks for the browser's helpers that resume sound on the first gesture and call its
+# callback (tools/web/library-funcs.json).
+# cairo 1.16 calls a few of its spline callbacks through a pointer of another signature, which
+# traps in WebAssembly unless such calls are emulated.
+set(TF_WEB_COMMON_LINK --profiling-funcs -sEMULATE_FUNCTION_POINTER_CASTS=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=4194304
+  -sFORCE_FILESYSTEM=1 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library-funcs.json -sEXPORTED_RUNTIME_METHODS=[ENV,FS,callMain] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
 
 set_target_properties(tetherfight PROPERTIES SUFFIX ".html")
 target_link_options(tetherfight PRIVATE ${TF_WEB_COMMON_LINK} -sENVIRONMENT=web -sMINIFY_HTML=0 -lidbfs.js -sEXIT_RUNTIME=0

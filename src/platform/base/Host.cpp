@@ -36,6 +36,8 @@ int RenameNoReplaceAtOnce(const char*, const char*) { return ENOSYS; }
 int StartDetached(const std::vector<std::string>&, bool) { return -1; }
 bool ReapEnded(int) { return true; }
 bool HostRunsThreads() { return false; }
+EM_JS(int, tf_in_a_page, (), { return typeof document == 'object' ? 1 : 0; });
+bool HostDrawsInAPage() { return tf_in_a_page() != 0; }
 bool HostKeepsWriteAheadLogs() { return false; }
 bool HostOpensWebAddresses() { return true; }
 
@@ -79,12 +81,12 @@ void HostRunFrames(std::function<bool()> frame) {
 
 EM_JS(int, tf_open_window, (const char* url), {
   const w = window.open(UTF8ToString(url), "_blank", "noopener");
-  return w == = null ? 0 : 1;
+  return w ? 1 : 0;
 });
 
 bool HostOpenWebAddress(const std::string& url) {
   // Under node (the headless checks) there is no window to open one in.
-  if (!EM_ASM_INT({ return typeof window == "object" ? 1 : 0; })) return false;
+  if (!HostDrawsInAPage()) return false;
   return tf_open_window(url.c_str()) != 0;
 }
 
@@ -108,6 +110,7 @@ int StartDetached(const std::vector<std::string>& args, bool searchPath) {
 
 bool ReapEnded(int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }
 bool HostRunsThreads() { return true; }
+bool HostDrawsInAPage() { return false; }
 bool HostKeepsWriteAheadLogs() { return true; }
 void HostFilesWritten() {}
 bool HostOpensWebAddresses() { return false; }

@@ -27,6 +27,9 @@ std::string HostPlatformTag();
 // What a recording made before recordings carried their platform was made on: the desktop.
 inline constexpr const char* kPlatformOfUntaggedRecordings = "linux-x86_64";
 
+// Whether the game draws into a page of a browser (its canvas is the window, always there).
+bool HostDrawsInAPage();
+
 // Whether the host runs threads (the page runs none: its game is one loop of the browser's).
 bool HostRunsThreads();
 

@@ -86,6 +86,7 @@ bool SaveDrawingPng(const DrawList& list, int width, int height, const std::file
 }
 
 bool HasDisplay() {
+  if (HostDrawsInAPage()) return true;
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) return false;
