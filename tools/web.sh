@@ -5,6 +5,7 @@
 #   tools/web.sh build   # builds the game (CMake preset "web", folder build-web)
 #   tools/web.sh test    # a headless battle under node against the native one; the page in headless Chromium
 #   tools/web.sh serve   # serves the page on localhost and prints its address (TF_WEB_PORT, default 8027)
+#   tools/web.sh ready   # succeeds when emscripten and the built libraries are there
 # TF_WEB_JOBS sets the parallel jobs (default 6).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -237,10 +238,20 @@ serve() {
   exec python3 -m http.server --bind 127.0.0.1 --directory build-web "$port"
 }
 
+# Whether the web build can be made here without building the libraries first.
+ready() {
+  command -v emcc >/dev/null || return 1
+  local lib
+  for lib in "${libraries[@]}"; do
+    [[ -e $cache/stamps/$lib ]] || return 1
+  done
+}
+
 case ${1:-} in
 deps) deps ;;
+ready) ready ;;
 build) build ;;
 test) run_tests ;;
 serve) serve ;;
-*) die "usage: tools/web.sh deps|build|test|serve" ;;
+*) die "usage: tools/web.sh deps|build|test|serve|ready" ;;
 esac
