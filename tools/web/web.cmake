@@ -6,7 +6,7 @@
 # callback (tools/web/library-funcs.json).
 # cairo 1.16 calls a few of its spline callbacks through a pointer of another signature, which
 # traps in WebAssembly unless such calls are emulated.
-set(TF_WEB_COMMON_LINK --profiling-funcs -sEMULATE_FUNCTION_POINTER_CASTS=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=4194304
+set(TF_WEB_COMMON_LINK -sEMULATE_FUNCTION_POINTER_CASTS=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=4194304
   -sFORCE_FILESYSTEM=1 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library-funcs.json -sEXPORTED_RUNTIME_METHODS=[ENV,FS,callMain] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
 
 set_target_properties(tetherfight PROPERTIES SUFFIX ".html")
