@@ -79,8 +79,11 @@ void HostRunFrames(std::function<bool()> frame) {
   emscripten_set_main_loop_arg(OneFrame, nullptr, 0, false);
 }
 
+// A new tab that cannot reach back into the game's page (window.open answers nothing when asked
+// for "noopener", so the tab's opener is cut by hand).
 EM_JS(int, tf_open_window, (const char* url), {
-  const w = window.open(UTF8ToString(url), "_blank", "noopener");
+  const w = window.open(UTF8ToString(url), "_blank");
+  if (w) w.opener = null;
   return w ? 1 : 0;
 });
 
