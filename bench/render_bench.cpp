@@ -15,6 +15,7 @@
 #include "platform/sdl/PaintTargets.h"
 #include "platform/sdl/Painter.h"
 #include "platform/store/ProfileStore.h"
+#include "support/GameWorld.h"
 
 namespace tf {
 namespace {
@@ -97,6 +98,47 @@ void BM_BattleDrawListOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(BuildDrawList(*b.world, BattleFrame::kView, b.catalog));
 }
 BENCHMARK(BM_BattleDrawListOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+// The main menu standing idle, as the window runs it: the world's frame, then its draw list
+// (compared with the last one painted, so an idle menu paints nothing).
+struct IdleMenu {
+  support::GameWorld game;
+  SpriteCatalog catalog;
+  static constexpr Vec2 kView{1280, 720};
+  IdleMenu() {
+    game.ArmProfile("3");
+    game.profile->SetInt("firstStart", 1);
+    for (auto& f : game.LoadScene("MainMenu")) throw std::runtime_error(f);
+    std::vector<std::string> faults;
+    catalog = SpriteCatalog::LoadDir(game.library->DataDir() / "sprites", faults);
+    for (int i = 0; i < 120; ++i) game.world->Frame(support::kFrame);  // the opening moves settle
+  }
+};
+
+void BM_IdleMenuWorldFrame(benchmark::State& state) {
+  IdleMenu m;
+  for (auto _ : state) m.game.world->Frame(support::kFrame);
+}
+BENCHMARK(BM_IdleMenuWorldFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleMenuDrawList(benchmark::State& state) {
+  IdleMenu m;
+  DrawList last = BuildDrawList(*m.game.world, IdleMenu::kView, m.catalog);
+  size_t items = 0;
+  for (auto _ : state) {
+    DrawList list = BuildDrawList(*m.game.world, IdleMenu::kView, m.catalog);
+    benchmark::DoNotOptimize(list == last);
+    items = list.items.size();
+  }
+  state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_IdleMenuDrawList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tf

@@ -120,4 +120,19 @@ inline void Arm(Fixture& f, const std::string& fighter, const std::string& weapo
   if (!ControllOf(f, fighter).weapon) ADD_FAILURE() << fighter << " did not pick up " << weapon;
 }
 
+// The colours of the rims shown behind a fighter's parts (its side's outline), one per part.
+inline std::vector<Color> RimsOf(const GameObject& root) {
+  std::vector<Color> rims;
+  std::vector<const GameObject*> todo{&root};
+  while (!todo.empty()) {
+    const GameObject* o = todo.back();
+    todo.pop_back();
+    if (auto* sr = o->GetComponent<SpriteRenderer>();
+        sr && sr->sprite.id.rfind("outline_", 0) == 0 && o->ActiveInHierarchy())
+      rims.push_back(sr->color);
+    for (const ObjectRef& c : o->Children()) todo.push_back(c.Get());
+  }
+  return rims;
+}
+
 }  // namespace tf::test

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/App.h"
 #include "app/Balance.h"
 #include "support/RunExe.h"
 #include "support/TempDir.h"
@@ -76,6 +77,16 @@ TEST_F(Balance, AFewBattlesOfOneStepGiveAWellFormedReportThatTheSeedRepeats) {
   EXPECT_TRUE(png == Slurp(dir / "b" / "balance.png")) << "and the same chart";
 }
 
+TEST_F(Balance, TheReferencePlayerOrNobodyTakesTheLaddersSeat) {
+  for (const char* seat : {"model:0.5", "idle"}) {
+    ExeRun r = Exe(std::string("balance --seat ") + seat + " --battles 2 --steps 0 --threads 2 --out " + dir.string());
+    ASSERT_EQ(r.status, 0) << seat << "\n" << r.output;
+    auto lines = Lines(Slurp(dir / "balance.csv"));
+    ASSERT_EQ(lines.size(), 2u) << seat;
+    EXPECT_TRUE(lines[1].starts_with("0,2,")) << seat << ": " << lines[1];
+  }
+}
+
 TEST_F(Balance, SurvivalReportsTheKillsOfEachRun) {
   ExeRun r = Exe("balance --arena survival --battles 2 --threads 2 --out " + dir.string());
   ASSERT_EQ(r.status, 0) << r.output;
@@ -122,12 +133,43 @@ TEST_F(Balance, WrongArgumentsAreRefusedSayingWhatIsWrong) {
   };
   for (auto c : {Case{"--steps 16", "--steps expects a step or a range within 0-15, got \"16\""},
                  Case{"--steps 5-3", "got \"5-3\""}, Case{"--steps two", "got \"two\""},
-                 Case{"--arena story", "--arena: story not in"}, Case{"--battles 0", "--battles"},
-                 Case{"--threads 0", "--threads"}, Case{"--frobnicate", "frobnicate"}}) {
+                 Case{"--arena storey", "--arena: storey not in"}, Case{"--battles 0", "--battles"},
+                 Case{"--seat robot", "--seat expects bot, idle or model:S with S from 0 to 1, got \"robot\""},
+                 Case{"--seat model:1.5", "got \"model:1.5\""}, Case{"--seat model:", "got \"model:\""},
+                 Case{"--arena story --steps 41", "--steps expects a level or a range within 0-40, got \"41\""},
+                 Case{"--kit 41", "--kit"}, Case{"--threads 0", "--threads"}, Case{"--frobnicate", "frobnicate"}}) {
     ExeRun r = Exe(std::string("balance ") + c.args + " --out " + dir.string());
     EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     EXPECT_FALSE(fs::exists(dir / "balance.csv")) << c.args;
+  }
+}
+
+// The report's workers play battle after battle on one game each: a battle on a game that has
+// played others is the battle a fresh game plays, hit for hit.
+TEST(BalanceBattles, AGamePlayedAgainGivesTheBattleOfAFreshGame) {
+  struct Case {
+    const char* arena;
+    int step, index;
+  };
+  for (auto c : {Case{"multiplayer1v1", 2, 1}, Case{"survival", 0, 3}}) {
+    SCOPED_TRACE(c.arena);
+    BalanceOptions o;
+    o.arena = c.arena;
+    o.seed = 11;
+    std::atomic<bool> stop{false};
+    const BalanceBattle fresh = PlayBalanceBattle(o, c.step, c.index, stop);
+    ASSERT_TRUE(fresh.played) << fresh.error;
+    std::unique_ptr<Game> game;
+    const BalanceBattle other = PlayBalanceBattle(o, c.step + 4, c.index + 2, stop, game);
+    ASSERT_TRUE(other.played && game) << other.error;
+    const BalanceBattle again = PlayBalanceBattle(o, c.step, c.index, stop, game);
+    ASSERT_TRUE(again.played) << again.error;
+    EXPECT_EQ(again.scene, fresh.scene);
+    EXPECT_EQ(again.won, fresh.won);
+    EXPECT_EQ(again.kills, fresh.kills);
+    EXPECT_EQ(again.seconds, fresh.seconds);
+    EXPECT_EQ(again.hits, fresh.hits);
   }
 }
 

@@ -153,6 +153,28 @@ TEST_F(Replays, ARecordingOfAnotherVersionIsRefusedBeforeAnyOfItPlays) {
   EXPECT_FALSE(fs::exists(dir / "old.json")) << "nothing is played";
 }
 
+// A recording keeps playing after a new font or icon, and stops at any change of what steers a battle.
+TEST(DataDigest, FollowsTheScenesAndSoundsButNotTheFontsOrTheIcon) {
+  support::TempDir data("digest");
+  auto write = [&](const fs::path& name, const std::string& text) {
+    fs::create_directories((data / name).parent_path());
+    std::ofstream(data / name, std::ios::binary) << text;
+  };
+  write("scenes/Arena.json", "{}");
+  write("sounds.json", "[]");
+  write("fonts/Sans.ttf", "font");
+  write("icons/icon.svg", "<svg/>");
+  const std::string before = DataDigest(data);
+  write("fonts/Sans.ttf", "another font");
+  write("icons/48.png", "png");
+  EXPECT_EQ(DataDigest(data), before);
+  write("scenes/Arena.json", "{ }");
+  const std::string scenesChanged = DataDigest(data);
+  EXPECT_NE(scenesChanged, before);
+  write("sounds.json", "[ ]");
+  EXPECT_NE(DataDigest(data), scenesChanged);
+}
+
 TEST_F(Replays, FaultyRecordingsAreRefusedNamingFileAndFault) {
   ASSERT_EQ(recorded.status, 0) << recorded.output;
   const std::string good = Slurp(dir / "battle.tfreplay");

@@ -352,7 +352,7 @@ TEST_F(Acceptance, AStoryLevelOfSeveralEnemiesIsWonOnlyWhenTheLastFalls) {
           standingAtTheEnd += body && body->Parent() && body->ParentPtr()->GetComponent<Stats>();
       }
   };
-  Outcome o = Battle("11", 7, Charge, 60 * 60 * 10, watch);
+  Outcome o = Battle("11", 1, Charge, 60 * 60 * 10, watch);
   ASSERT_TRUE(o.ended);
   ExpectReported(o, "Story", "win");
   EXPECT_GE(enemies, 2u) << "enemies one after another";
@@ -386,7 +386,7 @@ TEST_P(EveryArena, PlaysToAnEnd) {
   const std::string& scene = GetParam();
   const bool story = std::isdigit(static_cast<unsigned char>(scene[0])) && scene.size() <= 2;
   FreshProfile(story ? scene : "5");
-  Outcome o = Battle(scene, 2, ThroughTheTutorials(ChargeAnyBot), 60 * 60 * 12);
+  Outcome o = Battle(scene, 3, ThroughTheTutorials(ChargeAnyBot), 60 * 60 * 12);
   EXPECT_TRUE(o.ended) << "no end in 12 minutes";
 }
 

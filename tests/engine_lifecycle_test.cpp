@@ -262,5 +262,70 @@ TEST_F(EngineLifecycle, ComponentsAreFoundByTheirClassOrAnyBaseOfIt) {
   }
 }
 
+// A base that is no registered type gives its subclass the hooks it defines; a class with a
+// hook of its own of only one kind is walked for that one alone.
+class SteppingBase : public Component {
+ public:
+  std::string label;
+  TF_FIELDS(label)
+  void FixedUpdate() override { gLog.push_back(label + ":FixedUpdate"); }
+  void LateUpdate() override { gLog.push_back(label + ":LateUpdate"); }
+};
+class Stepping : public SteppingBase {
+ public:
+  TF_COMPONENT_OF(Stepping, SteppingBase)
+};
+class UpdateOnly : public Component {
+ public:
+  std::string label;
+  TF_COMPONENT(UpdateOnly, label)
+  void Update() override {
+    gLog.push_back(label + ":Update");
+    if (label == "u1" && !GetWorld().Find("made")) {  // joins the walks of the next frame
+      ObjectRef o = GetWorld().CreateObject("made");
+      o->AddComponent<UpdateOnly>().label = "made";
+      o->AddComponent<Stepping>().label = "made";
+    }
+  }
+};
+class Hookless : public Component {
+ public:
+  TF_COMPONENT(Hookless)
+};
+
+TEST_F(EngineLifecycle, EachHookRunsOnTheComponentsWhoseClassHasItInCreationOrder) {
+  static_assert(FrameHooksOf<Hookless>() == 0);
+  static_assert(FrameHooksOf<UpdateOnly>() == kHookUpdate);
+  static_assert(FrameHooksOf<Stepping>() == (kHookFixedUpdate | kHookLateUpdate));
+  static_assert(FrameHooksOf<Recorder>() == kAllFrameHooks);
+  static_assert(FrameHooksOf<CircleCollider2D>() == 0);
+  f.registry.Register<Stepping>();
+  f.registry.Register<UpdateOnly>();
+  f.registry.Register<Hookless>();
+  f.Load(R"({"objects": [
+    {"name": "A", "components": [{"type": "Hookless"}, {"type": "UpdateOnly", "label": "u1"},
+                                 {"type": "Stepping", "label": "s1"}]},
+    {"name": "B", "components": [{"type": "Recorder", "label": "r"}, {"type": "Hookless"}]},
+    {"name": "C", "components": [{"type": "Stepping", "label": "s2", "enabled": false},
+                                 {"type": "UpdateOnly", "label": "u2"}]}]})");
+  gLog.clear();
+  for (auto* c : {f.Get("A").Components()[0].get(), f.Get("B").Components()[1].get()}) EXPECT_EQ(c->FrameHooks(), 0);
+  f.world->Frame(0.02f);  // exactly one physics step
+  EXPECT_EQ(gLog, (std::vector<std::string>{"r:Start", "s1:FixedUpdate", "r:FixedUpdate", "u1:Update", "r:Update",
+                                            "u2:Update", "s1:LateUpdate", "r:LateUpdate"}));
+  gLog.clear();
+  f.Get("C").Components()[0]->SetEnabled(true);
+  f.world->Frame(0.02f);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"s1:FixedUpdate", "r:FixedUpdate", "s2:FixedUpdate", "made:FixedUpdate",
+                                            "u1:Update", "r:Update", "u2:Update", "made:Update", "s1:LateUpdate",
+                                            "r:LateUpdate", "s2:LateUpdate", "made:LateUpdate"}));
+  gLog.clear();
+  f.world->Destroy(f.Find("A"));
+  f.world->Frame(0.02f);  // the removal takes effect at the frame's end
+  f.world->Frame(0.02f);
+  EXPECT_EQ(std::count_if(gLog.begin(), gLog.end(), [](const std::string& l) { return l.starts_with("u1:"); }), 1);
+  EXPECT_EQ(std::count_if(gLog.begin(), gLog.end(), [](const std::string& l) { return l.starts_with("s1:"); }), 2);
+}
+
 }  // namespace
 }  // namespace tf

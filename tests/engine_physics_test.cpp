@@ -2,6 +2,7 @@
 // body, contacts arrive after the step with the other collider and its body's object,
 // sensors report entries, hidden objects leave the simulation, point queries pick the
 // collider nearest the camera, joints hold and can be switched off and reconnected.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
@@ -180,6 +181,93 @@ TEST_F(EnginePhysics, IdsInBox2DUserDataHoldGenerationsAboveTwoToTheSixteenInWor
   f.world->Frame(support::kFrame);
   EXPECT_EQ(physics.UnpackAs<uint32_t>(narrow).GetBase(), nullptr);
   EXPECT_EQ(physics.UnpackAs<uint64_t>(wide).GetBase(), nullptr);
+}
+
+// Limbs marked ignoreSameRoot never touch the other limbs of their own top object, and touch
+// those of any other; a limb moved under another top object goes by its new one. The rule lives
+// in Box2D's filter data (one negative group per top object), so Box2D alone keeps it; a top
+// object in a slot beyond the groups still keeps it.
+TEST_F(EnginePhysics, LimbsOfOneTopObjectNeverTouchAndThoseOfOthersDo) {
+  struct Case {
+    const char* what;
+    int slotsBefore;  // objects made first, so that the top objects' slots lie past them
+  };
+  for (const Case& c : {Case{"near slots", 0}, Case{"slots beyond the groups", 33000}}) {
+    SCOPED_TRACE(c.what);
+    test::Fixture g;
+    for (int i = 0; i < c.slotsBefore; ++i) g.world->CreateObject("filler");
+    g.Load(R"({"gravity": [0, 0], "objects": [
+      {"name": "A", "children": [
+        {"name": "A1", "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D", "radius": 0.5, "ignoreSameRoot": true}]},
+        {"name": "A2", "position": [0.6, 0], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D", "radius": 0.5, "ignoreSameRoot": true}]}]},
+      {"name": "B", "children": [
+        {"name": "B1", "position": [0.3, 0.6], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D", "radius": 0.5, "ignoreSameRoot": true}]}]},
+      {"name": "Loose", "position": [0, -0.6], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D", "radius": 0.5}]}]})");
+    auto touching = [&](const char* a, const char* b) {
+      for (b2Contact* k = g.world->physics().Native().GetContactList(); k; k = k->GetNext()) {
+        const GameObject* x = &g.world->physics().Unpack(k->GetFixtureA()->GetUserData().pointer).GetBase()->Object();
+        const GameObject* y = &g.world->physics().Unpack(k->GetFixtureB()->GetUserData().pointer).GetBase()->Object();
+        if (k->IsTouching() && ((x->Name() == a && y->Name() == b) || (x->Name() == b && y->Name() == a))) return true;
+      }
+      return false;
+    };
+    auto group = [&](const char* name) {
+      return g.Get(name).Body()->Native()->GetFixtureList()->GetFilterData().groupIndex;
+    };
+    g.world->Frame(0.02f);
+    EXPECT_FALSE(touching("A1", "A2"));
+    EXPECT_TRUE(touching("A1", "B1"));
+    EXPECT_TRUE(touching("A2", "B1"));
+    EXPECT_TRUE(touching("A1", "Loose")) << "a collider without the mark touches everything";
+    EXPECT_EQ(group("Loose"), 0);
+    if (c.slotsBefore == 0) {
+      EXPECT_LT(group("A1"), 0);
+      EXPECT_EQ(group("A1"), group("A2"));
+      EXPECT_NE(group("A1"), group("B1"));
+    }
+    g.Get("A2").SetParent(g.Find("B"));
+    g.Get("B1").SetParent(g.Find("A"));
+    g.world->Frame(0.02f);
+    EXPECT_TRUE(touching("A1", "A2")) << "A2 now belongs to B";
+    EXPECT_FALSE(touching("A1", "B1")) << "B1 now belongs to A";
+    EXPECT_TRUE(touching("A2", "B1"));
+  }
+}
+
+// Puts its object back on one point every frame, as the fighters' limbs are pinned.
+class PinToPoint : public Component {
+ public:
+  Vec2 point;
+  TF_COMPONENT(PinToPoint, point)
+  void Update() override { Object().SetPosition({point.x, point.y, 0}); }
+};
+
+// A body put on the same point every frame is there after every frame, on frames with a physics
+// step (which moved it away) and without one (where it already is); moved elsewhere between two
+// steps it goes there too.
+TEST_F(EnginePhysics, ABodyPinnedEveryFrameIsOnItsPointAfterEachFrameWithOrWithoutAStep) {
+  f.registry.Register<PinToPoint>();
+  f.Load(R"({"gravity": [0, -10], "objects": [
+    {"name": "Limb", "position": [1, 2], "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D", "radius": 0.2},
+                                                      {"type": "PinToPoint", "point": [1, 2]}]}]})");
+  GameObject& limb = f.Get("Limb");
+  b2Body& body = *limb.Body()->Native();
+  int stepped = 0, still = 0;
+  for (int frame = 0; frame < 12; ++frame) {
+    SCOPED_TRACE(frame);
+    const b2Vec2 v = body.GetLinearVelocity();
+    f.world->Frame(support::kFrame);
+    (body.GetLinearVelocity() == v ? still : stepped)++;
+    EXPECT_EQ(body.GetPosition(), b2Vec2(1, 2));
+    EXPECT_EQ(body.GetWorldCenter(), b2Vec2(1, 2));
+  }
+  EXPECT_GT(stepped, 0);
+  EXPECT_GT(still, 0) << "frames of 1/60 s, steps of 0.02 s: some frames have no step";
+  limb.GetComponent<PinToPoint>()->SetEnabled(false);
+  limb.SetPosition({3, 2, 0});
+  limb.SetPosition({1, 2, 0});  // back where the pin last put it, before any step
+  limb.SetPosition({3, 2, 0});
+  EXPECT_EQ(body.GetPosition(), b2Vec2(3, 2));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "BattleFixtures.h"
 #include "MenuFixture.h"
 #include "economy/characterUpgrade.h"
 #include "menus/SelectSkin.h"
@@ -312,8 +313,8 @@ TEST(Skins, TilesLieInRowsOfFiveAndFromTheTwentyFirstOutOfView) {
     int tile;
     float x, y;
   };
-  for (Case c : {Case{0, 0.001f, 0.001f}, Case{4, 6.001f, 0.001f}, Case{5, 0, -1.499f}, Case{9, 6, -1.499f},
-                 Case{10, 0, -2.999f}, Case{19, 6, -4.499f}, Case{20, 0, -999}, Case{21, 1.5f, -999}}) {
+  for (Case c : {Case{0, 0.001f, 0.001f}, Case{4, 6.401f, 0.001f}, Case{5, 0, -1.499f}, Case{9, 6.4f, -1.499f},
+                 Case{10, 0, -2.999f}, Case{19, 6.4f, -4.499f}, Case{20, 0, -999}, Case{21, 1.6f, -999}}) {
     EXPECT_NEAR(offset(c.tile).x, c.x, 1e-3f) << c.tile;
     EXPECT_NEAR(offset(c.tile).y, c.y, 1e-3f) << c.tile;
   }
@@ -338,7 +339,7 @@ TEST(Skins, ApplySkinViewDoesNothing) {
   EXPECT_EQ(f.profile->GetInt("curSkin"), 0);
 }
 
-// The skin worn shows on the hero in every arena of the game, and the hero keeps its glow and
+// The skin worn shows on the hero in every arena of the game, and the hero keeps its rims and
 // marker in it.
 TEST(Skins, TheWornSkinDressesTheHeroInEveryArena) {
   int arenas = 0;
@@ -355,13 +356,12 @@ TEST(Skins, TheWornSkinDressesTheHeroInEveryArena) {
     if (!hero) continue;
     ++arenas;
     const SkinCollector& cat = f.Get<SkinCollector>("_SkinCollector");
-    int parts = 0, glows = 0;
+    int parts = 0;
     for (GameObject* o : f.world->AllObjects()) {
       if (!o->IsDescendantOf(*hero)) continue;
       auto* sprite = o->GetComponent<SpriteRenderer>();
       if (!sprite) continue;
       const std::string& id = sprite->sprite.id;
-      if (id == "hero_glow" && o->ActiveInHierarchy()) ++glows;
       const Sprite* worn = o->Name() == "headSprite"   ? &cat.head[9]
                            : o->Name() == "handSprite" ? &cat.hand[9]
                            : o->Name() == "footSprite" ? &cat.leg[9]
@@ -372,7 +372,7 @@ TEST(Skins, TheWornSkinDressesTheHeroInEveryArena) {
     }
     EXPECT_EQ(parts, 5) << "a head, two hands, two feet";
     EXPECT_EQ(World::RequireOn<SpriteRenderer>(*hero->FindChild("_BodyMain")).sprite.id, cat.body[9].id);
-    EXPECT_EQ(glows, 6) << "the hero's glow stays on every part";
+    EXPECT_EQ(RimsOf(*hero).size(), 6u) << "the hero's rims stay on every part";
     EXPECT_TRUE(f.Find("heroMarker")) << "and its marker above the bar";
   }
   EXPECT_GE(arenas, 4);

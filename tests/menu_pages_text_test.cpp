@@ -1,4 +1,4 @@
-// The character, skins, shop and achievements pages read at both window sizes and in both
+// The character, skins, shop (weapons, resources, other) and achievements pages read at both window sizes and in both
 // languages: every text they show stands 16 px or more at 720 lines (proportionally at other
 // heights), and a Russian player reads no English word on them.
 #include <fmt/format.h>
@@ -42,10 +42,10 @@ TEST(MenuPagesText, EveryTextOfThePagesIsTallEnoughAndRussianForARussianPlayer) 
     const char* root;
     std::vector<const char*> taps;
   };
-  const Page pages[] = {{"characterPage", {"b_items", "b_character"}},
-                        {"skinPage", {"b_items", "b_skin", "b_buySkin"}},
-                        {"shopWeapons", {"b_shop", "b_offerDay"}},
-                        {"achievementsPage", {"b_story", "b_achievements"}}};
+  const Page pages[] = {
+      {"characterPage", {"b_items", "b_character"}}, {"skinPage", {"b_items", "b_skin", "b_buySkin"}},
+      {"shopWeapons", {"b_shop", "b_offerDay"}},     {"shopResources", {"b_shop", "b_resources"}},
+      {"shopOther", {"b_shop", "b_other"}},          {"achievementsPage", {"b_story", "b_achievements"}}};
   for (const std::string lang : {"en", "ru"}) {
     auto app = MakeDesktopAppServices(lang);
     for (Vec2 view : {Vec2{1280, 720}, Vec2{800, 480}}) {

@@ -341,3 +341,41 @@ TEST(SmallPieces, ABreathingButtonPulsesBetweenItsSizeAndATenthMore) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// The prompt is a panel: its question over its two answers, on a backdrop that takes every
+// press it covers (the level card's PLAY under it stays untouched).
+TEST(RatePrompt, IsAPanelWithItsQuestionAndTwoAnswersOverABackdropThatTakesPresses) {
+  for (const std::string lang : {"en", "ru"}) {
+    SCOPED_TRACE(lang);
+    auto app = MakeDesktopAppServices(lang);
+    MenuWorld f;
+    f.services.app = app.get();
+    f.profile->SetInt("firstStart", 1);
+    f.ArmProfile("5");
+    f.MakeAds();  // the start of the run caps the counter first
+    f.profile->SetInt("RateIts", 4);
+    f.OpenMenu();
+    f.Frames(1);
+    ASSERT_LT(f.Get("RateItPanel").Position().Length(), 1) << "the fifth opening shows it";
+    const std::string question = f.Label("RateItPanel/question");
+    EXPECT_EQ(question, lang == "ru" ? "Нравится игра? Оцените её!" : "Enjoying the game? Rate it!");
+    // The question stands above the answers, all three on the panel.
+    const Vec3 q = f.Get("RateItPanel/question").Position();
+    for (const char* answer : {"RateItPanel/b_rateIt", "RateItPanel/b_notNow"}) {
+      EXPECT_GT(q.y, f.Get(answer).Position().y) << answer;
+      EXPECT_LT(std::abs(f.Get(answer).Position().x), 4) << answer;
+    }
+    f.TapAt(f.Get("b_play").Position().xy());
+    f.Frames(2);
+    EXPECT_EQ(f.world->ActiveSceneName(), "MainMenu") << "PLAY under the backdrop takes no press";
+    f.Tap("RateItPanel/b_notNow");
+    f.Frames(1);
+    EXPECT_FALSE(f.Find("RateItPanel"));
+  }
+}
+
+}  // namespace
+}  // namespace tf::test

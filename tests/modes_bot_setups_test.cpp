@@ -79,9 +79,8 @@ class Setups : public ::testing::Test {
     GameObject& body = *bot->FindChild("_BodyMain");
     d.difficult = body.GetComponent<BOT>()->Difficult;
     d.startFight = body.GetComponent<Controll>()->startFight;
-    const auto& skins = f.Get<SkinCollector>("_SkinCollector");
-    const Sprite worn = body.GetComponent<SpriteRenderer>()->sprite;
-    d.skin = static_cast<int>(std::find(skins.body.begin(), skins.body.end(), worn) - skins.body.begin());
+    // The skin drawn: the one whose hp bonus the bot has (it may wear another, apart from the hero).
+    d.skin = std::max(body.GetComponent<Controll>()->skin, 0);
     if (auto* s = body.GetComponent<SetBotParams>()) d.c = s->winCoef;
     if (auto* s = body.GetComponent<SetBotStoryMode>()) d.c = s->winCoef;
     if (auto* s = body.GetComponent<SetBotSurvival>()) d.c = s->winCoef;

@@ -3,6 +3,8 @@
 // timeline, the revive effect holder and the small motion components.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "BattleFixtures.h"
 #include "battle/MotionComponents.h"
 #include "battle/dmgTextEffect.h"
@@ -186,6 +188,49 @@ TEST(ReviveEffect, TheHolderCopiesItsEffectFollowsTheFighterAndGoesAfterFourSeco
   EXPECT_TRUE(holder);
   f.Frames(3);
   EXPECT_FALSE(holder);
+}
+
+// A falling limb nearer its anchor than its drift is left where the physics put it (its hinge
+// holds it in a fighter); one past it, or any limb without a drift, is put back on the anchor.
+// Bit for bit: the same limb falling from where it is, or from the anchor, without the pin.
+TEST(MotionComponents, ALimbIsPutBackOnItsAnchorOnlyOnceItDriftedPastItsDrift) {
+  struct Row {
+    float maxDrift;
+    Vec3 limbAt;
+    bool putBack;
+  };
+  const Row rows[] = {
+      {0.05f, {1.03f, 2, 0}, false},     {0.05f, {1, 2.049f, 0}, false},
+      {0.05f, {1.03f, 2.045f, 0}, true},  // 5.4 cm off along the diagonal
+      {0.05f, {0.9f, 2, 0}, true},       {0, {1.001f, 2, 0}, true},
+  };
+  const Vec3 anchor{1, 2, 0};
+  // Where the limb is after `frames` frames, starting at `at`, pinned with `maxDrift` or not.
+  auto limbAfter = [&](Vec3 at, std::optional<float> maxDrift, int frames) {
+    json components = {{{"type", "RigidBody2D"}, {"mass", 0.2}}};
+    if (maxDrift) components.push_back({{"type", "bodyPointFix"}, {"pivot", "Body/pivot"}, {"maxDrift", *maxDrift}});
+    const json limb = {{"name", "Limb"}, {"position", {at.x, at.y}}, {"components", components}};
+    const json scene = {
+        {"objects",
+         {{{"name", "Body"}, {"children", {{{"name", "pivot"}, {"position", {anchor.x, anchor.y}}}}}}, limb}}};
+    Fixture f;
+    f.Load(scene.dump());
+    f.Frames(frames);
+    return f.Get("Limb").Position();
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "drift " << row.maxDrift << ", limb at " << row.limbAt.x << ", "
+                                    << row.limbAt.y);
+    // Once put back, a limb falls from the anchor as a free one would (a drift of 0 puts it
+    // back every frame, so only the first is compared).
+    for (const int frames : {1, row.maxDrift > 0 ? 2 : 1}) {
+      const Vec3 at = limbAfter(row.limbAt, row.maxDrift, frames);
+      const Vec3 expected =
+          row.putBack ? limbAfter(anchor, std::nullopt, frames) : limbAfter(row.limbAt, std::nullopt, frames);
+      EXPECT_EQ(at.x, expected.x) << frames << " frames";
+      EXPECT_EQ(at.y, expected.y) << frames << " frames";
+    }
+  }
 }
 
 TEST(MotionComponents, SpinAndPendulumSwing) {

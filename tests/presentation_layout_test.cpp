@@ -115,9 +115,6 @@ TEST(PresentationLayout, EveryTextOfEveryScreenIsTallEnoughAtBothSizesInBothLang
         f.world->mutableInput().viewSize = view;
         f.Frames(70);  // the countdown shows its first number
         float least = kMinTextPixelsAt720 * view.y / 720;
-        // The training room's own canvas has no Russian lines yet; the pop-ups' lines are
-        // checked over the other scenes.
-        const bool russian = scene != "TrainingRoom";
         auto check = [&](const std::string& what) {
           int texts = 0;
           for (const DrawItem& it : BuildDrawList(*f.world, view, GameCatalog()).items) {
@@ -125,7 +122,7 @@ TEST(PresentationLayout, EveryTextOfEveryScreenIsTallEnoughAtBothSizesInBothLang
             ++texts;
             EXPECT_GE(TextHeightPixels(it), least - 0.01f) << what << ": \"" << it.text << "\"";
             // The player's own name is the player's text, in whatever letters it was typed.
-            if (lang == "ru" && russian && it.text != f.profile->GetString("Name")) {
+            if (lang == "ru" && it.text != f.profile->GetString("Name")) {
               EXPECT_FALSE(HasLatin(it.text) && !HasCyrillic(it.text))
                   << what << ": \"" << it.text << "\" stays English";
             }

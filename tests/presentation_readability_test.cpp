@@ -1,34 +1,47 @@
 // What makes a battle readable to a newcomer: callouts beside a fighter on the frame of a
 // critical hit, stun, disarm, burn or revive (in both languages), damage numbers and thumps that
-// grow with the damage, the trail of a weapon flying free while it can still hurt, the hero's
-// glow and marker, the starting pose held until the fight starts, and the training room's goals,
-// the dummies' quiet heal numbers and the way out. None of it may change how a battle plays.
+// grow with the damage, battle texts that never overlap and keep an outline, the trail of a
+// weapon flying free while it can still hurt, the sides' rims and the hero's marker with bots
+// never dressed like the hero, the starting pose held until the fight starts, and the training
+// room's goals, the dummies' quiet heal numbers and the way out. None of it may change how a
+// battle plays.
 #include <cairo.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "BattleFixtures.h"
 #include "battle/BattleCallouts.h"
 #include "battle/FighterLooks.h"
 #include "battle/MainConfig.h"
+#include "battle/dmgTextEffect.h"
 #include "battle/weaponTrail.h"
 #include "menus/BackBtn.h"
 #include "modes/TrainingRoom.h"
 #include "platform/base/Log.h"
 #include "platform/controls/Ui.h"
 #include "platform/draw/Render.h"
+#include "platform/draw/SpriteCatalog.h"
+#include "platform/draw/TextBox.h"
+#include "platform/frame/DrawList.h"
 #include "platform/sdl/Window.h"
 #include "platform/services/AppServices.h"
+#include "profile/SkinCollector.h"
 #include "profile/WeaponItems.h"
+#include "support/Colours.h"
+#include "support/HeroDriver.h"
 #include "support/TempDir.h"
 
 namespace tf {
 namespace {
 
 using nlohmann::json;
+using support::ColourDistance;
+using support::kSidesApart;
 using test::BattleArena;
 using test::BodyOf;
 using test::ContactWith;
@@ -169,6 +182,108 @@ TEST(BattleCallouts, NumbersGrowWithTheDamageAndTheStrongestHitsThump) {
   }
 }
 
+// The battle's texts: callouts and damage and heal numbers, each with its box on screen now.
+std::vector<std::pair<GameObject*, WorldBox>> BattleTexts(World& world) {
+  std::vector<std::pair<GameObject*, WorldBox>> shown;
+  for (GameObject* o : world.AllObjects()) {
+    auto* text = o->GetComponent<TextMesh>();
+    if (!text || text->text.empty() || !o->ActiveInHierarchy() || o->BeingRemoved()) continue;
+    auto* callout = o->GetComponent<calloutEffect>();
+    auto* number = o->GetComponent<dmgTextEffect>();
+    if ((callout && callout->Enabled()) || (number && number->Enabled()))
+      shown.emplace_back(o, TextBoxAt(*text, o->Position().xy(), std::abs(o->LossyScale().y)));
+  }
+  return shown;
+}
+
+// Busy battles of five: every weapon crits, stuns, disarms and steals life often, the hero whips
+// into the bots. In no frame do two of the battle's texts overlap: the texts of one moment stack
+// or stand aside, and a later one keeps clear of the earlier ones as they rise and fade.
+TEST(BattleTexts, NoTwoTextsOfABusyBattleOverlapInAnyFrame) {
+  std::map<std::string, int> seen;
+  for (const uint64_t seed : {3u, 8u, 5u}) {
+    Fixture f(seed);
+    items::AddRecord(*f.profile, "1;0;0;30;50;0;50;0;0");
+    f.profile->SetString("weapon", "1");
+    f.profile->SetInt("winCoef", 6);
+    f.LoadScene("1multiplayer5");
+    f.Frames(2);
+    for (GameObject* o : f.world->AllObjects()) {
+      if (auto* stats = o->GetComponent<Stats>()) stats->hp = stats->maxHp = 500;  // a long fight
+      if (auto* w = o->GetComponent<WeaponMain>()) {
+        w->chanceCrit = 40;
+        w->chanceDisarm = 12;
+        w->stunCoeficient = 1.2f;
+        w->lifeSteal = 30;
+      }
+    }
+    // A text is counted in the frame it comes: an object's storage is used again by later ones.
+    std::set<GameObject*> lastFrame;
+    for (int frame = 0; frame < 60 * 40 && !f.Get<MainConfig>("_MainConfig").gameEnd; ++frame) {
+      support::ChargeWeakest(*f.world, frame);
+      f.Frames(1);
+      const auto texts = BattleTexts(*f.world);
+      std::set<GameObject*> thisFrame;
+      for (const auto& [o, box] : texts) {
+        thisFrame.insert(o);
+        if (!lastFrame.count(o)) ++seen[o->Name().rfind("callout_", 0) == 0 ? o->Name() : "number"];
+      }
+      lastFrame = std::move(thisFrame);
+      for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+          ASSERT_FALSE(texts[i].second.Overlaps(texts[j].second))
+              << "seed " << seed << ", frame " << frame << ": \"" << texts[i].first->GetComponent<TextMesh>()->text
+              << "\" at (" << texts[i].first->Position().x << ", " << texts[i].first->Position().y << ") and \""
+              << texts[j].first->GetComponent<TextMesh>()->text << "\" at (" << texts[j].first->Position().x << ", "
+              << texts[j].first->Position().y << ")";
+    }
+  }
+  EXPECT_GT(seen["callout_crit"], 3);
+  EXPECT_GT(seen["callout_stun"], 3);
+  EXPECT_GT(seen["callout_disarm"], 3);
+  EXPECT_GT(seen["number"], 30);
+}
+
+// Every style of the battle's texts (damage, crit and heal numbers, each callout) is drawn with an
+// opaque outline that stands at least 4.5 : 1 against its letters, so whatever lies behind, the
+// letters meet a colour they read against; in a small window the outline keeps a whole pixel.
+TEST(BattleTexts, EveryStyleHasAnOutlineThatReadsAgainstItsLetters) {
+  StrikeScene s;
+  s.Load({{"chanceCrit", 100}, {"fireDamage", 8}, {"stunCoeficient", 1}, {"lifeSteal", 100}});
+  std::vector<std::pair<std::string, const TextMesh*>> styles = {{"dmgText", &s.f.Get<TextMesh>("dmgText")},
+                                                                 {"restoreHp", &s.f.Get<TextMesh>("restoreHp")}};
+  for (const ObjectRef& style : s.f.Get<BattleCallouts>("_Callouts").styles)
+    styles.emplace_back(style->Name(), style->GetComponent<TextMesh>());
+  StatsOf(s.f, "HERO")->hp = 10;  // so that the life stolen shows as a heal
+  s.Strike();
+  std::vector<const TextMesh*> shown;
+  for (const auto& [o, box] : BattleTexts(*s.f.world)) {
+    styles.emplace_back("shown " + o->Name(), o->GetComponent<TextMesh>());
+    shown.push_back(o->GetComponent<TextMesh>());
+  }
+  ASSERT_GE(shown.size(), 5u) << "a crit number, a heal number, crit, stun and burn callouts";
+  bool critShown = false;
+  for (const auto& [name, text] : styles) {
+    ASSERT_TRUE(text) << name;
+    critShown = critShown || text->color == Color::Red();
+    EXPECT_EQ(text->outline.a, 1) << name;
+    EXPECT_GE(text->outlineWidth, 0.06f) << name;
+    EXPECT_GE(support::ContrastRatio(text->color, text->outline), 4.5f) << name;
+  }
+  EXPECT_TRUE(critShown) << "the crit number's red is among them";
+  const DrawList list = BuildDrawList(*s.f.world, {800, 480}, SpriteCatalog{});
+  int outlined = 0;
+  for (const DrawItem& it : list.items)
+    if (it.kind == DrawItem::Kind::Text && !it.overlay)
+      for (const TextMesh* t : shown)
+        if (it.text == t->text) {
+          ++outlined;
+          EXPECT_EQ(it.outline.r, t->outline.r) << it.text;
+          EXPECT_GE(it.outlineWidth, 1) << it.text;
+        }
+  EXPECT_GE(outlined, static_cast<int>(shown.size()));
+}
+
 // The same strikes with and without the callouts leave the random source at the same place,
 // the fighters at the same health and the weapon with the same stats.
 TEST(BattleCallouts, ShowingThemChangesNoDrawOfTheRandomSource) {
@@ -280,31 +395,103 @@ TEST(HeroLooks, AScreenshotOfTheFiveFighterArenaShowsTheMarkerAboveTheHeroOnly) 
     }
 }
 
-TEST(HeroLooks, OnlyTheHerosPartsGlowAndTheMarkerRidesOnItsBar) {
+TEST(HeroLooks, EveryPartHasARimInItsSidesColourAndTheMarkerRidesOnTheHerosBar) {
   Fixture f;
   BattleArena arena;
   arena.Fighter("HERO", "fighters/hero", {0, 0}).Fighter("Bot", "fighters/bot", {6, 0});
   f.Load(arena.Json());
   f.Frames(2);
-  auto glows = [&](const std::string& fighter) {
-    int n = 0;
-    std::vector<GameObject*> todo{&f.Get(fighter)};
-    while (!todo.empty()) {
-      GameObject* o = todo.back();
-      todo.pop_back();
-      if (auto* sr = o->GetComponent<SpriteRenderer>(); sr && sr->sprite.id == "hero_glow" && o->ActiveInHierarchy())
-        ++n;
-      for (const ObjectRef& c : o->Children()) todo.push_back(c.Get());
-    }
-    return n;
-  };
-  EXPECT_EQ(glows("HERO"), 6) << "head, body, two hands, two feet";
-  EXPECT_EQ(glows("Bot"), 0);
+  const std::vector<Color> hero = test::RimsOf(f.Get("HERO")), bot = test::RimsOf(f.Get("Bot"));
+  ASSERT_EQ(hero.size(), 6u) << "head, body, two hands, two feet";
+  ASSERT_EQ(bot.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(hero[i], hero[0]) << "one colour a side";
+    EXPECT_EQ(bot[i], bot[0]);
+  }
+  EXPECT_GT(ColourDistance(hero[0], bot[0]), kSidesApart);
   ObjectRef marker = f.Find("heroMarker");
   ASSERT_TRUE(marker);
   EXPECT_EQ(marker->ParentPtr()->Name(), "HpBar");
   ControllOf(f, "HERO").SetSkin(3);
-  EXPECT_EQ(glows("HERO"), 6) << "a skin repaints the parts, not their glows";
+  EXPECT_EQ(test::RimsOf(f.Get("HERO")).size(), 6u) << "a skin repaints the parts, not their rims";
+  // The hero changing into the skin a bot wears sends the bot into another; its hp stays.
+  const float botHp = StatsOf(f, "Bot")->hp;
+  const int botSkin = ControllOf(f, "Bot").skinWorn;
+  ASSERT_GE(botSkin, 0) << "dressed apart from the hero's starting skin";
+  ControllOf(f, "HERO").SetSkin(botSkin);
+  auto body = [&](const char* fighter) { return BodyOf(f, fighter).GetComponent<SpriteRenderer>()->sprite.id; };
+  EXPECT_NE(body("Bot"), body("HERO"));
+  EXPECT_NE(ControllOf(f, "Bot").skinWorn, botSkin);
+  EXPECT_EQ(StatsOf(f, "Bot")->hp, botHp);
+}
+
+// Whatever skin the hero wears, in every kind of arena (the introduction, an early and a late
+// story level, the ladders of one, five and five unarmed, survival) and at ladder steps that give
+// the bots the starting skin or draw theirs, no bot wears the hero's body or head, and every bot's
+// rims are of a colour far from the hero's.
+TEST(HeroLooks, NoBotWearsTheHerosSkinOrColourInAnyArenaWhateverTheHeroWears) {
+  struct Row {
+    const char* scene;
+    const char* storyLevel;
+    int winCoef;
+  };
+  const Row rows[] = {
+      {"firstBattle", "0", 0},
+      {"1", "1", 0},
+      {"18", "18", 0},
+      {"1multiplayer1v1", "12", 0},
+      {"2multiplayer1v1", "12", 9},
+      {"1multiplayer5", "12", 1},
+      {"3multiplayer5", "12", 13},
+      {"2multiplayer5nw", "12", 4},
+      {"1Survival", "12", 0},
+  };
+  int skins = 0;
+  {
+    Fixture probe;
+    probe.ArmProfile();
+    probe.LoadScene("1");
+    skins = probe.Get<SkinCollector>("_SkinCollector").SkinCount();
+  }
+  for (const Row& r : rows)
+    for (int skin = 0; skin < skins; ++skin) {
+      SCOPED_TRACE(fmt::format("{} with the hero in skin {}", r.scene, skin));
+      Fixture f(static_cast<uint64_t>(skin) + 1);
+      f.ArmProfile(r.storyLevel);
+      f.profile->SetInt("winCoef", r.winCoef);
+      f.profile->SetInt("curSkin", skin);
+      f.profile->SetInt(fmt::format("s{}", skin), 1);
+      f.LoadScene(r.scene);
+      f.Frames(2);
+      ASSERT_EQ(f.Get<SkinCollector>("_SkinCollector").SkinCount(), skins);
+      const GameObject* hero = nullptr;
+      std::vector<const GameObject*> bots;
+      for (GameObject* o : f.world->AllObjects())
+        if (auto* c = o->GetComponent<Controll>(); c && o->ParentPtr()) {
+          (c->bot ? bots.push_back(o) : void(hero = o));
+          o->ParentPtr()->SetActive(true);  // a bot the introduction shows later, shown now
+        }
+      f.Frames(1);
+      ASSERT_TRUE(hero);
+      ASSERT_FALSE(bots.empty());
+      auto look = [](const GameObject& body) {
+        std::string head;
+        for (const ObjectRef& c : body.ParentPtr()->FindChild("HEAD")->Children())
+          if (auto* sr = c->GetComponent<SpriteRenderer>(); sr && c->Name() == "headSprite") head = sr->sprite.id;
+        return std::pair{body.GetComponent<SpriteRenderer>()->sprite.id, head};
+      };
+      const auto [heroBody, heroHead] = look(*hero);
+      const std::vector<Color> heroRims = test::RimsOf(*hero->ParentPtr());
+      ASSERT_EQ(heroRims.size(), 6u);
+      for (const GameObject* bot : bots) {
+        const auto [body, head] = look(*bot);
+        EXPECT_NE(body, heroBody) << bot->Path();
+        EXPECT_NE(head, heroHead) << bot->Path();
+        const std::vector<Color> rims = test::RimsOf(*bot->ParentPtr());
+        ASSERT_EQ(rims.size(), 6u) << bot->Path();
+        EXPECT_GT(ColourDistance(rims.front(), heroRims.front()), kSidesApart) << bot->Path();
+      }
+    }
 }
 
 // Before the start flag every part of every fighter hangs where the scene put it; after it the
@@ -467,8 +654,8 @@ TEST(PresentationSetUp, FaultyListsAreReportedByObjectAndComponent) {
       {{{"type", "BattleCallouts"}, {"kinds", {"crit", "stun"}}, {"styles", json::array()}},
        "BattleCallouts on S: Start stopped: kinds, styles and textsRu must be as long as each other, but hold 2, 0 and "
        "0"},
-      {{{"type", "heroHighlight"}, {"parts", {"HEAD"}}},
-       "heroHighlight on S: Start stopped: parts and glows must be as long as each other, but hold 1 and 0"},
+      {{{"type", "fighterOutline"}, {"parts", {"HEAD"}}},
+       "fighterOutline on S: Start stopped: parts and rims must be as long as each other, but hold 1 and 0"},
       {{{"type", "TrainingGoals"}, {"kinds", {"hits"}}, {"targets", {1, 2}}, {"texts", {"a"}}, {"textsRu", {"a"}}},
        "TrainingGoals on S: Start stopped: kinds, targets, texts and textsRu must be as long as each other, but hold "
        "1, 2, 1 and 1"},

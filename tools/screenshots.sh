@@ -6,8 +6,14 @@
 #   tools/screenshots.sh 3 1Survival     the scenes named
 #   TF_SHOT_LANG=ru tools/screenshots.sh the Russian texts (pictures named ...-ru.png)
 #   TF_SHOT_DIR=folder                   another folder for the pictures
+#   TF_SHOT_EXE=path                     shoot with this build of the game as it stands (no setup
+#                                        or build first)
+#   TF_SHOT_DUMP=1                       also write each arena's last shot frame as a scene dump
+#                                        beside its pictures (<scene>-<size>.json)
 #   tools/screenshots.sh --docs          the few pictures README.md shows, into docs/screenshots/:
-#                                        story level 3 at 800x480 and the balance chart
+#                                        story level 3 and the training room at 800x480, the introductory battle's hint
+#                                        and victory line at 800x480, the balance chart, the shop's
+#                                        resources page and the rate prompt
 # The moments are not guessed frame numbers: a seeded run of each arena first reports the
 # frames at which the fight starts, the first crit and disarm in view, and the end happen
 # (--moments), and the same run is then played again to shoot those frames. Two runs per
@@ -17,9 +23,9 @@
 # folder, a fixed seed and clock, so the pictures reproduce.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./setup.sh >/dev/null
 build=${TF_BUILD_DIR:-build}
-exe="$build/tetherfight"
+exe=${TF_SHOT_EXE:-$build/tetherfight}
+[ -n "${TF_SHOT_EXE:-}" ] || ./setup.sh >/dev/null
 out=${TF_SHOT_DIR:-$build/screenshots}
 lang=${TF_SHOT_LANG:-en}
 suffix=""
@@ -29,7 +35,7 @@ docs=0
 if [ "${1:-}" = --docs ]; then
   # Kept small: git holds these, and every new shot of them stays in its history.
   docs=1 out=docs/screenshots sizes=(800x480)
-  set -- 3
+  set -- 3 TrainingRoom
 fi
 mkdir -p "$out"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -59,6 +65,11 @@ profile() {
   item=$("$exe" profile get weapon --profile "$dir/profile.db")
   "$exe" profile set "$item" "1;0;0;$damage;$crit;0;$disarm;0;0" --string --profile "$dir/profile.db" >/dev/null
   "$exe" profile set maxHp "$hp" --int --profile "$dir/profile.db" >/dev/null
+  # A story arena is played as its level of the story, as the menu leads there: its label
+  # reads that level, and its opponents have that level's strength.
+  if [[ $scene =~ ^[0-9]+$ ]]; then
+    "$exe" profile set StoryLevel "$scene" --string --profile "$dir/profile.db" >/dev/null
+  fi
 }
 
 # Plays a run on a copy of the profile; extra arguments go to the game.
@@ -107,24 +118,33 @@ PAGES
 }
 
 # The first minutes of a new player, shot along the scripted run tests/scripts/first_minutes.txt
-# (seed 1, a fresh profile): the loading screen, each step of the introductory battle, of
+# (seed 15, a fresh profile): the loading screen, each step of the introductory battle, of
 # story level 1's short first steps and of level 2's drop-and-pick-up lesson, and the back
-# key's quit question in the menu. The frames follow that run.
+# key's quit question in the menu: what a new player sees (no banner), at both sizes. The frames
+# follow that run.
 first_minutes() {
-  local dir="$tmp/first" shots=()
+  local w=$1 h=$2 size="$1x$2" dir="$tmp/first" shots=()
   rm -rf "$dir" && mkdir -p "$dir"
   local steps=(200:loading 600:intro-0-fly-into-the-circle 640:intro-1-the-opponent 700:intro-2-the-sword
-    900:intro-3-the-instruction 1000:intro-4-tap-to-continue 1100:intro-5-the-fight 3835:intro-fade
-    4200:level1-0-fly-up 4390:level1-1-the-opponent 4598:level1-2-tap-to-continue
+    900:intro-3-the-instruction 1000:intro-4-tap-to-continue 1100:intro-5-the-fight 1230:intro-6-a-hit-praised
+    2380:intro-8-the-victory-line 2570:intro-fade
+    3420:level1-0-fly-up 3680:level1-1-the-opponent 4048:level1-2-tap-to-continue
     7450:level2-1-drop-dialog 7510:level2-2-tap-to-continue 7650:level2-99-the-drop-button
     7950:level2-5-pick-up-dialog 8040:level2-6-tap-to-continue 8080:level2-999-the-arrow
-    8450:level2-8-the-opponent 10050:menu-quit-question)
+    8450:level2-8-the-opponent 11250:menu-quit-question)
   for step in "${steps[@]}"; do
-    shots+=(--screenshot "${step%%:*}:$out/FirstMinutes-1280x720-${step#*:}$suffix.png")
+    shots+=(--screenshot "${step%%:*}:$out/FirstMinutes-$size-${step#*:}$suffix.png")
   done
-  "$exe" --headless --frames 10060 --seed 1 --clock $clock --lang "$lang" --width 1280 --height 720 \
+  "$exe" --headless --frames 11260 --seed 15 --clock $clock --lang "$lang" --width "$w" --height "$h" \
     --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input tests/scripts/first_minutes.txt \
     "${shots[@]}" >/dev/null
+  # A newcomer who flies into the circle, taps and then does nothing: 10 s into the fight the
+  # hint comes, with its arrow going round the opponent.
+  rm -rf "$dir" && mkdir -p "$dir"
+  printf '253 axis 0.5 1\n773 tap 0 0\n774 axis 0 0\n' >"$dir/idle.txt"
+  "$exe" --headless --scene firstBattle --frames 1500 --seed 1 --clock $clock --lang "$lang" --width "$w" \
+    --height "$h" --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/idle.txt" \
+    --screenshot "1500:$out/FirstMinutes-$size-intro-7-the-hint$suffix.png" >/dev/null
 }
 
 # The character, skins, shop and achievements pages of a player some way in (gold and gems to
@@ -233,9 +253,46 @@ DAILY
     --screenshot "30:$out/MainMenu-$size-reminder-banner$suffix.png" >/dev/null 2>&1
 }
 
+# The shop's resources and other pages of a returning player: the "+" beside the gems, a good
+# bought with its message, the other page and "no ads" bought; then, on the second opening of
+# the menu in a later run, the rate prompt over the home screen.
+shop_pages() {
+  local w=$1 h=$2 size="$1x$2" dir="$tmp/shop"
+  rm -rf "$dir" && mkdir -p "$dir"
+  "$exe" --headless --scene MainMenu --frames 2 --seed $seed --clock $clock \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" >/dev/null
+  local kv
+  for kv in dailyRew5:3 weekDay4:3 gold:9000 gem:400 RateIts:3; do
+    "$exe" profile --profile "$dir/profile.db" set "${kv%%:*}" "${kv#*:}" --int >/dev/null
+  done
+  "$exe" profile --profile "$dir/profile.db" set StoryLevel 12 --string >/dev/null
+  cat >"$dir/shop.txt" <<'SHOP'
+10 tapobj b_buyMoney
+30 tapobj good_wood/b_buyGood
+60 tapobj b_other
+80 tapobj otherNoAds/b_buyGood
+SHOP
+  local shots=() page
+  for page in 25:shop-resources 40:shop-resources-bought 75:shop-other 90:shop-other-no-ads; do
+    shots+=(--screenshot "${page%%:*}:$out/MainMenu-$size-${page#*:}$suffix.png")
+  done
+  "$exe" --headless --scene MainMenu --frames 95 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/shop.txt" "${shots[@]}" >/dev/null
+  # A battle and back: the menu's second opening of the run brings the prompt.
+  cat >"$dir/rate.txt" <<'RATE'
+5 tapobj b_play
+60 tapobj ButtonPause
+80 tapobj b_exit
+RATE
+  "$exe" --headless --scene MainMenu --frames 130 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/rate.txt" \
+    --screenshot "125:$out/MainMenu-$size-rate-prompt$suffix.png" >/dev/null
+}
+
 for scene in "${scenes[@]}"; do
   if [ "$scene" = Loading ]; then
-    first_minutes
+    first_minutes 1280 720
+    first_minutes 800 480
     echo "Loading and the tutorials: the first minutes of a new player"
     continue
   fi
@@ -253,6 +310,9 @@ for scene in "${scenes[@]}"; do
     daily_pages 1280 720
     daily_pages 800 480
     echo "MainMenu: the daily reward, the calendar and its prize, the wheel free, turning and stopped, the shop's offers and a chest, a reminder's banner"
+    shop_pages 1280 720
+    shop_pages 800 480
+    echo "MainMenu: the shop's resources and other pages, a good and \"no ads\" bought, the rate prompt"
     continue
   fi
   profile "$tmp/strong" 30 50 50 20
@@ -283,7 +343,9 @@ for scene in "${scenes[@]}"; do
       shots+=(--screenshot "${at[$name]}:$out/$scene-$size-$name$suffix.png")
       [ "${at[$name]}" -gt $last ] && last=${at[$name]}
     done
-    [ ${#shots[@]} -gt 0 ] && play "$tmp/strong" "$last" --width "$w" --height "$h" "${shots[@]}"
+    dump=()
+    [ "${TF_SHOT_DUMP:-}" = 1 ] && dump=(--dump "$out/$scene-$size.json")
+    [ ${#shots[@]} -gt 0 ] && play "$tmp/strong" "$last" --width "$w" --height "$h" "${shots[@]}" "${dump[@]}"
     if [ -n "$l" ]; then
       play "$tmp/frail" $((l + after_end)) --width "$w" --height "$h" \
         --screenshot "$((l + after_end)):$out/$scene-$size-defeat$suffix.png"
@@ -294,8 +356,20 @@ for scene in "${scenes[@]}"; do
 done
 
 if [ $docs = 1 ]; then
+  # The introductory battle's hint and victory line, from the first minutes at 800x480.
+  docs_out=$out
+  out="$tmp/first-shots"
+  mkdir -p "$out"
+  first_minutes 800 480
+  cp "$out"/FirstMinutes-800x480-intro-{7-the-hint,8-the-victory-line}$suffix.png "$docs_out/"
+  out=$docs_out
+  echo "the first minutes: the introductory battle's hint and victory line"
   # The chart of the balance report README.md shows: 20 battles per ladder step, its default seed.
   "$exe" balance --battles 20 --out "$tmp/balance" >/dev/null
   cp "$tmp/balance/balance.png" "$out/balance.png"
   echo "balance: the chart of 20 battles per ladder step"
+  # The shop's resources page and the rate prompt; the shop run's other pictures are not kept.
+  shop_pages 800 480
+  for page in shop-resources-bought shop-other shop-other-no-ads; do rm -f "$out/MainMenu-800x480-$page.png"; done
+  echo "MainMenu: the shop's resources page and the rate prompt"
 fi

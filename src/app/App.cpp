@@ -22,6 +22,7 @@
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
 #include "platform/overlays/Ads.h"
+#include "platform/overlays/KeyFocus.h"
 #include "platform/overlays/Notifications.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/PreferredLocales.h"
@@ -136,6 +137,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                  "This run in a window of W x H pixels, e.g. 1600x900 (the settings keep the last window)");
   cli.add_flag("--fullscreen", o.fullscreen,
                "This run in full screen (F11 toggles it; the settings keep the last choice)");
+  cli.add_option("--frame-stats", o.frameStats, "Window: write each frame's processor time here (the render bench)");
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     cli.parse(reversed);
@@ -232,6 +234,35 @@ bool Game::Init(const AppOptions& options, std::string& error) {
   if (!MakeKeptObjects(start, error)) return false;
   WriteStartValues(start);
   AttachRecording(start);
+  return LoadFirstScene(start, error);
+}
+
+bool Game::RestartInMemory(const AppOptions& next, std::string& error) {
+  const std::string& scene = next.scene;
+  if (!options_.memoryProfile || !options_.headless || !world_ || recorder_ || player_ || script_) {
+    error = "only a game made headless on a profile in memory, with no script or recording, runs again";
+    return false;
+  }
+  if (library_->PlaceOf(scene) < 0) {
+    error = fmt::format("no scene named \"{}\" in the scene list (see --list-scenes)", scene);
+    return false;
+  }
+  options_.scene = scene;
+  options_.seed = next.seed;
+  options_.profileInts = next.profileInts;
+  options_.profileStrings = next.profileStrings;
+  services_.random.Seed(next.seed.value_or(0));
+  // The reminders keep the profile they were made on: they go with it.
+  services_.notifications = nullptr;
+  notifications_.reset();
+  profile_ = ProfileStore::InMemory();
+  services_.profile = profile_.get();
+  notifications_ = std::make_unique<LocalNotifications>(*profile_, DesktopNotifier{});
+  services_.notifications = notifications_.get();
+  Start start;
+  start.firstScene = scene;
+  WriteStartValues(start);
+  frame_ = 0;
   return LoadFirstScene(start, error);
 }
 
@@ -408,6 +439,7 @@ void Game::WriteStartValues(const Start& start) {
       WriteFirstStartValuesBeforeMenu(*profile_, services_.random))
     profile_->Commit();
   for (auto& [key, value] : options_.profileInts) profile_->SetInt(key, value);
+  for (auto& [key, value] : options_.profileStrings) profile_->SetString(key, value);
 }
 
 // A replay plays its recording; every battle in a window is kept in the user's data folder,
@@ -454,12 +486,14 @@ int Game::RunHeadless() {
   }
   MomentWatch watch;
   std::vector<Moment> seen;
+  KeyFocus focus;  // a script's Tab, arrows and Enter walk the controls as a window's keys do
   for (frame_ = 1; options_.frames < 0 || frame_ <= options_.frames; ++frame_) {
     if (player_) {
       if (player_->Done()) break;
       player_->Step(*world_);
     } else {
       if (script_) script_->Apply(*world_, frame_);
+      focus.Apply(*world_);
       PumpNotifications(dt);
       if (recorder_) recorder_->Frame(*world_, dt);
       world_->Frame(dt);
@@ -533,6 +567,7 @@ void Game::RunWindowedThen(std::function<void(int)> ended) {
   w.fixedDt = options_.dtGiven ? options_.dt : 0;
   w.maxFrames = options_.frames;
   w.screenshots = options_.screenshots;
+  w.frameStats = options_.frameStats;
   w.notice = profileNotice_.empty() || settings_->Notice().empty() ? profileNotice_ + settings_->Notice()
                                                                    : profileNotice_ + " " + settings_->Notice();
   w.news = [this] { return SavingNews(); };

@@ -51,12 +51,14 @@ struct AppOptions {
   // whole-number values written over its first-start values (the balance report's battles).
   bool memoryProfile = false;
   std::vector<std::pair<std::string, int>> profileInts;
+  std::vector<std::pair<std::string, std::string>> profileStrings;  // written after the whole numbers
   std::filesystem::path dataDir;
   std::filesystem::path ads;  // the ads settings (default: data/ads.json)
   std::vector<std::pair<int64_t, std::filesystem::path>> screenshots;
   int width = 1280, height = 720;
-  bool sizeGiven = false;   // --width/--height or --window: the settings' window size is not used
-  bool fullscreen = false;  // --fullscreen
+  bool sizeGiven = false;            // --width/--height or --window: the settings' window size is not used
+  bool fullscreen = false;           // --fullscreen
+  std::filesystem::path frameStats;  // a window's cost per frame, for the render bench
 };
 
 // The data folder of a run: `asked` (--data) when given, else as FindDataDir (DataPaths.h) finds it.
@@ -71,6 +73,13 @@ class Game {
  public:
   // False with `error` set when something needed cannot be had (data, profile, script).
   bool Init(const AppOptions& options, std::string& error);
+  // Another run on a game made with `memoryProfile`, begun as Init would begin it with the
+  // same options but the `scene`, `seed`, `profileInts` and `profileStrings` of `next`: the
+  // random source seeded anew, a fresh profile in memory with its first values, and the scene
+  // loaded in place of the current one. The scene list, the components and the world stay (the
+  // balance report plays thousands of battles on one game per thread). False with `error` when
+  // the scene does not load.
+  bool RestartInMemory(const AppOptions& next, std::string& error);
   Game();
   ~Game();
 

@@ -27,6 +27,32 @@ bool ParseFloat(const std::string& s, float& out) {
   return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
+constexpr const char* kKeyNames = "escape, mouse2down, mouse2up, drop, tab, backtab, left, right, up, down, enter";
+
+// A key's name into its line; false for a name that is none.
+bool ParseKey(const std::string& name, ScriptLine& s) {
+  using Nav = Input::Navigation;
+  static const std::pair<const char*, bool Nav::*> kNavigation[] = {
+      {"tab", &Nav::next}, {"backtab", &Nav::previous}, {"left", &Nav::left},      {"right", &Nav::right},
+      {"up", &Nav::up},    {"down", &Nav::down},        {"enter", &Nav::activate},
+  };
+  if (name == "escape")
+    s.kind = ScriptLine::Kind::Escape;
+  else if (name == "mouse2down")
+    s.kind = ScriptLine::Kind::Mouse2Down;
+  else if (name == "mouse2up")
+    s.kind = ScriptLine::Kind::Mouse2Up;
+  else if (name == "drop")
+    s.kind = ScriptLine::Kind::Drop;
+  else {
+    auto it = std::find_if(std::begin(kNavigation), std::end(kNavigation), [&](auto& k) { return name == k.first; });
+    if (it == std::end(kNavigation)) return false;
+    s.kind = ScriptLine::Kind::Navigate;
+    s.navigation.*(it->second) = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& path, std::string& error) {
@@ -79,15 +105,11 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
       s.kind = ScriptLine::Kind::TapObject;
       s.name = args[0];
     } else if (verb == "key") {
-      if (args.size() != 1) return fail("key takes one of escape, mouse2down, mouse2up");
-      if (args[0] == "escape")
-        s.kind = ScriptLine::Kind::Escape;
-      else if (args[0] == "mouse2down")
-        s.kind = ScriptLine::Kind::Mouse2Down;
-      else if (args[0] == "mouse2up")
-        s.kind = ScriptLine::Kind::Mouse2Up;
-      else
-        return fail("unknown key \"" + args[0] + "\" (escape, mouse2down, mouse2up)");
+      if (args.size() != 1) return fail(fmt::format("key takes one of {}", kKeyNames));
+      if (!ParseKey(args[0], s)) return fail(fmt::format("unknown key \"{}\" ({})", args[0], kKeyNames));
+    } else if (verb == "focuslost") {
+      if (!args.empty()) return fail("focuslost takes nothing");
+      s.kind = ScriptLine::Kind::FocusLost;
     } else if (verb == "text") {
       if (args.empty()) return fail("text takes an input field name and the text");
       s.kind = ScriptLine::Kind::Text;
@@ -97,7 +119,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
       rest.erase(0, rest.find_first_not_of(" \t"));
       s.text = rest;
     } else {
-      return fail("unknown command \"" + verb + "\" (tap, tapobj, axis, seek, key, text)");
+      return fail("unknown command \"" + verb + "\" (tap, tapobj, axis, seek, key, focuslost, text)");
     }
     script.lines_.push_back(std::move(s));
   }
@@ -154,6 +176,12 @@ void InputScript::Apply(World& world, int64_t frame) {
     in.pointerScreenValid = false;  // the overlay works the screen point out through the camera
     releaseNext_ = true;
   };
+  // The drop key is let go once the game has run a physics step with it down (the weapon is
+  // dropped in the step); a paused game keeps it down.
+  if (dropSince_ && world.time().time >= *dropSince_ + world.time().fixedDeltaTime) {
+    in.secondaryHeld = false;
+    dropSince_.reset();
+  }
   for (; next_ < lines_.size() && lines_[next_].frame <= frame; ++next_) {
     const ScriptLine& s = lines_[next_];
     if (s.frame < frame) continue;
@@ -200,6 +228,20 @@ void InputScript::Apply(World& world, int64_t frame) {
         break;
       case ScriptLine::Kind::Mouse2Up:
         in.secondaryHeld = false;
+        break;
+      case ScriptLine::Kind::Drop:
+        in.secondaryHeld = true;
+        dropSince_ = world.time().time;
+        break;
+      case ScriptLine::Kind::Navigate: {
+        const Input::Navigation& n = s.navigation;
+        Input::Navigation& to = in.navigation;
+        to.next |= n.next, to.previous |= n.previous, to.left |= n.left, to.right |= n.right;
+        to.up |= n.up, to.down |= n.down, to.activate |= n.activate;
+        break;
+      }
+      case ScriptLine::Kind::FocusLost:
+        in.focusLost = true;
         break;
       case ScriptLine::Kind::Text: {
         ObjectRef o = world.Find(s.name);

@@ -6,6 +6,10 @@
 //                        weakest enemy and circles it, whipping the weapon round into it
 //   F key escape         the back key
 //   F key mouse2down     the secondary mouse button goes down (mouse2up: up)
+//   F key drop           the drop key, held until a physics step has read it
+//   F key tab            the keyboard focus: tab, backtab (Shift+Tab), left, right, up, down,
+//                        enter (presses the focused control)
+//   F focuslost          the window loses the keyboard focus (the player turned to another window)
 //   F text NAME TEXT...  the text of the named input field becomes TEXT
 // Blank lines and lines starting with "#" are ignored.
 #pragma once
@@ -16,18 +20,20 @@
 #include <vector>
 
 #include "platform/base/Math.h"
+#include "platform/input/Input.h"
 
 namespace tf {
 
 class World;
 
 struct ScriptLine {
-  enum class Kind { Tap, TapObject, Axis, Seek, Escape, Mouse2Down, Mouse2Up, Text };
+  enum class Kind { Tap, TapObject, Axis, Seek, Escape, Mouse2Down, Mouse2Up, Drop, Navigate, FocusLost, Text };
   int64_t frame = 0;
   Kind kind = Kind::Tap;
   Vec2 point;
   std::string name;
   std::string text;
+  Input::Navigation navigation;  // Navigate: the one key
   int sourceLine = 0;
 };
 
@@ -46,6 +52,7 @@ class InputScript {
   std::string source_;
   size_t next_ = 0;
   bool releaseNext_ = false;
+  std::optional<double> dropSince_;  // the game time the drop key went down
   bool haveAxes_ = false;
   bool seeking_ = false;
   Vec2 axes_;

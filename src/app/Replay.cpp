@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -64,7 +65,8 @@ bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y);
 
 uint8_t Buttons(const Input& in) {
   return static_cast<uint8_t>(in.pressBegan | in.pressHeld << 1 | in.pressEnded << 2 | in.pointerScreenValid << 3 |
-                              in.pointerWorldValid << 4 | in.secondaryHeld << 5 | in.backPressed << 6);
+                              in.pointerWorldValid << 4 | in.secondaryHeld << 5 | in.backPressed << 6 |
+                              in.focusLost << 7);
 }
 void SetButtons(Input& in, uint8_t b) {
   in.pressBegan = b & 1;
@@ -74,6 +76,7 @@ void SetButtons(Input& in, uint8_t b) {
   in.pointerWorldValid = b & 16;
   in.secondaryHeld = b & 32;
   in.backPressed = b & 64;
+  in.focusLost = b & 128;  // pauses a battle: recordings made before it never set it
 }
 
 constexpr double kTick = 1e-5;  // frame times kept to whole ticks
@@ -479,7 +482,7 @@ Input InputFrom(const HeaderFields& h) {
   Input in;
   in.pointerScreen = h.Pair("input.pointerScreen", -kMostPixelOrPoint, kMostPixelOrPoint);
   in.pointerWorld = h.Pair("input.pointerWorld", -kMostPixelOrPoint, kMostPixelOrPoint);
-  SetButtons(in, static_cast<uint8_t>(h.Whole("input.buttons", 0, 127)));
+  SetButtons(in, static_cast<uint8_t>(h.Whole("input.buttons", 0, 255)));
   in.viewSize = h.Pair("input.viewSize", 1, kMostViewPixels);
   Vec2 a = h.Pair("input.axes", -1, 1), k = h.Pair("input.keyAxes", -1, 1);
   in.horizontal = a.x, in.vertical = a.y, in.keyHorizontal = k.x, in.keyVertical = k.y;
@@ -546,12 +549,24 @@ float QuantiseFrameTime(float dt) { return FromTicks(static_cast<uint64_t>(std::
 
 std::string TextDigest(const std::string& text) { return Hex(Fnv(text)); }
 
+namespace {
+// The fonts and the icon change how the game looks, never how a battle goes: a new font keeps old recordings.
+constexpr std::array kFoldersThatSteerNoBattle{"fonts", "icons"};
+}  // namespace
+
 std::string DataDigest(const fs::path& dataDir) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(dataDir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
+       it.increment(ec)) {
+    if (it.depth() == 0 && it->is_directory(ec) &&
+        std::ranges::find(kFoldersThatSteerNoBattle, it->path().filename().string()) !=
+            kFoldersThatSteerNoBattle.end()) {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (it->is_regular_file(ec)) files.push_back(it->path());
+  }
   std::sort(files.begin(), files.end());
   uint64_t h = 0xcbf29ce484222325ull;
   for (auto& f : files) {

@@ -91,7 +91,7 @@ bool SaveRecording(const Recording& r, const std::filesystem::path& path, std::s
 // Whether a recording can go to `path` (not a folder); else `error` says why. Writes nothing.
 bool CanWriteRecording(const std::filesystem::path& path, std::string& error);
 
-// A digest of the scene data folder (every file's name and bytes).
+// A digest of the scene data folder (every file's name and bytes, but for the fonts and the icon).
 std::string DataDigest(const std::filesystem::path& dataDir);
 // A short digest of a text (a dump).
 std::string TextDigest(const std::string& text);

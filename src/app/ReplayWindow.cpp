@@ -19,6 +19,7 @@ void ReplayWindow::Install(sdl::WindowOptions& w) {
     if (player_.Done() && !reported_) Report();
   };
   w.onKey = [this](char key) { Key(key); };
+  w.keyFocus = false;
   w.status = [this]() { return StatusLine(PlayerLanguage(world_)); };
 }
 

@@ -1,11 +1,14 @@
 // What makes a battle's events read as events: short callouts beside a fighter ("CRIT!",
 // "STUNNED", "DISARMED", "BURNING", "REVIVED"), damage numbers that grow with the damage, a
 // heavier thump for the strongest hits, and a log of the battle's hits that the modes read
-// (the training room's goals). All of it is looks and sound: nothing here draws from the random
-// source or touches a rule. The look lives on the scene object "_Callouts" (battle/effects);
-// a scene without it shows no callouts and keeps no log.
+// (the training room's goals). Every text of the battle is placed where it never touches
+// another one for as long as both show: next to the spot it was meant for, stacked above or
+// beside. All of it is looks and sound: nothing here draws from the random source or touches a
+// rule. The look lives on the scene object "_Callouts" (battle/effects); a scene without it
+// shows no callouts, places no texts and keeps no log.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -33,7 +36,7 @@ class BattleCallouts : public Component {
   std::vector<ObjectRef> styles;     // per kind: a hidden text object (its English text and look)
   std::vector<std::string> textsRu;  // per kind: the Russian text
   Vec2 offset{1.2f, 1.5f};           // from the fighter's body, beside its head
-  float stackStep = 0.8f;            // height between callouts of one fighter in one frame
+  Vec2 textGap{0.12f, 0.08f};        // the least room between two texts, across and up
   float stunFrom = 1;                // seconds of stun worth a "STUNNED"
   float numberFrom = 10;             // damage numbers above this damage grow...
   float numberGrowth = 0.025f;       // ...by this much of their size per point of damage...
@@ -41,7 +44,7 @@ class BattleCallouts : public Component {
   float heavyFrom = 30;              // hits from this damage get the heavy thump...
   float heavyFull = 70;              // ...at full volume from this damage
   float heavyQuietest = 0.35f;       // its volume at `heavyFrom`
-  TF_COMPONENT(BattleCallouts, kinds, styles, textsRu, offset, stackStep, stunFrom, numberFrom, numberGrowth,
+  TF_COMPONENT(BattleCallouts, kinds, styles, textsRu, offset, textGap, stunFrom, numberFrom, numberGrowth,
                numberLargest, heavyFrom, heavyFull, heavyQuietest)
 
   // A faulty set-up (lists of different lengths) stops here with a message naming the lists.
@@ -49,6 +52,10 @@ class BattleCallouts : public Component {
 
   // Shows the callout of `kind` beside `body`; returns it (none for an unknown kind).
   ObjectRef Show(GameObject& body, std::string_view kind);
+  // Moves the text `text` (a callout, a damage or heal number, its words and size set) from where
+  // it was made to the nearest place where it touches no other text of the battle while both
+  // show, stacking upward first; from then on it is kept clear of the texts placed after it.
+  void Place(GameObject& text);
   float NumberScale(float damage) const;
   void Heavy(float damage);
   void Log(HitReport hit);
@@ -57,15 +64,11 @@ class BattleCallouts : public Component {
   uint64_t HitCount() const { return log_.value.count; }
 
  private:
-  struct Stack {
-    int64_t frame = -1;
-    std::vector<std::pair<ObjectRef, int>> shown;  // body, callouts this frame
-  };
   struct LogState {
     std::deque<HitReport> hits;
     uint64_t count = 0;
   };
-  Transient<Stack> stack_;
+  Transient<std::vector<ObjectRef>> placed_;  // the texts placed, oldest first
   Transient<LogState> log_;
 };
 
@@ -81,7 +84,13 @@ class calloutEffect : public Component {
   void Start() override;
   void Update() override;
 
+  // The largest scale the callout takes from now on, and how long it still shows (it rises by
+  // `rise` all the while).
+  float LargestScaleAhead() const;
+  float SecondsAhead() const { return std::max(life - timer, 0.0f); }
+
  private:
+  Transient<bool> started_;
   Transient<Vec3> baseScale_;
   Transient<Color> baseColor_;
 };
@@ -90,5 +99,6 @@ class calloutEffect : public Component {
 BattleCallouts* Callouts(World& world);
 // Shorthands that do nothing in a scene without callouts.
 void ShowCallout(World& world, GameObject* body, std::string_view kind);
+void PlaceText(World& world, GameObject& text);
 
 }  // namespace tf

@@ -48,7 +48,7 @@ void RegisterBattleComponents(ComponentRegistry& r) {
   r.Register<FightCountdown>();
   r.Register<BattleCallouts>();
   r.Register<calloutEffect>();
-  r.Register<heroHighlight>();
+  r.Register<fighterOutline>();
   r.Register<startPoseHold>();
   r.Register<bobY>();
   r.Register<weaponTrail>();

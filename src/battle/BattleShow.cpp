@@ -40,6 +40,7 @@ void ShowDamageNumber(World& world, BattleCallouts* callouts, const BattleEvent&
     callouts->Heavy(e.amount);
   }
   text.text += FormatReal(std::trunc(e.amount));  // whole damage, never a cast that can overflow
+  if (callouts) callouts->Place(*number);
 }
 
 void ShowHealNumber(World& world, const BattleEvent& e) {
@@ -47,6 +48,7 @@ void ShowHealNumber(World& world, const BattleEvent& e) {
   ObjectRef number = world.Instantiate(templ.Ref(), e.at, e.on ? e.on->Rotation() : templ.Rotation());
   World::RequireOn<TextMesh>(*number).text = "+" + FormatReal(std::trunc(e.amount));
   World::RequireOn<dmgTextEffect>(*number).SetEnabled(true);
+  PlaceText(world, *number);
 }
 
 void ShowFlame(World& world, const BattleEvent& e) {

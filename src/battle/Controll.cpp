@@ -35,6 +35,50 @@ void DressChildren(const GameObject& part, const Sprite& sprite) {
     if (GameObject* child = c.Get())
       if (auto* sr = child->GetComponent<SpriteRenderer>()) sr->sprite = sprite;
 }
+
+// Puts the sprites of skin `k` on the fighter whose body is `body`; the hp bonus is not touched.
+void Dress(GameObject& body, const SkinCollector& skins, size_t k) {
+  World::RequireOn<SpriteRenderer>(body).sprite = skins.body[k];
+  for (const ObjectRef& c : body.ParentPtr()->Children()) {
+    GameObject* part = c.Get();
+    if (!part) continue;
+    if (part->Name() == "FOOT")
+      DressChildren(*part, skins.leg[k]);
+    else if (part->Name() == "HAND")
+      DressChildren(*part, skins.hand[k]);
+    else if (part->Name() == "HEAD")
+      DressChildren(*part, skins.head[k]);
+  }
+}
+
+bool Complete(const SkinCollector& skins, int k) {
+  const auto has = [k](size_t n) { return k >= 0 && static_cast<size_t>(k) < n; };
+  return has(skins.head.size()) && has(skins.body.size()) && has(skins.hand.size()) && has(skins.leg.size());
+}
+
+// Two skins that a glance cannot tell apart: the same body or the same head.
+bool LookAlike(const SkinCollector& skins, int a, int b) {
+  const auto k = static_cast<size_t>(a), l = static_cast<size_t>(b);
+  return skins.body[k].id == skins.body[l].id || skins.head[k].id == skins.head[l].id;
+}
+
+// Whether the fighter of `body` wears the body or the head of skin `k` now.
+bool Wears(const GameObject& body, const SkinCollector& skins, int k) {
+  const auto i = static_cast<size_t>(k);
+  if (auto* sr = body.GetComponent<SpriteRenderer>(); sr && sr->sprite.id == skins.body[i].id) return true;
+  if (ObjectRef head = body.ParentPtr()->FindChild("HEAD"))
+    for (const ObjectRef& c : head->Children())
+      if (auto* sr = c->GetComponent<SpriteRenderer>(); sr && sr->sprite.id == skins.head[i].id) return true;
+  return false;
+}
+
+// The skin the hero wears: its own once it has dressed, else the one it will put on.
+int HeroSkin(World& world) {
+  if (ObjectRef hero = world.Find(objects::HERO))
+    if (ObjectRef body = hero->FindLastChild("_BodyMain"))
+      if (auto* c = body->GetComponent<Controll>(); c && !c->bot && c->skinWorn >= 0) return c->skinWorn;
+  return keys::curSkin.Get(world.profile());
+}
 }  // namespace
 
 Vec2 ClampProportional(Vec2 v, float L) {
@@ -49,7 +93,10 @@ void Controll::Start() {
   if (limitVelocity == 0) limitVelocity = kUnsetLimitVelocity;
   if (auto* rb = Object().GetComponent<RigidBody2D>()) rb2D = RefTo(*rb);
   if (ObjectRef b = Object().FindLastChild("bashEffect")) bashEffect = b;
-  if (bot) return;
+  if (bot) {
+    DressApart();
+    return;
+  }
   ButtonReleaseWeap = GetWorld().Require(objects::ButtonReleaseWeap);
   ButtonReleaseWeap->SetActive(false);
   SetSkin(keys::curSkin.Get(GetWorld().profile()));
@@ -61,16 +108,34 @@ void Controll::SetSkin(int skn) {
   skins.RequireSkin(skn);
   const auto k = static_cast<size_t>(skn);
   HealthOf(Object()).AddHpBonus(static_cast<float>(skins.hpBonus[k]));
-  World::RequireOn<SpriteRenderer>(Object()).sprite = skins.body[k];
-  for (const ObjectRef& c : Object().ParentPtr()->Children()) {
-    GameObject* part = c.Get();
-    if (!part) continue;
-    if (part->Name() == "FOOT")
-      DressChildren(*part, skins.leg[k]);
-    else if (part->Name() == "HAND")
-      DressChildren(*part, skins.hand[k]);
-    else if (part->Name() == "HEAD")
-      DressChildren(*part, skins.head[k]);
+  Dress(Object(), skins, k);
+  skin = skinWorn = skn;
+  if (bot) {
+    DressApart();
+    return;
+  }
+  // The hero changed clothes: a bot already dressed like it changes too.
+  for (const ObjectRef& part : GetWorld().FindWithTag("Hero"))
+    if (auto* other = part->GetComponent<Controll>(); other && other->bot) other->DressApart();
+}
+
+void Controll::DressApart() {
+  if (!bot || !Object().ParentPtr()) return;
+  World& world = GetWorld();
+  ObjectRef catalogue = world.Find(objects::SkinCollector);
+  auto* skins = catalogue ? catalogue->GetComponent<SkinCollector>() : nullptr;
+  const int hero = skins ? HeroSkin(world) : -1;
+  if (!skins || !Complete(*skins, hero)) return;
+  if (!Wears(Object(), *skins, hero)) return;
+  // Only the looks change: the hp bonus stays that of the skin the bot was given, and no draw
+  // of the random source is made, so the battle plays as it would have.
+  const int count = skins->SkinCount();
+  for (int step = 1; step < count; ++step) {
+    const int other = (hero + step) % count;
+    if (!Complete(*skins, other) || LookAlike(*skins, other, hero)) continue;
+    Dress(Object(), *skins, static_cast<size_t>(other));
+    skinWorn = other;
+    return;
   }
 }
 

@@ -37,9 +37,11 @@ class Controll : public Component {
   bool startFight = false;  // until the battle starts the physics step does nothing
   bool bot = false;         // computer fighter; bot templates set it
   ObjectRef ButtonReleaseWeap;
+  int skin = -1;      // the skin given, whose hp bonus the fighter has; -1: none given
+  int skinWorn = -1;  // the skin whose sprites it wears (a bot's may differ); -1: the template's own
   static constexpr std::string_view kNeeds[] = {objects::ButtonReleaseWeap, objects::SkinCollector};
   TF_COMPONENT(Controll, limitVelocity, speed, weapon, stun, massLow, rb2D, bashEffect, startFight, bot,
-               ButtonReleaseWeap)
+               ButtonReleaseWeap, skin, skinWorn)
   static void Messages(auto& type) {
     type.Message("SetWeapon", &Controll::SetWeapon)
         .Message("ReleaseWeapon", &Controll::ReleaseWeapon)
@@ -48,7 +50,12 @@ class Controll : public Component {
         .Message("StartFight", &Controll::StartFight);
   }
 
+  // Dresses the fighter in skin `skn` and adds its hp bonus. A bot is never dressed like the
+  // hero: where the two would look alike, the bot wears the next skin that looks different.
   void SetSkin(int skn);
+  // A bot dressed like the hero (by its skin or the fighter template's own) changes into the next
+  // skin that looks different; its hp stays.
+  void DressApart();
   void SetCharStats();
   void SetWeapon(ObjectRef gg);
   void ReleaseWeapon();

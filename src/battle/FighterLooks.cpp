@@ -31,17 +31,21 @@ ObjectRef ShownCopy(World& world, const ObjectRef& original, GameObject& parent,
 }
 }  // namespace
 
-void heroHighlight::Start() {
-  if (parts.size() != glows.size())
-    Stop(fmt::format("parts and glows must be as long as each other, but hold {} and {}", parts.size(), glows.size()));
+void fighterOutline::Start() {
+  if (parts.size() != rims.size())
+    Stop(fmt::format("parts and rims must be as long as each other, but hold {} and {}", parts.size(), rims.size()));
   World& world = GetWorld();
   const std::vector<ObjectRef> children = Object().Children();
   for (const ObjectRef& c : children) {
     GameObject* part = c.Get();
     if (!part) continue;
-    for (size_t i = 0; i < parts.size() && i < glows.size(); ++i) {
-      if (part->Name() != parts[i] || !glows[i]) continue;
-      if (GameObject* holder = SpriteHolder(*part)) ShownCopy(world, glows[i], *holder, {0, 0, 0});
+    for (size_t i = 0; i < parts.size() && i < rims.size(); ++i) {
+      if (part->Name() != parts[i] || !rims[i]) continue;
+      GameObject* holder = SpriteHolder(*part);
+      if (!holder) continue;
+      ObjectRef rim = ShownCopy(world, rims[i], *holder, {0, 0, 0});
+      if (auto* sr = rim->GetComponent<SpriteRenderer>())
+        sr->color = {color.r, color.g, color.b, color.a * sr->color.a};
     }
   }
   if (!marker) return;

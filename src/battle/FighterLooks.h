@@ -1,5 +1,5 @@
-// How fighters look apart from their skins: the hero's glow and marker, and the starting pose
-// held until the fight starts.
+// How fighters look apart from their skins: the outline of each side, the hero's marker, and the
+// starting pose held until the fight starts.
 #pragma once
 
 #include <string>
@@ -9,16 +9,18 @@
 
 namespace tf {
 
-// On the hero's root: a light glow behind each of its parts and a marker above its hp bar, so
-// the hero reads at a glance whatever skins the bots wear. The glows sit under the objects that
-// carry the parts' sprites (never directly under a part, whose children the skin repaints).
-class heroHighlight : public Component {
+// On a fighter's root: a rim in its side's colour behind each of its parts (the hero's own,
+// every bot's another), and for the hero a marker above its hp bar, so the hero reads at a glance
+// in a still picture whatever skins the fighters wear. The rims sit under the objects that carry
+// the parts' sprites (never directly under a part, whose children the skin repaints).
+class fighterOutline : public Component {
  public:
-  std::vector<std::string> parts;  // names of the root's children that glow
-  std::vector<ObjectRef> glows;    // per part name: the hidden glow to copy behind its sprite
-  ObjectRef marker;                // the hidden marker to copy above the hp bar
+  std::vector<std::string> parts;  // names of the root's children that get a rim
+  std::vector<ObjectRef> rims;     // per part name: the hidden rim to copy behind its sprite
+  Color color{1, 1, 1, 1};         // the side's colour; each rim keeps its own alpha on top
+  ObjectRef marker;                // the hidden marker to copy above the hp bar (the hero's)
   Vec2 markerAt{0, 2.95f};         // from the hp bar's root, which follows the body unturned
-  TF_COMPONENT(heroHighlight, parts, glows, marker, markerAt)
+  TF_COMPONENT(fighterOutline, parts, rims, color, marker, markerAt)
   void Start() override;
 };
 

@@ -1,5 +1,7 @@
 #include "battle/MainConfig.h"
 
+#include <fmt/format.h>
+
 #include "battle/Controll.h"
 #include "battle/Stats.h"
 #include "battle/victoryMainScreen.h"
@@ -14,6 +16,7 @@
 #include "profile/ObjectNames.h"
 #include "ui/ButtonClickEffect.h"
 #include "ui/TextLabel.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -27,6 +30,22 @@ constexpr char kAdsStoryLevel[] = "3";                   // the story level that
 constexpr Vec3 kPauseMenuParked{0, 999, 0};
 constexpr int kWinPanel = 1, kLossPanel = 2;  // MultiplayerModeRes arguments
 constexpr std::string_view kRestartButton = "b_restart";
+
+// The ladder's result under its end screen: the rank points are what the ladder ranks by.
+Said LadderSaid(int rank, int rise) {
+  const std::string r = std::to_string(rank);
+  if (rise > 0)
+    return {fmt::format("Rank {} (+{}): every win raises your ladder points", r, rise),
+            fmt::format("Ранг {} (+{}): каждая победа поднимает ваши очки", r, rise)};
+  return {fmt::format("Rank {}: unchanged, a win raises it", r),
+          fmt::format("Ранг {}: без изменений, победа его поднимет", r)};
+}
+
+// A survival run's end: the kills of this run and the best run.
+Said SurvivalSaid(int kills, int best, bool newBest) {
+  if (newBest) return {fmt::format("Kills: {}. A new best!", kills), fmt::format("Убито: {}. Новый рекорд!", kills)};
+  return {fmt::format("Kills: {}. Best: {}", kills, best), fmt::format("Убито: {}. Рекорд: {}", kills, best)};
+}
 
 // The first object of that name in the tree under `root`, shown or not.
 ObjectRef FindInTree(const GameObject& root, std::string_view name) {
@@ -118,6 +137,9 @@ void MainConfig::Update() {
     startFight = false;
   }
   RepairSlots();
+  // A player who turns to another window finds the battle waiting on the pause panel, as the
+  // pause button leaves it (a dialog or an offer already holding the game at time scale 0 keeps it).
+  if (w.input().focusLost && !gameEnd && !Paused() && w.time().timeScale != 0) PauseStart();
   // A button's action that stops (a missing "ADS", for one) leaves the rest of the frame be.
   w.Guard(*this, "tap", [&] { HandleTap(); });
   if (survival)
@@ -289,7 +311,9 @@ void MainConfig::Victory() {
   }
   if (multiplayerMode) {
     keys::wins.Add(p, 1);
-    keys::rank.Add(p, w.rand(kRankRiseMin, kRankRiseEnd));
+    const int rise = w.rand(kRankRiseMin, kRankRiseEnd);
+    keys::rank.Add(p, rise);
+    ShowToast(w, LadderSaid(keys::rank.Get(p), rise), kToastStays);
     RewardPanel(screen).MultiplayerModeRes(kWinPanel);
     if (keys::winCoef.Get(p) <= kWinCoefTop) keys::winCoef.Add(p, 1);
   }
@@ -317,11 +341,14 @@ void MainConfig::Defeat() {
   if (multiplayerMode) {
     keys::lose.Add(p, 1);
     RewardPanel(screen).MultiplayerModeRes(kLossPanel);
+    ShowToast(w, LadderSaid(keys::rank.Get(p), 0), kToastStays);
     if (keys::winCoef.Get(p) > 0) keys::winCoef.Add(p, -1);
   }
   if (survival) {
     RewardPanel(screen).SurvivalModeRes(deathNum);
-    if (deathNum > keys::SurvDeath.Get(p)) keys::SurvDeath.Set(p, deathNum);
+    const bool best = deathNum > keys::SurvDeath.Get(p);
+    if (best) keys::SurvDeath.Set(p, deathNum);
+    ShowToast(w, SurvivalSaid(deathNum, keys::SurvDeath.Get(p), best), kToastStays);
   }
 }
 

@@ -12,7 +12,12 @@ constexpr Vec3 kScreenAxis{0, 0, 1};
 }  // namespace
 
 void bodyPointFix::Update() {
-  if (GameObject* p = pivot.Get()) Object().SetPosition(p->Position());
+  GameObject* p = pivot.Get();
+  if (!p) return;
+  const Vec3 anchor = p->Position();
+  const Vec3 drift = anchor - Object().Position();
+  if (maxDrift > 0 && drift.x * drift.x + drift.y * drift.y <= maxDrift * maxDrift) return;
+  Object().SetPosition(anchor);
 }
 
 void lineRenderPivots::Update() {

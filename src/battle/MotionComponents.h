@@ -5,11 +5,14 @@
 
 namespace tf {
 
-// Keeps a body part on its anchor point on the body.
+// Keeps a body part on its anchor point on the body: puts it back there once it has drifted
+// farther than maxDrift (metres) from it; nearer, its hinge alone holds it. Teleporting every
+// limb every frame cost a broadphase re-insertion per limb; 0 puts it back every frame.
 class bodyPointFix : public Component {
  public:
   ObjectRef pivot;
-  TF_COMPONENT(bodyPointFix, pivot)
+  float maxDrift = 0;
+  TF_COMPONENT(bodyPointFix, pivot, maxDrift)
   void Update() override;
 };
 

@@ -1,5 +1,8 @@
 #include "battle/dmgTextEffect.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/draw/Render.h"
 #include "platform/scene/World.h"
 
@@ -18,6 +21,19 @@ void dmgTextEffect::Start() {
   start_x = Object().LocalScale().x;
   Object().SetLocalScale(Object().LocalScale() * kStartShrink);
   speed = kScaleSpeed;
+}
+
+float dmgTextEffect::LargestScaleAhead() const {
+  const float now = std::abs(Object().LocalScale().x);
+  if (start_x == 0) return now * kPopTo;  // not started: it pops from the size it was made at
+  return step == 0 ? std::abs(start_x) * kPopTo : std::max(now, std::abs(start_x));
+}
+
+float dmgTextEffect::SecondsAhead() const {
+  // The pop and the settling take at most (kPopTo - kStartShrink + kPopTo - 1) / kScaleSpeed; the
+  // fade then takes the alpha left, a second per unit.
+  constexpr float kPopSeconds = (kPopTo - kStartShrink + kPopTo - 1) / kScaleSpeed;
+  return kPopSeconds + std::max(timer2, 0.0f);
 }
 
 void dmgTextEffect::Update() {

@@ -16,6 +16,10 @@ class dmgTextEffect : public Component {
 
   void Start() override;
   void Update() override;
+
+  // The largest scale the number will take from now on, and (at most) how long it still shows.
+  float LargestScaleAhead() const;
+  float SecondsAhead() const;
 };
 
 }  // namespace tf

@@ -13,6 +13,7 @@
 #include "profile/ObjectNames.h"
 #include "profile/WeaponItems.h"
 #include "ui/TextLabel.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -93,13 +94,17 @@ void craftItem::UpdateResourceView() {
   craft.SetTag(canCreate ? "Button" : "Untagged");
 }
 
-std::string craftItem::DrawCraftedRecord() {
-  World& w = GetWorld();
-  std::string record = identificator + ";" + std::string(items::kCraftedMark);
-  for (const Draw& d : {kLevel, kDamage, kCrit, kStun, kDisarm}) record += ";" + std::to_string(w.rand(d.lo, d.end));
+std::string DrawCraftedWeaponRecord(Random& random, std::string_view identificator) {
+  std::string record = std::string(identificator) + ";" + std::string(items::kCraftedMark);
+  for (const Draw& d : {kLevel, kDamage, kCrit, kStun, kDisarm})
+    record += ";" + std::to_string(random.rand(d.lo, d.end));
   record += ";0";  // no drag bonus
-  record += ";" + std::to_string(w.rand(kWeight.lo, kWeight.end));
+  record += ";" + std::to_string(random.rand(kWeight.lo, kWeight.end));
   return record;
+}
+
+std::string craftItem::DrawCraftedRecord() {
+  return DrawCraftedWeaponRecord(GetWorld().services().random, identificator);
 }
 
 bool craftItem::CraftThisItem() {
@@ -123,6 +128,8 @@ bool craftItem::CraftThisItem() {
   else
     w.SendMessage(w.Require(objects::Menu), "CreateWeaponItem", DrawCraftedRecord());
   UpdateResourceView();
+  const Said made = itsResource ? Amount(identificator, 1) : Said{"a new weapon in ITEMS", "новое оружие в ПРЕДМЕТАХ"};
+  ShowToast(w, Said{"Crafted: ", "Создано: "} + made + CostSaid(price));
   return true;
 }
 

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/scene/Component.h"
 #include "profile/ObjectNames.h"
 
 namespace tf {
+
+class Random;
 
 class craftItem : public Component {
  public:
@@ -36,6 +39,10 @@ class craftItem : public Component {
   // The record of a crafted weapon of this recipe, drawn field by field.
   std::string DrawCraftedRecord();
 };
+
+// The record of a crafted weapon of template `identificator`, drawn field by field (level,
+// damage, crit, stun, disarm and weight bonus) as the crafting screen draws it.
+std::string DrawCraftedWeaponRecord(Random& random, std::string_view identificator);
 
 class mainCraftSystem : public Component {
  public:

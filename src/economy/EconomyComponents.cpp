@@ -4,6 +4,7 @@
 #include "economy/ChestAnimScrollInGame.h"
 #include "economy/Crafting.h"
 #include "economy/GetResources.h"
+#include "economy/ShopGoods.h"
 #include "economy/Spin.h"
 #include "economy/buttonAchivements.h"
 #include "economy/characterUpgrade.h"
@@ -27,6 +28,7 @@ void RegisterEconomyComponents(ComponentRegistry& r) {
   r.Register<dailyRewardOnButton>();
   r.Register<weeklyReward>();
   r.Register<Spin>();
+  r.Register<shopGood>();
 }
 
 }  // namespace tf

@@ -6,6 +6,7 @@
 #include "profile/Currency.h"
 #include "profile/Keys.h"
 #include "profile/ObjectNames.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -19,6 +20,13 @@ constexpr float kEffectLifetime = 2;  // seconds before the stop effect's copy i
 constexpr const keys::IntKey* kResourcePrizes[] = {&keys::wood, &keys::iron,    &keys::lava,
                                                    &keys::rock, &keys::diamond, &keys::powder};
 constexpr int kScrollPrize = 0, kGoldPrizeNumber = 7;
+
+// The stock and amount prize k adds.
+currency::Cost PrizeGoods(int prize) {
+  if (prize == kScrollPrize) return {keys::scrollUpgrade.Name(), 1};
+  if (prize == kGoldPrizeNumber) return {keys::gold.Name(), Spin::kGoldPrize};
+  return {kResourcePrizes[prize - 1]->Name(), Spin::kResourcePrize};
+}
 
 LocalDateTime FreeSpinFrom(World& w) {
   const std::string& stored = keys::spine.Get(w.profile());
@@ -115,6 +123,9 @@ void Spin::ShowPrize() {
   if (won.value != kScrollPrize)
     if (ObjectRef craft = w.Find(objects::Craft200)) w.SendMessage(craft, "UpdateResourceViewSelected");
   if (auto* sound = spinCircle->GetComponent<AudioSource>()) sound->Play();
+  // The wheel names what it gave as it stops on it.
+  const currency::Cost goods = PrizeGoods(won.value);
+  ShowToast(w, Said{"Wheel prize: ", "Приз колеса: "} + Amount(goods.key, goods.amount));
 }
 
 }  // namespace tf

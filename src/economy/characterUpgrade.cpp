@@ -16,7 +16,8 @@ namespace tf {
 namespace {
 constexpr int kLevelBase = 30, kLevelStep = 2;  // gems
 constexpr Color kCanBuy{0, 1, 0, 1}, kCannotBuy{0.5f, 0.5f, 0.5f, 1};
-constexpr float kEffectLifetime = 2;  // seconds the raised skill's effect stays
+constexpr float kEffectLifetime = 2;                   // seconds the raised skill's effect stays
+constexpr std::string_view kSkillCaption = "caption";  // the name label of a skill's place
 }  // namespace
 
 const std::array<characterUpgrade::Skill, 8> characterUpgrade::kSkills = {{
@@ -60,11 +61,24 @@ void characterUpgrade::ShowAffordable() {
   buy.SetTag(affordable ? "Button" : "Untagged");
 }
 
+Said characterUpgrade::RaisedSaid() const {
+  if (raised_.value <= 0) return {};
+  World& w = GetWorld();
+  const Skill& s = kSkills[raised_.value - 1];
+  // The skill as its place on the page names it, already in the player's language.
+  std::string name(s.key->Name());
+  if (ObjectRef place = w.Find(s.key->Name()))
+    if (ObjectRef caption = place->FindChild(kSkillCaption)) name = LabelText(*caption);
+  const std::string level = std::to_string(keys::charLevel.Get(w.profile()));
+  return {fmt::format("Level {}: +1 {}", level, name), fmt::format("Уровень {}: +1 {}", level, name)};
+}
+
 void characterUpgrade::RandomSkill() {
   World& w = GetWorld();
   ProfileStore& p = w.profile();
   keys::charLevel.Add(p, 1);
-  const Skill& s = kSkills[w.rand(1, 9) - 1];
+  raised_.value = w.rand(1, 9);
+  const Skill& s = kSkills[raised_.value - 1];
   s.key->Add(p, 1);
   if (!upgradeEffect) return;
   ObjectRef place = w.Require(s.key->Name());

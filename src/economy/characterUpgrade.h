@@ -10,6 +10,7 @@
 #include "platform/scene/Component.h"
 #include "profile/Keys.h"
 #include "profile/ObjectNames.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -35,6 +36,8 @@ class characterUpgrade : public Component {
   void ShowAffordable();
   // One more level and one more point in a random skill.
   void RandomSkill();
+  // What the last RandomSkill raised: "Level 4: +1 SPEED" (empty before one).
+  Said RaisedSaid() const;
 
   // A skill: its key (also the name of the scene object the effect shows on) and its label.
   struct Skill {
@@ -43,6 +46,9 @@ class characterUpgrade : public Component {
   };
   // By skill number 1 to 8.
   static const std::array<Skill, 8> kSkills;
+
+ private:
+  Transient<int> raised_;  // 1 + the index of the skill the last level raised, 0 for none
 };
 
 // Gems the next character level costs: 30, then 2 more for every level already bought.

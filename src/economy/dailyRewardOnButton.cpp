@@ -2,11 +2,13 @@
 
 #include "economy/ChestAnimOpen.h"
 #include "economy/ChestWindow.h"
+#include "economy/ShopGoods.h"
 #include "platform/scene/World.h"
 #include "profile/Currency.h"
 #include "profile/Keys.h"
 #include "profile/ObjectNames.h"
 #include "ui/TextLabel.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -37,7 +39,11 @@ void dailyRewardOnButton::ButtonPress() {
   ProfileStore& p = w.profile();
   ChestAnimOpen::RequireGrantable(p, chestType);  // nothing is paid for a chest that cannot be granted
   if (priceGems >= 1) {
-    if (keys::gem.Get(p) < priceGems) return;  // too few gems: nothing happens, no message
+    if (keys::gem.Get(p) < priceGems) {  // too few gems: nothing is paid, and the player is told
+      OpenShopResourcesPage(w);
+      ShowToast(w, kShortOfGems);
+      return;
+    }
     GetReward();
     currency::AddGoldGem(p, 0, -priceGems);
     w.SendMessage(w.Require(objects::Menu), "ShowGoldGem");

@@ -11,6 +11,7 @@
 #include "profile/ObjectNames.h"
 #include "profile/WeaponItems.h"
 #include "ui/TextLabel.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -153,7 +154,9 @@ void weaponUpgradePanel::Update() {
     // The runes and the gold are counted when they are paid, and neither is taken without the
     // other; the new record is worked out first, so a record that cannot be read costs nothing.
     const std::string upgraded = UpgradedRecord(itemHash);
-    if (!currency::Pay(p, {{curRunePrefName, runeReq}, {keys::gold.Name(), kGoldPerRune * runeReq}})) {
+    const std::initializer_list<currency::Cost> price{{curRunePrefName, runeReq},
+                                                      {keys::gold.Name(), kGoldPerRune * runeReq}};
+    if (!currency::Pay(p, price)) {
       CheckUpdateButton();
       return;
     }
@@ -162,6 +165,8 @@ void weaponUpgradePanel::Update() {
     if (ObjectRef menu = w.Find(objects::Menu)) w.SendMessage(menu, "ShowGoldGem");
     keys::ItemRecord(itemName).Set(p, upgraded);
     if (curRunePrefName == keys::fireRune.Name()) keys::FireUpgrades(itemName).Add(p, 1);
+    const std::string level = std::to_string(items::ParseRecord(upgraded, itemName).level);
+    ShowToast(w, Said{"Weapon upgraded to level " + level, "Оружие улучшено до уровня " + level} + CostSaid(price));
     Refresh();
   }
   if (o.Name() == "bb_upgradeScroll") {
@@ -172,6 +177,8 @@ void weaponUpgradePanel::Update() {
     }
     play();
     keys::ItemRecord(itemName).Set(p, upgraded);
+    ShowToast(w, Said{"Scroll used: more damage and crit", "Свиток использован: больше урона и крита"} +
+                     CostSaid({{keys::scrollUpgrade.Name(), 1}}));
     Refresh();
   }
 }

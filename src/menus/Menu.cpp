@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "economy/ShopGoods.h"
 #include "economy/characterUpgrade.h"
 #include "platform/base/Errors.h"
 #include "platform/controls/Tap.h"
@@ -19,6 +20,7 @@
 #include "profile/WeaponItems.h"
 #include "ui/ButtonClickEffect.h"
 #include "ui/TextLabel.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -30,7 +32,6 @@ constexpr float kSelectionFrameLift = 9999;
 constexpr Vec3 kEquipButtonParked{-10000, -3, 0};
 constexpr Vec3 kEquipButtonShown{5.93f, -0.85f, 0};  // local, beside the item details
 constexpr Vec3 kEquipButtonAway{-10000, 0, 0};
-constexpr Vec3 kShopResourcesPage{0, 200, 0};
 constexpr int kSpinPrice = 12;          // gems
 constexpr float kVisitRewardAfter = 3;  // the visit reward comes when its timer passes 3
 constexpr float kVisitRewardDone = -9999;
@@ -46,6 +47,7 @@ struct TabPage {
   float y;
 };
 constexpr TabPage kItemPages[] = {{"b_weapons", 0}, {"b_character", 100}, {"b_craft", 200}, {"b_skin", 300}};
+constexpr std::string_view kChestsTab = "b_chests";
 constexpr TabPage kShopPages[] = {{"b_offerDay", 0}, {"b_chests", 100}, {"b_resources", 200}, {"b_other", 300}};
 
 void ShowTabPage(World& w, GameObject& btn, std::string_view container, std::string_view highlight,
@@ -54,6 +56,8 @@ void ShowTabPage(World& w, GameObject& btn, std::string_view container, std::str
   for (auto& page : pages)
     if (btn.Name() == page.button) w.Require(container)->SetLocalPosition({0, page.y, 0});
 }
+
+const Said kCodeUsed{"This code was already used", "Этот код уже использован"};
 
 // The materials every generous code fills, in their order.
 constexpr const keys::IntKey* kMaterials[] = {&keys::wood,   &keys::iron, &keys::rock,
@@ -118,6 +122,8 @@ void Menu::Update() {
     instaRew += w.time().deltaTime;
     if (instaRew > kVisitRewardAfter) {
       SetGoldGem(kVisitGold, kVisitGems);
+      ShowToast(w, Said{"Thanks for visiting: ", "Спасибо за визит: "} + Amount(keys::gold.Name(), kVisitGold) +
+                       Said{", ", ", "} + Amount(keys::gem.Name(), kVisitGems));
       instaRew = kVisitRewardDone;
     }
   }
@@ -150,12 +156,16 @@ void Menu::MenuCodes(const std::string& code) {
   if (code == "advance31") {
     keys::StoryLevel.Set(p, "20");
     keys::winCoef.Set(p, 10);
+    ShowToast(w, {"Code accepted: story level 20, restart the game", "Код принят: уровень 20, перезапустите игру"});
     field.text = "CORRECT! RESTART GAME!";
   }
   if (code == "quokkabonus42") {
     if (keys::quokkabonus42.Get(p) == 0) {
       AddWeaponItem(kBonusItemTemplate);  // the code is used up only once its weapon is written
       keys::quokkabonus42.Set(p, 1);
+      ShowToast(w, {"Code accepted: a new weapon in ITEMS", "Код принят: новое оружие в ПРЕДМЕТАХ"});
+    } else {
+      ShowToast(w, kCodeUsed);
     }
     field.text = "CORRECT!";
   }
@@ -164,6 +174,10 @@ void Menu::MenuCodes(const std::string& code) {
       keys::favorq314.Set(p, 1);
       SetGoldGem(70000, 350);
       for (const keys::IntKey* m : kMaterials) m->Add(p, 500);
+      ShowToast(w, Said{"Code accepted: ", "Код принят: "} + Amount(keys::gold.Name(), 70000) + Said{", ", ", "} +
+                       Amount(keys::gem.Name(), 350) + Said{", +500 of each resource", ", +500 каждого ресурса"});
+    } else {
+      ShowToast(w, kCodeUsed);
     }
     field.text = "CORRECT!";
   }
@@ -174,6 +188,7 @@ void Menu::MenuCodes(const std::string& code) {
     keys::gold.Set(p, 5000000);
     keys::gem.Set(p, 20000);
     for (const keys::IntKey* m : kMaterials) m->Set(p, 50000);
+    ShowToast(w, {"Code accepted: the stocks are filled", "Код принят: запасы пополнены"});
     field.text = "CORRECT!";
   }
   if (code == "clipcapture") w.LoadScene("videoRecord");
@@ -194,6 +209,7 @@ std::span<const Menu::Control> Menu::Controls() {
          World& w = m.GetWorld();
          if (keys::gem.Get(w.profile()) < kSpinPrice) {
            m.GoToShopResources();
+           ShowToast(w, kShortOfGems);
          } else {
            ObjectRef wheel = w.Require(objects::Ruletka400);
            m.SetGoldGem(0, -kSpinPrice);
@@ -261,6 +277,8 @@ std::span<const Menu::Control> Menu::Controls() {
          w.Destroy(w.Require(objects::b_insta));
          keys::instag.Set(w.profile(), 1);
          m.instaRew = 1;
+         ShowToast(w, {"Thank you for following the game: your reward comes in a moment",
+                       "Спасибо, что следите за игрой: награда придёт через миг"});
        }},
       {"b_playMultiplayer",
        [](Menu& m, ObjectRef) {
@@ -275,12 +293,27 @@ std::span<const Menu::Control> Menu::Controls() {
          // The equipped item stays, whatever the details showed: they grey the control again.
          if (m.selectedItem == keys::weapon.Get(w.profile())) {
            w.SendMessage(w.Require(objects::itemsCharacteristics), "SetSelected", m.selectedItem);
+           ShowToast(w, {"The equipped item cannot be deleted", "Надетый предмет нельзя удалить"});
          } else {
            m.DeleteWeaponItem(m.selectedItem);
            m.UpdateItemsView();
+           ShowToast(w, {"Item deleted", "Предмет удалён"});
          }
        }},
       {"b_buyMoney", [](Menu& m, ObjectRef) { m.GoToShopResources(); }},
+      {"b_buyGood", [](Menu& m, ObjectRef hit) { m.GetWorld().SendMessage(hit, "Buy"); }, {{To::Self, "", "Buy"}}},
+      // The resources page's way to the chests page, where the daily gem chest is.
+      {"b_gemOffers", [](Menu& m, ObjectRef) { m.ShopMenu(m.GetWorld().Require(kChestsTab)); }},
+      // The other page's rate entry: as the prompt's answer, without a prompt to close.
+      {"b_rateGame",
+       [](Menu& m, ObjectRef) {
+         World& w = m.GetWorld();
+         keys::RateIts.Set(w.profile(), kRatedPrompt);
+         w.analytics().Report("rate_us", {{"rate_result", 5}});
+         w.analytics().SendBuffered();
+         // As the prompt's answer: the rating is kept; the game has no store page to open.
+         ShowToast(w, {"Thank you for rating the game!", "Спасибо за оценку игры!"});
+       }},
       {"b_shopItem",
        [](Menu& m, ObjectRef hit) { m.GetWorld().SendMessage(hit, "ButtonPress"); },
        {{To::Self, "", "ButtonPress"}}},
@@ -331,14 +364,18 @@ std::span<const Menu::Control> Menu::Controls() {
          ProfileStore& p = w.profile();
          ObjectRef character = w.Require(objects::Character100);
          // The gems are counted when they are paid; short of them, the control greys at once.
-         if (currency::PayGoldGem(p, 0, CharacterLevelCost(keys::charLevel.Get(p)))) {
+         const int cost = CharacterLevelCost(keys::charLevel.Get(p));
+         if (currency::PayGoldGem(p, 0, cost)) {
            m.ShowGoldGem();
            w.SendMessage(character, "RandomSkill");
            w.SendMessage(character, "UpdateSkillsInfo");
+           if (auto* up = character->GetComponent<characterUpgrade>())
+             ShowToast(w, up->RaisedSaid() + CostSaid({{keys::gem.Name(), cost}}));
            if (auto* sound = w.Require(objects::s_skillUpgrade)->GetComponent<AudioSource>()) sound->Play();
            m.Report("b_skillLevelUp");
          } else {
            w.SendMessage(character, "UpdateSkillsInfo");
+           ShowToast(w, kShortOfGems);
          }
        },
        {{To::Named, "100.Character", "RandomSkill"}, {To::Named, "100.Character", "UpdateSkillsInfo"}}},
@@ -430,8 +467,10 @@ void Menu::ShowScreen(float x) { GetWorld().Require(objects::Menu)->SetPosition(
 void Menu::GoToShopResources() {
   World& w = GetWorld();
   ShowScreen(kShopScreen);
-  w.Require(objects::ShopMenu)->SetLocalPosition(kShopResourcesPage);
-  w.Require(objects::shopButtonSelect)->SetPosition(w.Require(objects::b_resources)->Position());
+  // The menu scene holds the pages and their tab: one missing stops the action, naming it.
+  for (std::string_view needed : {objects::ShopMenu, objects::shopButtonSelect, objects::b_resources})
+    w.Require(needed);
+  OpenShopResourcesPage(w);
   w.Require(objects::bg_buttonMain)->SetPosition(w.Require(objects::b_shop)->Position());
 }
 

@@ -33,10 +33,8 @@ void Menu::GameType(ObjectRef btn) {
     w.analytics().Report(event);
     w.analytics().SendBuffered();
   };
-  if (name == "b_shopRew") {
-    ShowScreen(kShopScreen);
-    bg_buttonMain->SetPosition(w.Require(objects::b_shop)->Position());
-  }
+  // "FREE GEMS" opens the page that gives them: the shop's resources page leads with them.
+  if (name == "b_shopRew") GoToShopResources();
   if (name == "b_shop") {
     ShowScreen(kShopScreen);
     report("b_main_shop");

@@ -14,6 +14,7 @@
 #include "profile/SkinCollector.h"
 #include "ui/Language.h"
 #include "ui/TextLabel.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -61,10 +62,10 @@ void SelectSkin::UpdateItemsView() {
     ObjectRef tile = w.Instantiate(itemTemplate, origin + Vec3{x, y, 0}, itemTemplate->Rotation(), Object().Ref());
     World::RequireOn<SpriteRenderer>(*tile).sprite = cat.head[i];
     w.SendMessage(tile, "SetParams", i);
-    x += kStep;
+    x += kStepX;
     if (x > kRowEnd) {
       x = 0;
-      y -= kStep;
+      y -= kStepY;
       if (y < kLowestRow) y = kOutOfView;
     }
   }
@@ -140,6 +141,9 @@ void SelectSkin::Buy() {
   menu.ShowGoldGem();
   keys::SkinOwned(selected).Set(p, 1);
   keys::curSkin.Set(p, selected);
+  const std::string bonus = std::to_string(Catalogue().hpBonus[selected]);
+  ShowToast(w, Said{"Skin bought and worn: +" + bonus + " health", "Скин куплен и надет: +" + bonus + " здоровья"} +
+                   CostSaid({{keys::gold.Name(), skinGold}}));
   b_buySkin->SetActive(false);
   b_useSkin->SetActive(false);
   UpdateItemsView();

@@ -37,7 +37,8 @@ class SelectSkin : public Component {
   void SetSkinView(int num);
 
   // Tile offsets from the page: rows of five, 1.5 apart; from the fifth row on, out of view.
-  static constexpr float kStep = 1.5f, kRowEnd = 7, kLowestRow = -5, kOutOfView = -999;
+  // Tiles stand wider apart than their rows so the longest skin name fits its tile's frame.
+  static constexpr float kStepX = 1.6f, kStepY = 1.5f, kRowEnd = 7, kLowestRow = -5, kOutOfView = -999;
 
  private:
   SkinCollector& Catalogue();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "economy/ShopGoods.h"
 #include "menus/Menu.h"
 #include "platform/base/Errors.h"
 #include "platform/draw/Render.h"
@@ -11,6 +12,7 @@
 #include "profile/WeaponCollector.h"
 #include "profile/WeaponItems.h"
 #include "ui/TextLabel.h"
+#include "ui/Toast.h"
 
 namespace tf {
 
@@ -21,7 +23,6 @@ struct Tier {
   Color color;
 };
 constexpr Tier kTiers[] = {{15, {0, 0.5f, 1, 0.3f}}, {21, {1, 0, 1, 0.3f}}, {25, {1, 0, 0, 0.3f}}};
-constexpr Vec3 kShopResourcesPage{0, 200, 0};
 }  // namespace
 
 void ShopMainMenu::Awake() {
@@ -66,9 +67,13 @@ void itemShopWeapon::BuyItem() {
     items::RequireItemNumberLeft(w.profile());  // no gems go for an item that cannot be written
     menu.SetGoldGem(0, -price);
     menu.AddWeaponItem(weapNum);
+    ShowToast(w, Said{"Weapon bought: it waits in ITEMS", "Оружие куплено: оно в ПРЕДМЕТАХ"} +
+                     CostSaid({{keys::gem.Name(), price}}));
     w.Destroy(Object().Ref());
   } else {
-    w.Require(objects::ShopMenu)->SetLocalPosition(kShopResourcesPage);
+    w.Require(objects::ShopMenu);
+    OpenShopResourcesPage(w);
+    ShowToast(w, kShortOfGems);
   }
 }
 

@@ -33,6 +33,7 @@ void RegisterModesComponents(ComponentRegistry& r) {
   r.Register<NewWeaponBonusScroll>();
   r.Register<showcaseLoop>();
   r.Register<TUTORIAL1new>();
+  r.Register<introHints>();
   r.Register<TUTORIAL1>();
   r.Register<TUTORIAL2>();
   r.Register<weaponArrow>();

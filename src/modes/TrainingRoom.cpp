@@ -121,6 +121,7 @@ void regenNumber::Update() {
   text.text = "+" + FormatReal(std::trunc(gained));
   text.characterSize *= size;
   World::RequireOn<dmgTextEffect>(*number).SetEnabled(true);
+  PlaceText(world, *number);
 }
 
 }  // namespace tf

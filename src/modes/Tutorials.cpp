@@ -1,5 +1,10 @@
 #include "modes/Tutorials.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "battle/MainConfig.h"
+#include "battle/Stats.h"
 #include "platform/draw/Render.h"
 #include "platform/overlays/Joystick.h"
 #include "platform/physics/Physics.h"
@@ -130,6 +135,71 @@ void TUTORIAL1new::Update() {
       step = 5;
       ReportTutorialStep(w, "2 Fight started");
     }
+  }
+}
+
+// --- the coaching in the introductory battle's fight ---
+
+void introHints::Start() {
+  ShowHint(false);
+  Show(praise, false);
+}
+
+void introHints::ShowHint(bool shown) {
+  Show(hint, shown);
+  Show(guide, shown);
+}
+
+void introHints::PlaceGuide() {
+  const Stats* stats = enemy ? enemy->GetComponent<Stats>() : nullptr;
+  GameObject* g = guide.Get();
+  GameObject* a = arrow.Get();
+  if (!stats || !stats->curPlayer || !g || !a) return;
+  g->SetPosition(stats->curPlayer->Position());
+  a->SetLocalPosition({ringRadius * std::cos(arrowAngle), ringRadius * std::sin(arrowAngle), 0});
+  // The arrow's picture points along +x: turned a quarter ahead, the way round the ring it goes.
+  const float degrees = arrowAngle * 180 / std::numbers::pi_v<float>;
+  a->SetLocalEulerAngles({0, 0, degrees + 90});
+}
+
+void introHints::Update() {
+  World& w = GetWorld();
+  const auto* steps = tutorial ? tutorial->GetComponent<TUTORIAL1new>() : nullptr;
+  const Stats* stats = enemy ? enemy->GetComponent<Stats>() : nullptr;
+  // The battle is over (the opponent may be gone already): the victory line stands alone.
+  if (!stats || w.Require<MainConfig>(objects::MainConfig).gameEnd) {
+    ShowHint(false);
+    Show(praise, false);
+    w.Destroy(Object().Ref());
+    return;
+  }
+  if (!steps || steps->step < TUTORIAL1new::kFighting) return;
+  const float dt = w.time().deltaTime;
+  if (enemyHp >= 0 && enemyHp - stats->hp >= hitLeast) {
+    quiet = 0;
+    hintLeft = 0;
+    ShowHint(false);
+    praiseLeft = praiseFor;
+    Show(praise, true);
+  }
+  enemyHp = stats->hp;
+
+  quiet += dt;
+  if (hintLeft <= 0 && quiet >= (hintsShown == 0 ? firstAfter : againAfter)) {
+    quiet = 0;
+    hintLeft = shownFor;
+    ++hintsShown;
+    ShowHint(true);
+  }
+  if (hintLeft > 0) {
+    arrowAngle = std::fmod(arrowAngle + arrowTurn * dt, 2 * std::numbers::pi_v<float>);
+    PlaceGuide();
+    hintLeft -= dt;
+    if (hintLeft <= 0) ShowHint(false);
+  }
+  if (praiseLeft > 0) {
+    praiseLeft -= dt;
+    if (praiseLeft <= 0) Show(praise, false);
   }
 }
 

@@ -18,6 +18,7 @@ void unlockOnline::Start() {
     return;
   }
   if (auto* sprite = Object().GetComponent<SpriteRenderer>()) sprite->color = kLocked;
+  if (label) label->SetLocalPosition(label->LocalPosition() + Vec3{0, lockedLabelRise, 0});
   Object().SetTag("Untagged");
 }
 

@@ -20,4 +20,6 @@ BasicIntKey<std::string> DailyOffer(std::string_view prefsName) {
 
 int StoryLevelNumber(const ProfileStore& store) { return ParseInt(StoryLevel.Get(store), StoryLevel.Name()); }
 
+bool AdsOff(const ProfileStore& store) { return noads.Get(store) == 1 || noadsBought.Get(store) == 1; }
+
 }  // namespace tf::keys

@@ -110,6 +110,9 @@ inline constexpr IntKey weaponChange{"weaponChange"};
 
 // --- ads, prompts and notifications ---
 inline constexpr IntKey noads{"noads"};
+// 1 once the player bought "no ads": a key of its own, so the battles' writes of "noads" 0 (the
+// story's first ads) never take back what was paid for.
+inline constexpr IntKey noadsBought{"noadsBought"};
 inline constexpr IntKey DoWeapRew{"DoWeapRew"};
 inline constexpr IntKey RateIts{"RateIts"};
 inline constexpr IntKey instag{"instag"};
@@ -148,5 +151,8 @@ BasicIntKey<std::string> SkinOwned(int skin);
 // The story level as a number. Stops the running operation, naming the key and what it
 // holds, when the stored text is not a decimal integer.
 int StoryLevelNumber(const ProfileStore& store);
+
+// No banner and no interstitial: "noads" 1 (a new player) or "no ads" bought.
+bool AdsOff(const ProfileStore& store);
 
 }  // namespace tf::keys

@@ -4,6 +4,7 @@
 
 #include "battle/Stats.h"
 #include "economy/GetResources.h"
+#include "economy/ShopGoods.h"
 #include "platform/base/Log.h"
 #include "platform/controls/Ui.h"
 #include "platform/overlays/Ads.h"
@@ -63,7 +64,7 @@ void ads_go::Start() {
     return;
   }
   ads->Initialize(appId);
-  if (showBanner && keys::noads.Get(p) != 1) {
+  if (showBanner && !keys::AdsOff(p)) {
     RequestBanner();
     ads->ShowBanner();
   }
@@ -158,12 +159,16 @@ void ads_go::RequestInterstitial() {
 void ads_go::RequestRewarded() { Service()->LoadRewarded(adUnitIdReward); }
 
 void ads_go::ShowBanner() {
-  if (keys::noads.Get(GetWorld().profile()) == 1) return;
+  if (keys::AdsOff(GetWorld().profile())) return;
   if (AdsService* ads = Service()) ads->ShowBanner();
 }
 
+void ads_go::AdsBought() {
+  if (AdsService* ads = Service()) ads->HideBanner();
+}
+
 void ads_go::HideBanner() {
-  if (keys::noads.Get(GetWorld().profile()) == 1) return;
+  if (keys::AdsOff(GetWorld().profile())) return;
   if (AdsService* ads = Service()) {
     ads->HideBanner();
     RequestBanner();
@@ -171,7 +176,7 @@ void ads_go::HideBanner() {
 }
 
 void ads_go::ShowInterstitial() {
-  if (keys::noads.Get(GetWorld().profile()) == 1 || !(gameTimer > kSecondsBetweenInterstitials)) return;
+  if (keys::AdsOff(GetWorld().profile()) || !(gameTimer > kSecondsBetweenInterstitials)) return;
   AnalyticsParams available{{"ad_type", std::string("interstitial")},
                             {"placement", std::string(kInterstitialPlacement)}};
   AdsService* ads = Service();
@@ -264,6 +269,13 @@ void ads_go::PayPlacement(const std::string& p) {
   } else if (p == "dailyWeaponChest" || p == "dailyResourceChest" || p == "dailyRunesChest" || p == "dailyGemChest") {
     SignalDailyOffer(p);
     Report("Reward " + p);
+  } else if (ObjectRef holder = w.Find(p)) {
+    // A shop good a video pays (the resources page's gems): on a control of the named card.
+    for (const ObjectRef& child : holder->Children())
+      if (auto* good = child ? child->GetComponent<shopGood>() : nullptr; good && good->placement == p) {
+        good->Grant();
+        Report("Reward " + p);
+      }
   }
 }
 

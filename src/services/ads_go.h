@@ -38,7 +38,8 @@ class ads_go : public Component {
     type.Message("ShowInterstitial", &ads_go::ShowInterstitial)
         .Message("ShowRewarded", &ads_go::ShowRewarded)
         .Message("ShowBanner", &ads_go::ShowBanner)
-        .Message("HideBanner", &ads_go::HideBanner);
+        .Message("HideBanner", &ads_go::HideBanner)
+        .Message("AdsBought", &ads_go::AdsBought);
   }
 
   // The app's start of the counts it keeps, as the dispatcher is made: before any scene's first
@@ -52,6 +53,8 @@ class ads_go : public Component {
   void ShowRewarded(const std::string& placement);
   void ShowBanner();
   void HideBanner();
+  // "no ads" was bought: the banner goes now (no later request brings one back).
+  void AdsBought();
 
   // The rewarded video's events (the service calls them through the handler set at start).
   void OnRewardedEvent(AdEvent e);

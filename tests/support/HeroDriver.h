@@ -1,6 +1,7 @@
 // A scripted hero for whole battles in tests: it flies at the weakest enemy (the nearest of
 // equals), then circles it at full speed so the weapon on its rope whips round into it,
-// turning the other way every five seconds.
+// turning the other way every five seconds. And a newcomer who learns that from the
+// introductory battle's hint.
 #pragma once
 
 #include <algorithm>
@@ -62,5 +63,33 @@ inline void ChargeAnyBot(World& w, int64_t frame, ChargeStyle style = {}) {
   ChargeWeakest(w, frame, style);
   players = listed;
 }
+
+// A newcomer in the introductory battle, steering as a player would. Until the hint has shown he
+// flies straight at his opponent and leans on him, as one does who has only been told to swing
+// his weapon into him; while the hint is up he chases its arrow round the opponent; once he has
+// read it he goes on flying round the opponent as it taught (the hero above).
+class Newcomer {
+ public:
+  void Steer(World& w, int64_t frame) {
+    if (w.Find("introHint")) readHint_ = true;
+    if (readHint_ && !w.Find("hintGuide")) {
+      ChargeWeakest(w, frame);
+      return;
+    }
+    Input& in = w.mutableInput();
+    in.horizontal = in.vertical = 0;
+    ObjectRef body = w.FindPath("HERO/_BodyMain");
+    ObjectRef toward = readHint_ ? w.FindPath("hintGuide/arrow") : w.FindPath("Enemy1/_BodyMain");
+    if (!body || !toward) return;
+    Vec2 to = toward->Position().xy() - body->Position().xy();
+    to = to / std::max(Distance(toward->Position().xy(), body->Position().xy()), 0.001f);
+    in.horizontal = std::clamp(to.x, -1.0f, 1.0f);
+    in.vertical = std::clamp(to.y, -1.0f, 1.0f);
+  }
+  bool ReadHint() const { return readHint_; }
+
+ private:
+  bool readHint_ = false;
+};
 
 }  // namespace tf::support

@@ -18,6 +18,7 @@ struct ViewRect {
   float x = 0, y = 0, w = 0, h = 0;
   bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
   Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+  bool operator==(const ViewRect&) const = default;
 };
 
 // The orthographic camera. The main camera is the shown object tagged "MainCamera".
@@ -60,7 +61,9 @@ class TextMesh : public Component {
   std::string alignment = "center";  // "left", "center" or "right"
   int sortingOrder = 10;
   bool bold = false;
-  TF_COMPONENT(TextMesh, text, color, characterSize, alignment, sortingOrder, bold)
+  Color outline{0, 0, 0, 0};   // drawn around the letters (fading with the text); clear: none
+  float outlineWidth = 0.09f;  // the outline's width in ems of the text's font
+  TF_COMPONENT(TextMesh, text, color, characterSize, alignment, sortingOrder, bold, outline, outlineWidth)
 };
 
 // A line between two world points.

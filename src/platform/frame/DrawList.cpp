@@ -17,6 +17,7 @@ constexpr const char* kDefaultParticle = "particle";
 constexpr const char* kFieldSprite = "ui_field";
 constexpr float kFieldPadding = 14;  // canvas pixels between a field's edge and its text
 constexpr float kClickFlashSeconds = 0.12f;
+constexpr float kThinnestOutline = 1;  // pixels: an outline never vanishes in a small window
 
 Color LerpColor(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -53,38 +54,33 @@ class Builder {
     out_.background = cam_->backgroundColor;
     ppu_ = cam_->PixelsPerUnit(view_);
 
-    struct Entry {
-      WorldDrawRank rank;
-      Component* c;
-    };
-    std::vector<Entry> entries;
+    // An object's pose is worked out once, for its place in the order and for its drawing.
     for (GameObject* o : world_.AllObjects()) {
       if (!o->ActiveInHierarchy() || o->BeingRemoved()) continue;
+      std::optional<Pose> pose;
       for (auto& cp : o->Components()) {
         Component* c = cp.get();
         if (!c->Enabled() || c->BeingRemoved()) continue;
-        if (auto order = DrawableOrder(*c)) entries.push_back({{o->Position().z, *order, o->Serial()}, c});
+        if (auto order = DrawableOrder(*c)) {
+          if (!pose) pose = Pose{o->Position(), o->Rotation(), o->LossyScale()};
+          entries_.push_back({{pose->position.z, *order, o->Serial()}, c, *pose});
+        }
       }
     }
-    std::stable_sort(entries.begin(), entries.end(),
+    std::stable_sort(entries_.begin(), entries_.end(),
                      [](const Entry& a, const Entry& b) { return DrawnBefore(a.rank, b.rank); });
-    for (auto& e : entries) {
-      if (e.rank.Popup()) {
-        popups_.push_back(e.c);
-        continue;
-      }
-      Draw(*e.c);
-    }
+    for (const Entry& e : entries_)
+      if (!e.rank.Popup()) Draw(*e.c, e.pose);
   }
 
   // The pop-up layer, stacked by sorting order, above the game's overlay.
   void BuildPopups() {
-    for (Component* c : popups_) Draw(*c);
+    for (const Entry& e : entries_)
+      if (e.rank.Popup()) Draw(*e.c, e.pose);
   }
 
-  void Draw(Component& c) {
-    GameObject& o = c.Object();
-    Pose pose{o.Position(), o.Rotation(), o.LossyScale()};
+  void Draw(Component& c, const Pose& pose) {
+    source_ = c.Object().Ref();
     if (auto* s = As<SpriteRenderer>(c))
       AddSprite(*s, pose);
     else if (auto* t = As<TextMesh>(c))
@@ -97,11 +93,13 @@ class Builder {
 
   // The canvases under the pop-up layer, or (`above`) those of the pop-up layer's order and up.
   void BuildOverlay(bool above) {
-    for (UiElement* e : CollectUi(world_)) {
+    if (!ui_) ui_ = CollectUi(world_);
+    for (UiElement* e : *ui_) {
       Canvas* canvas = e->OwnerCanvas();
       auto rect = e->ScreenRect(view_);
       if (!canvas || !rect) continue;
       if ((canvas->sortingOrder >= kPopupSortingOrder) != above) continue;
+      source_ = e->Object().Ref();
       float k = canvas->Scale(view_);
       Vec2 scale;
       e->CanvasPosition(&scale);
@@ -162,6 +160,7 @@ class Builder {
     it.uMax = uMax;
     it.pixelSize = std::max(Distance(corners[0], corners[1]), Distance(corners[0], corners[3]));
     it.overlay = overlay;
+    it.source = source_;
     if (it.pixelSize < 0.05f || color.a <= 0) return;
     out_.items.push_back(std::move(it));
   }
@@ -171,9 +170,10 @@ class Builder {
          true);
   }
 
-  void TextItem(std::string text, Vec2 anchor, float px, Color color, int align, bool bold, float angle, float wrap,
-                bool overlay, bool caret) {
-    if (px < 1 || color.a <= 0) return;
+  // The item made, or none for a text too small or clear to show.
+  DrawItem* TextItem(std::string text, Vec2 anchor, float px, Color color, int align, bool bold, float angle,
+                     float wrap, bool overlay, bool caret) {
+    if (px < 1 || color.a <= 0) return nullptr;
     DrawItem it;
     it.kind = DrawItem::Kind::Text;
     it.text = std::move(text);
@@ -186,7 +186,9 @@ class Builder {
     it.wrapWidth = wrap;
     it.overlay = overlay;
     it.caret = caret;
+    it.source = source_;
     out_.items.push_back(std::move(it));
+    return &out_.items.back();
   }
 
   Color ButtonTint(const Button& b, Color c) const {
@@ -212,8 +214,12 @@ class Builder {
     float height = up.xy().Length();
     if (height <= 1e-6f) return;
     float angle = -std::atan2(right.y, right.x) * kRadToDeg;
-    TextItem(t.text, Screen(pose.position), t.characterSize * height * ppu_, t.color, AlignOf(t.alignment), t.bold,
-             angle, 0, false, false);
+    const float px = t.characterSize * height * ppu_;
+    DrawItem* it =
+        TextItem(t.text, Screen(pose.position), px, t.color, AlignOf(t.alignment), t.bold, angle, 0, false, false);
+    if (!it || t.outline.a <= 0 || t.outlineWidth <= 0) return;
+    it->outline = {t.outline.r, t.outline.g, t.outline.b, t.outline.a * t.color.a};
+    it->outlineWidth = std::max(t.outlineWidth * px, kThinnestOutline);
   }
 
   void AddLine(const LineRenderer& l, const Pose& pose) {
@@ -254,7 +260,14 @@ class Builder {
   float textScale_;  // the player's text size
   const Camera* cam_ = nullptr;
   float ppu_ = 1;
-  std::vector<Component*> popups_;
+  struct Entry {
+    WorldDrawRank rank;
+    Component* c;
+    Pose pose;
+  };
+  std::vector<Entry> entries_;                 // the world's drawables in drawing order, the pop-up layer's too
+  std::optional<std::vector<UiElement*>> ui_;  // the overlay's elements, for both of its passes
+  ObjectRef source_;
 };
 
 }  // namespace
@@ -267,6 +280,29 @@ DrawList BuildDrawList(World& world, Vec2 viewSize, const SpriteCatalog& catalog
   b.BuildPopups();
   b.BuildOverlay(true);
   return out;
+}
+
+namespace {
+constexpr Color kFocusRingColor{1.0f, 0.83f, 0.3f, 1};  // the titles' gold
+constexpr float kFocusRingPerViewHeight = 1.0f / 180;   // 4 pixels at 720
+constexpr float kFocusRingLeast = 3;
+}  // namespace
+
+void AddFocusRing(DrawList& list, const ViewRect& around) {
+  const float t = std::max(kFocusRingLeast, list.viewSize.y * kFocusRingPerViewHeight);
+  const float x0 = around.x - 2 * t, y0 = around.y - 2 * t;
+  const float x1 = around.x + around.w + 2 * t, y1 = around.y + around.h + 2 * t;
+  auto bar = [&](float ax, float ay, float bx, float by) {
+    DrawItem it;
+    it.corners = {Vec2{ax, ay}, Vec2{bx, ay}, Vec2{bx, by}, Vec2{ax, by}};
+    it.color = kFocusRingColor;
+    it.overlay = true;
+    list.items.push_back(it);
+  };
+  bar(x0, y0, x1, y0 + t);          // top
+  bar(x0, y1 - t, x1, y1);          // bottom
+  bar(x0, y0 + t, x0 + t, y1 - t);  // left
+  bar(x1 - t, y0 + t, x1, y1 - t);  // right
 }
 
 }  // namespace tf

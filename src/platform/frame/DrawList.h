@@ -22,6 +22,7 @@
 #include "platform/base/Math.h"
 #include "platform/draw/DrawRank.h"
 #include "platform/draw/Render.h"
+#include "platform/scene/Ref.h"
 
 namespace tf {
 
@@ -45,9 +46,14 @@ struct DrawItem {
   int align = 0;
   bool bold = false;
   float angle = 0;
-  float wrapWidth = 0;   // pixels; 0: no wrapping
-  bool caret = false;    // a text field's caret after the text
-  bool overlay = false;  // drawn above the world, not clipped to the camera's picture
+  float wrapWidth = 0;        // pixels; 0: no wrapping
+  Color outline{0, 0, 0, 0};  // drawn around the letters when not clear
+  float outlineWidth = 0;     // pixels
+  bool caret = false;         // a text field's caret after the text
+  bool overlay = false;       // drawn above the world, not clipped to the camera's picture
+  ObjectRef source;           // the object whose component or overlay element gave the item
+  // Every field, so two frames of equal lists show the same picture.
+  bool operator==(const DrawItem&) const = default;
 };
 
 // `fontPixels` is a text's line height; its capital letters and digits stand this share of it
@@ -62,7 +68,12 @@ struct DrawList {
   bool hasCamera = false;
   Color background{0, 0, 0, 1};
   std::vector<DrawItem> items;
+  bool operator==(const DrawList&) const = default;
 };
+
+// The keyboard focus's ring: a bright frame just outside `around` (screen pixels), drawn over
+// everything else of the frame.
+void AddFocusRing(DrawList& list, const ViewRect& around);
 
 // Builds the frame's list for a view of `viewSize` pixels. Sprites missing from the catalogue
 // keep their name (the painter shows a placeholder) and are 1 x 1 world units.

@@ -37,6 +37,18 @@ struct Input {
   // Text typed this frame (UTF-8) and editing keys, for focused input fields.
   std::string typedText;
   int backspaces = 0;
+  // The keyboard focus over the controls this frame (Tab, Shift+Tab, the arrows, Enter; a
+  // gamepad's shoulder buttons, d-pad and A): overlays/KeyFocus.h moves it and presses the
+  // focused control.
+  struct Navigation {
+    bool next = false, previous = false;
+    bool left = false, right = false, up = false, down = false;
+    bool activate = false;
+    bool Any() const { return next || previous || left || right || up || down || activate; }
+  };
+  Navigation navigation;
+  // The window lost the keyboard focus this frame (the player turned to another window).
+  bool focusLost = false;
 
   float GetAxis(std::string_view axis) const {
     if (axis == "Horizontal") return horizontal;
@@ -48,6 +60,8 @@ struct Input {
     pressBegan = pressEnded = backPressed = false;
     typedText.clear();
     backspaces = 0;
+    navigation = {};
+    focusLost = false;
   }
 };
 

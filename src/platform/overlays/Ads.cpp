@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -465,6 +466,14 @@ void LocalAds::Draw(World& w) {
   if (auto* bar = barBack.Children().front()->GetComponent<Image>())
     bar->fillAmount = length_ > 0 ? static_cast<float>(std::min(1.0, (now_ - shownAt_) / length_)) : 1.0f;
   SetText(*closeControl_->Children().front(), "X");
+  // The close control keeps its margin from the window's right edge whatever the window's
+  // shape: a window narrower than 16:9 shows less of the canvas's width.
+  const Vec2 view = w.input().viewSize;
+  if (auto* canvas = overlay_->GetComponent<Canvas>(); canvas && view.x > 0 && view.y > 0) {
+    const float halfShown = view.x / canvas->Scale(view) / 2;
+    closeControl_->SetLocalPosition(
+        {std::min(kClosePosition.x, halfShown - (kCanvasW / 2 - kClosePosition.x)), kClosePosition.y, 0});
+  }
 }
 
 }  // namespace tf

@@ -26,8 +26,10 @@ namespace {
 using nlohmann::json;
 
 constexpr float kCanvasW = 1280, kCanvasH = 720;
-constexpr Vec2 kBannerSize{900, 118};
-constexpr float kBannerTop = 14;   // pixels below the top edge
+// A strip across the top no taller than the menu's top bar, so it never covers a screen's
+// title; opaque, and it takes the presses on it (the top bar's controls under it are hidden).
+constexpr Vec2 kBannerSize{kCanvasW, 80};
+constexpr float kBannerTop = 0;    // pixels below the top edge
 constexpr int kBannerOrder = 990;  // above the game's canvases, below an ad that covers all
 const std::string kDamagedSuffix = ".damaged";
 
@@ -245,19 +247,18 @@ void LocalNotifications::DrawBanner(World& w) {
     strip->SetLocalPosition({0, kCanvasH / 2 - kBannerTop - kBannerSize.y / 2, 0});
     Image& back = strip->AddComponent<Image>();
     back.size = kBannerSize;
-    back.color = {0.12f, 0.14f, 0.2f, 0.95f};
-    back.catchesPresses = false;
+    back.color = {0.12f, 0.14f, 0.2f, 1};
     title_ = w.CreateObject("notificationTitle", strip);
-    title_->SetLocalPosition({0, 24, 0});
+    title_->SetLocalPosition({0, 17, 0});
     Text& t = title_->AddComponent<Text>();
-    t.size = {kBannerSize.x - 40, 44};
-    t.fontSize = 32;
+    t.size = {kBannerSize.x - 40, 36};
+    t.fontSize = 30;
     t.bold = true;
     t.color = {1, 0.85f, 0.3f, 1};
     body_ = w.CreateObject("notificationText", strip);
-    body_->SetLocalPosition({0, -26, 0});
+    body_->SetLocalPosition({0, -19, 0});
     Text& b = body_->AddComponent<Text>();
-    b.size = {kBannerSize.x - 40, 44};
+    b.size = {kBannerSize.x - 40, 32};
     b.fontSize = 26;
   }
   overlay_->SetActive(wanted);

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 
 #include "platform/scene/World.h"
@@ -66,6 +67,8 @@ template CompRefBase Physics::UnpackAs<uint64_t>(uint64_t) const;
 // move and remove things freely.
 struct Physics::Listener : b2ContactListener, b2DestructionListener, b2ContactFilter {
   explicit Listener(Physics& p) : physics(p) {}
+  // Installed only once a fixture's top object lies beyond the group indices (see
+  // SameRootGroup); the group indices answer the rest as before.
   bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
     if (!b2ContactFilter::ShouldCollide(fa, fb)) return false;
     auto* a = AsCollider2D(physics.Unpack(fa->GetUserData().pointer));
@@ -96,7 +99,6 @@ Physics::Physics(World& world)
       world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
       listener_(std::make_unique<Listener>(*this)) {
   world_->SetContactListener(listener_.get());
-  world_->SetContactFilter(listener_.get());
   world_->SetDestructionListener(listener_.get());
 }
 
@@ -107,9 +109,9 @@ void Physics::ResetIfEmpty() {
   const b2Vec2 gravity = world_->GetGravity();
   listener_->pairs.clear();
   ground_ = nullptr;
+  filterByCallback_ = false;
   world_ = std::make_unique<b2World>(gravity);
   world_->SetContactListener(listener_.get());
-  world_->SetContactFilter(listener_.get());
   world_->SetDestructionListener(listener_.get());
 }
 
@@ -142,7 +144,10 @@ void Deliver(GameObject& target, GameObject* bodyObject, auto&& call) {
 
 void Physics::Step(float dt) {
   listener_->pairs.clear();
+  if (watcher_) watcher_->BeforeStep(*world_);
+  ++steps_;
   world_->Step(dt, kVelocityIterations, kPositionIterations);
+  if (watcher_) watcher_->AfterStep(*world_);
   for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
     if (b->GetType() == b2_staticBody || !b->IsEnabled() || !b->IsAwake()) continue;
     auto* rb = AsRigidBody2D(Unpack(b->GetUserData().pointer));
@@ -193,6 +198,16 @@ bool Physics::MayTouch(const Collider2D& a, const Collider2D& b) {
   return root(&a.Object()) != root(&b.Object());
 }
 
+int16_t Physics::SameRootGroup(uint32_t rootSlot) {
+  constexpr uint32_t kGroups = 32768;  // -1 to -32768
+  if (rootSlot < kGroups) return static_cast<int16_t>(-1 - static_cast<int32_t>(rootSlot));
+  if (!filterByCallback_) {
+    filterByCallback_ = true;
+    world_->SetContactFilter(listener_.get());
+  }
+  return 0;
+}
+
 std::vector<Collider2D*> Physics::OverlapPointAll(Vec2 p) const {
   struct Query : b2QueryCallback {
     b2Vec2 point;
@@ -241,6 +256,7 @@ void RigidBody2D::OnAttach() {
   def.enabled = o.ActiveInHierarchy();
   def.userData.pointer = Physics::Pack(RefBase());
   body_.value = GetWorld().physics().Native().CreateBody(&def);
+  placed_.value = {};
   ApplyMass();
 }
 
@@ -301,7 +317,20 @@ Vec2 RigidBody2D::Position() const { return body_.value ? V(body_.value->GetPosi
 void RigidBody2D::SyncPoseFromObject() {
   if (!body_.value) return;
   GameObject& o = Object();
-  body_.value->SetTransform(B(o.Position().xy()), o.Rotation().AngleZ() * kDegToRad);
+  const Vec2 position = o.Position().xy();
+  const float angle = o.Rotation().AngleZ() * kDegToRad;
+  // The same pose again before any step: Box2D would rewrite the same transform and sweep and
+  // find every proxy inside its box, so the move is left out. Compared bit for bit (-0 is not 0).
+  const uint64_t steps = GetWorld().physics().StepsTaken();
+  Placed& last = placed_.value;
+  const bool same = last.steps == steps &&
+                    std::bit_cast<uint32_t>(last.position.x) == std::bit_cast<uint32_t>(position.x) &&
+                    std::bit_cast<uint32_t>(last.position.y) == std::bit_cast<uint32_t>(position.y) &&
+                    std::bit_cast<uint32_t>(last.angle) == std::bit_cast<uint32_t>(angle);
+  if (!same) {
+    body_.value->SetTransform(B(position), angle);
+    last = {steps, position, angle};
+  }
   body_.value->SetAwake(true);
 }
 
@@ -385,18 +414,35 @@ void Collider2D::SyncStaticPose() {
   ownStaticBody_.value->SetTransform(B(o.Position().xy()), o.Rotation().AngleZ() * kDegToRad);
 }
 
+int16_t Collider2D::SameRootGroup() const {
+  if (!ignoreSameRoot) return 0;
+  const GameObject* root = &Object();
+  while (root->ParentPtr()) root = root->ParentPtr();
+  return GetWorld().physics().SameRootGroup(root->Ref().Index());
+}
+
 void Collider2D::UpdateFilter() {
   // A hidden or disabled collider neither touches nor is hit.
   bool on = Enabled() && Object().ActiveInHierarchy();
+  const int16_t group = SameRootGroup();
   for (b2Fixture* f : fixtures_.value) {
     b2Filter filter;
     if (!on) {
       filter.categoryBits = 0;
       filter.maskBits = 0;
     }
+    filter.groupIndex = group;
     f->SetFilterData(filter);
   }
   if (ownStaticBody_.value) ownStaticBody_.value->SetEnabled(on);
+}
+
+void Collider2D::RootChanged() {
+  if (!ignoreSameRoot || fixtures_.value.empty()) return;
+  // Box2D asks again about the contacts of a fixture whose filter data is set (the callback
+  // too, for a fixture without a group of its own).
+  const int16_t group = SameRootGroup();
+  if (group == 0 || fixtures_.value.front()->GetFilterData().groupIndex != group) UpdateFilter();
 }
 
 void Collider2D::OnActiveChanged(bool) { UpdateFilter(); }

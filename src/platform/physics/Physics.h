@@ -55,6 +55,15 @@ class RigidBody2D : public Component {
  private:
   void ApplyMass();
   Transient<b2Body*> body_;
+  // Where SyncPoseFromObject last put the body, and after how many physics steps: putting it
+  // there again before the next step would change nothing in Box2D (the limbs are pinned every
+  // frame, and a frame without a step pins them where they already are).
+  struct Placed {
+    uint64_t steps = ~uint64_t{0};  // none yet
+    Vec2 position;
+    float angle = 0;
+  };
+  Transient<Placed> placed_;
 };
 
 // Common part of every collider. The collider belongs to the rigid body on its own object or
@@ -66,7 +75,8 @@ class Collider2D : public Component {
   float friction = 0.4f;
   float bounciness = 0;
   // Colliders with this set never touch one another inside the same top-level object: the
-  // limbs of one ragdoll, pinned to their anchors, would otherwise push each other apart.
+  // limbs of one ragdoll, pinned to their anchors, would otherwise push each other apart. Box2D
+  // keeps the rule itself: such fixtures share a negative group index of their top object.
   bool ignoreSameRoot = false;
   TF_FIELDS(isTrigger, offset, friction, bounciness, ignoreSameRoot)
 
@@ -83,6 +93,7 @@ class Collider2D : public Component {
   void OnEnabledChanged() override;
   void Rebuild();         // shapes changed, or the body was recreated
   void SyncStaticPose();  // a collider without a body follows its object
+  void RootChanged();     // its object moved under another top-level object
 
  protected:
   Collider2D() = default;
@@ -92,6 +103,7 @@ class Collider2D : public Component {
   friend class Physics;
   void DestroyFixtures();
   void UpdateFilter();
+  int16_t SameRootGroup() const;  // the group index its fixtures carry
   Transient<std::vector<b2Fixture*>> fixtures_;
   Transient<b2Body*> ownStaticBody_;
   Transient<b2Body*> onBody_;
@@ -195,6 +207,16 @@ class Physics {
   void ResetIfEmpty();
   // One step, then the contact calls for everything that began touching in it.
   void Step(float dt);
+  uint64_t StepsTaken() const { return steps_; }  // steps of this Physics, on any Box2D world
+  // Told just before and just after each Box2D step of Step (the benchmarks time the engine's
+  // own share of a frame with it, and read the bodies' motion). None by default; the watcher
+  // outlives its use.
+  struct StepWatcher {
+    virtual ~StepWatcher() = default;
+    virtual void BeforeStep(b2World& world) = 0;
+    virtual void AfterStep(b2World& world) = 0;
+  };
+  void SetStepWatcher(StepWatcher* watcher) { watcher_ = watcher; }
   // The collider at a world point nearest the camera (smallest z), or none.
   Collider2D* OverlapPoint(Vec2 worldPoint) const;
   // All colliders at a world point, nearest the camera first.
@@ -202,6 +224,10 @@ class Physics {
 
   // Whether two colliders may touch at all (see Collider2D::ignoreSameRoot).
   static bool MayTouch(const Collider2D& a, const Collider2D& b);
+  // The group index of the fixtures of ignoreSameRoot colliders under the top-level object in
+  // object slot `rootSlot`: one negative group per top object. A slot beyond what a
+  // 16-bit group tells apart gets none (0) and the rule goes to a contact filter callback.
+  int16_t SameRootGroup(uint32_t rootSlot);
   // Internal: ids kept in Box2D user data, one pointer-sized word per body, fixture and joint.
   static uintptr_t Pack(CompRefBase ref) { return PackAs<uintptr_t>(ref); }
   CompRefBase Unpack(uintptr_t data) const { return UnpackAs<uintptr_t>(data); }
@@ -223,8 +249,11 @@ class Physics {
   b2Body* Ground();
   World& owner_;
   b2Body* ground_ = nullptr;
+  bool filterByCallback_ = false;  // some ignoreSameRoot fixture has no group of its own
+  uint64_t steps_ = 0;
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
+  StepWatcher* watcher_ = nullptr;
 };
 
 }  // namespace tf

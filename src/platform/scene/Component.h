@@ -47,6 +47,15 @@ struct Transient {
   Transient& operator=(const Transient&) { return *this; }
 };
 
+// The per-frame hooks a component class has a body of its own for: the frame walks, for each
+// hook, only the components whose class has it.
+enum FrameHook : uint8_t {
+  kHookUpdate = 1 << 0,
+  kHookLateUpdate = 1 << 1,
+  kHookFixedUpdate = 1 << 2,
+  kAllFrameHooks = kHookUpdate | kHookLateUpdate | kHookFixedUpdate,
+};
+
 struct Collision2D {
   CompRef<Collider2D> collider;  // the other collider
   ObjectRef colliderObject;      // the other collider's object (its tag is what hit rules test)
@@ -87,6 +96,10 @@ class Component {
   // Called each frame before its fixed steps, for components made with ReadsInput(): they turn
   // the frame's input into state that this frame's physics steps read (the joystick's axes).
   virtual void ReadInput() {}
+
+  // Which of Update, LateUpdate and FixedUpdate this class (or a base below Component) defines;
+  // TF_COMPONENT answers it from the class, others are walked for all three.
+  virtual uint8_t FrameHooks() const { return kAllFrameHooks; }
 
   // The engine's own classes, without a dynamic_cast (the physics asks these every step).
   virtual Collider2D* AsCollider2D() { return nullptr; }
@@ -150,6 +163,16 @@ T* ClassCasts::Cast(Component& c) const {
   T* t = dynamic_cast<T*>(&c);
   known_.emplace_back(tag, t != nullptr);
   return t;
+}
+
+// The frame hooks class T has, base classes included: a hook T never defines is named through
+// T as Component's own.
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+  using Plain = void (Component::*)();
+  return (std::is_same_v<decltype(&T::Update), Plain> ? 0 : kHookUpdate) |
+         (std::is_same_v<decltype(&T::LateUpdate), Plain> ? 0 : kHookLateUpdate) |
+         (std::is_same_v<decltype(&T::FixedUpdate), Plain> ? 0 : kHookFixedUpdate);
 }
 
 template <class T>

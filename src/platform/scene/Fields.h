@@ -104,6 +104,7 @@ inline void VisitField(FieldVisitor& v, std::string_view name, CompRef<T>& field
  public:                                                                                \
   static constexpr std::string_view kTypeName = #Type;                                  \
   std::string_view TypeName() const override { return kTypeName; }                      \
+  uint8_t FrameHooks() const override { return ::tf::FrameHooksOf<Type>(); }            \
   std::unique_ptr<::tf::Component> Clone() const override {                             \
     static_assert(std::is_base_of_v<Base, Type>, #Type " does not derive from " #Base); \
     auto copy = std::make_unique<Type>();                                               \

@@ -70,6 +70,14 @@ void GameObject::SetParent(ObjectRef parent, bool worldPositionStays) {
   }
   RefreshActive();
   TransformChanged();
+  // Limbs that keep off their own ragdoll know it by their top object.
+  std::vector<GameObject*> tree{this};
+  for (size_t i = 0; i < tree.size(); ++i) {
+    for (auto& c : tree[i]->components_)
+      if (auto* col = c->AsCollider2D()) col->RootChanged();
+    for (auto& child : tree[i]->children_)
+      if (GameObject* o = child.Get()) tree.push_back(o);
+  }
 }
 
 ObjectRef GameObject::FindChild(std::string_view name) const {

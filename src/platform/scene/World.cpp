@@ -240,7 +240,7 @@ void World::CommitStaged(const std::vector<ObjectRef>& roots) {
   Attach(tree);
   for (GameObject* o : tree)
     for (auto& c : o->components_) {
-      behaviours_.push_back(c.get());
+      walkers_.Add(*c);
       toStart_.push_back(c.get());
     }
   for (GameObject* o : tree)
@@ -270,7 +270,7 @@ void World::ActivateComponents(GameObject& o) {
 void World::OnComponentAdded(GameObject& o, Component& c) {
   c.attached_ = true;
   c.OnAttach();
-  behaviours_.push_back(&c);
+  walkers_.Add(c);
   toStart_.push_back(&c);
   if (o.activeInHierarchy_ && !c.awoken_) {
     c.awoken_ = true;
@@ -447,7 +447,7 @@ void World::RemoveNow(GameObject& root) {
         std::remove_if(siblings.begin(), siblings.end(), [&](const ObjectRef& r) { return r.SameSlot(root.self_); }),
         siblings.end());
   }
-  std::erase_if(behaviours_, [](Component* c) { return c && c->dead_; });
+  walkers_.RemoveDead();
   std::erase_if(toStart_, [](Component* c) { return c && c->dead_; });
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject* o = *it;
@@ -477,7 +477,7 @@ void World::EndOfFrame() {
           c->OnDetach();
           c->attached_ = false;
         }
-        std::erase(behaviours_, c);
+        walkers_.Remove(*c);
         std::erase(toStart_, c);
         if (o.body_ == c) o.body_ = nullptr;
         components_.Release(ref.Index());
@@ -615,6 +615,33 @@ void World::RunRoutines() {
 
 // --- the frame --------------------------------------------------------------------------
 
+void World::Walkers::Add(Component& c) {
+  const uint8_t hooks = c.FrameHooks();
+  if (c.readsInput_) readInput.push_back(&c);
+  if (hooks & kHookFixedUpdate) fixedUpdate.push_back(&c);
+  if (hooks & kHookUpdate) update.push_back(&c);
+  if (hooks & kHookLateUpdate) lateUpdate.push_back(&c);
+}
+
+void World::Walkers::Remove(const Component& c) {
+  for (auto* list : {&readInput, &fixedUpdate, &update, &lateUpdate}) std::erase(*list, &c);
+}
+
+void World::Walkers::RemoveDead() {
+  for (auto* list : {&readInput, &fixedUpdate, &update, &lateUpdate})
+    std::erase_if(*list, [](const Component* c) { return c->dead_; });
+}
+
+template <class Hook>
+void World::Walk(const std::vector<Component*>& list, std::string_view name, Hook hook) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c->dead_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+    Guard(*c, name, [&] { hook(*c); });
+  }
+}
+
 void World::RunStarts() {
   if (toStart_.empty()) return;
   std::vector<Component*> pending = std::move(toStart_);
@@ -655,12 +682,7 @@ void World::RunFixedSteps() {
   while (fixedAccumulator_ + 1e-7 >= step) {
     fixedAccumulator_ -= step;
     time_.inFixedStep = true;
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = behaviours_[i];
-      if (c->dead_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
-      Guard(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
-    }
+    Walk(walkers_.fixedUpdate, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
     time_.inFixedStep = false;
     physics_->Step(step);
   }
@@ -680,26 +702,11 @@ void World::Frame(float unscaledDeltaTime) {
     Busy busy(*this);
     RunStarts();
     // Input first, so that this frame's physics steps see this frame's joystick.
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = behaviours_[i];
-      if (!c->readsInput_ || c->dead_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
-      Guard(*c, "ReadInput", [&] { c->ReadInput(); });
-    }
+    Walk(walkers_.readInput, "ReadInput", [](Component& c) { c.ReadInput(); });
     RunFixedSteps();
-    n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = behaviours_[i];
-      if (c->dead_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
-      Guard(*c, "Update", [&] { c->Update(); });
-    }
+    Walk(walkers_.update, "Update", [](Component& c) { c.Update(); });
     RunRoutines();
-    n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = behaviours_[i];
-      if (c->dead_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
-      Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
-    }
+    Walk(walkers_.lateUpdate, "LateUpdate", [](Component& c) { c.LateUpdate(); });
     if (!delayed_.empty()) {
       for (auto& d : delayed_)
         if (d.dueTime <= time_.time) {

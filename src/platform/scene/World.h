@@ -183,6 +183,9 @@ class World {
   size_t ObjectCount() const { return liveObjects_; }
   // Every live object in creation order (templates excluded).
   std::vector<GameObject*> AllObjects() const;
+  // Objects and components made so far, staged and templates too: while it stays the same, no
+  // object or component was added (a watcher of some kind of component need not look again).
+  uint64_t Creations() const { return nextSerial_; }
   std::string DumpJson() const;
   // Templates built once per world from template files, by name (kept across scene loads).
   std::unordered_map<std::string, ObjectRef>& TemplateCache() { return templateCache_; }
@@ -250,6 +253,10 @@ class World {
   ObjectRef CloneTree(const GameObject& original, ObjectRef parent, std::unordered_map<uint32_t, ObjectRef>& objectMap,
                       std::unordered_map<uint32_t, CompRefBase>& compMap);
   void RunStarts();
+  // Calls `hook` on each component of `list` that runs now, up to the list's length as the walk
+  // began.
+  template <class Hook>
+  void Walk(const std::vector<Component*>& list, std::string_view name, Hook hook);
   void RunFixedSteps();
   void RunRoutines();
   void ResumeRoutine(Component& owner, RoutineEntry& entry);
@@ -269,8 +276,16 @@ class World {
   Time time_;
   float reservedBottom_ = 0;
   SlotPool<std::unique_ptr<GameObject>> objects_;
-  SlotPool<Component*> components_;     // owned by their objects
-  std::vector<Component*> behaviours_;  // live components in creation order (may hold nulls)
+  SlotPool<Component*> components_;  // owned by their objects
+  // Live components in creation order, one list per frame hook: only those whose class has the
+  // hook (and, for input, those that asked to read it).
+  struct Walkers {
+    std::vector<Component*> readInput, fixedUpdate, update, lateUpdate;
+    void Add(Component& c);
+    void Remove(const Component& c);  // one that is going
+    void RemoveDead();                // every one being torn down
+  };
+  Walkers walkers_;
   std::vector<Component*> toStart_;
   // Each entry stays put while the list grows, so a running routine may start others.
   std::vector<std::unique_ptr<RoutineEntry>> routines_;

@@ -57,7 +57,7 @@ void InputPump::Handle(const SDL_Event& e, Input& in, float scale) {
         in.pressBegan = true;
         in.pressHeld = true;
       } else if (e.button.button == SDL_BUTTON_RIGHT) {
-        in.secondaryHeld = true;
+        mouseSecondary_ = true;
       }
       break;
     case SDL_MOUSEBUTTONUP:
@@ -66,15 +66,17 @@ void InputPump::Handle(const SDL_Event& e, Input& in, float scale) {
         in.pressHeld = false;
         in.pressEnded = true;
       } else if (e.button.button == SDL_BUTTON_RIGHT) {
-        in.secondaryHeld = false;
+        mouseSecondary_ = false;
       }
       break;
     case SDL_WINDOWEVENT:
       // A press cannot outlive the window's focus (the button may be let go elsewhere).
+      // Nor a held key or button.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         if (in.pressHeld) in.pressEnded = true;
         in.pressHeld = false;
-        in.secondaryHeld = false;
+        mouseSecondary_ = dropKey_ = dropButton_ = false;
+        in.focusLost = true;
       }
       break;
     case SDL_KEYDOWN:
@@ -82,6 +84,23 @@ void InputPump::Handle(const SDL_Event& e, Input& in, float scale) {
         in.backPressed = true;
       else if (e.key.keysym.sym == SDLK_BACKSPACE)
         ++in.backspaces;
+      else if (e.key.keysym.scancode == kDropKey)
+        dropKey_ = true;
+      else if (e.key.keysym.sym == SDLK_TAB)
+        ((e.key.keysym.mod & KMOD_SHIFT) ? in.navigation.previous : in.navigation.next) = true;
+      else if (e.key.keysym.sym == SDLK_LEFT)
+        in.navigation.left = true;
+      else if (e.key.keysym.sym == SDLK_RIGHT)
+        in.navigation.right = true;
+      else if (e.key.keysym.sym == SDLK_UP)
+        in.navigation.up = true;
+      else if (e.key.keysym.sym == SDLK_DOWN)
+        in.navigation.down = true;
+      else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && !e.key.repeat)
+        in.navigation.activate = true;
+      break;
+    case SDL_KEYUP:
+      if (e.key.keysym.scancode == kDropKey) dropKey_ = false;
       break;
     case SDL_TEXTINPUT:
       in.typedText += e.text.text;
@@ -96,8 +115,41 @@ void InputPump::Handle(const SDL_Event& e, Input& in, float scale) {
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
-        in.backPressed = true;
+      switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK:
+          in.backPressed = true;
+          break;
+        case kDropButton:
+          dropButton_ = true;
+          break;
+        case SDL_CONTROLLER_BUTTON_A:
+          in.navigation.activate = true;
+          break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+          in.navigation.next = true;
+          break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+          in.navigation.previous = true;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          in.navigation.left = true;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          in.navigation.right = true;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          in.navigation.up = true;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          in.navigation.down = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_CONTROLLERBUTTONUP:
+      if (e.cbutton.button == kDropButton) dropButton_ = false;
       break;
     default:
       break;
@@ -115,6 +167,10 @@ void InputPump::Finish(World& world, Vec2 viewSize) {
                                         SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY)));
   in.keyHorizontal = axes.x;
   in.keyVertical = axes.y;
+  if (const bool drop = mouseSecondary_ || dropKey_ || dropButton_; drop != dropHeld_) {
+    in.secondaryHeld = drop;
+    dropHeld_ = drop;
+  }
   ObjectRef camObj = world.MainCamera();
   const Camera* cam = camObj ? camObj.Get()->GetComponent<Camera>() : nullptr;
   in.pointerWorldValid = cam && in.pointerScreenValid;

@@ -1,6 +1,8 @@
 // Turns SDL events into the world's Input before each frame: presses (first touch or left
 // button), the pointer in screen and world coordinates, the right button, Escape as the back
-// key, typed text and backspaces, and the keyboard and gamepad axes.
+// key, typed text and backspaces, the keyboard and gamepad axes, the keys and buttons that
+// walk the controls (Input::navigation), the loss of the window's focus, and the weapon's drop:
+// the right button, the Q key or a gamepad's X, held.
 #pragma once
 
 #include <SDL.h>
@@ -30,7 +32,15 @@ class InputPump {
  private:
   SDL_GameController* pad_ = nullptr;
   bool padsEnabled_ = false;
+  // The drop's three ways, held; Finish writes Input::secondaryHeld when the three together
+  // change (so a script's own mouse2down/mouse2up still hold between them).
+  bool mouseSecondary_ = false, dropKey_ = false, dropButton_ = false;
+  bool dropHeld_ = false;
 };
+
+// The key and the gamepad button that let go of the weapon (the right mouse button does too).
+inline constexpr SDL_Scancode kDropKey = SDL_SCANCODE_Q;
+inline constexpr SDL_GameControllerButton kDropButton = SDL_CONTROLLER_BUTTON_X;
 
 // WASD and arrows into axes; a diagonal is as long as a straight push.
 Vec2 KeyAxes(bool left, bool right, bool down, bool up);

@@ -9,14 +9,13 @@
 #include <cstring>
 
 #include "platform/base/Log.h"
-#include "platform/sdl/Fonts.h"
+#include "platform/sdl/TextBox.h"
 
 namespace tf::sdl {
 
 namespace {
 
 constexpr int kMinBucket = 4, kMaxBucket = 1024;
-constexpr int kMinFontPixels = 4, kMaxFontPixels = 400;
 constexpr size_t kTextCacheSoftLimit = 400;  // entries; older unused ones go first
 constexpr uint64_t kTextIdleFrames = 120;
 constexpr Color kPlaceholder{1, 0, 1, 1};  // a missing sprite shows loudly
@@ -136,9 +135,6 @@ Painter::~Painter() {
       if (t) target_.DestroyTexture(t);
   for (auto& [_, t] : texts_)
     if (t.texture) target_.DestroyTexture(t.texture);
-  for (auto& [_, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  if (ttfStarted_) TTF_Quit();
 }
 
 TextureHandle Painter::SpriteTexture(const std::string& name, float pixelSize) {
@@ -163,43 +159,13 @@ TextureHandle Painter::SpriteTexture(const std::string& name, float pixelSize) {
   return tex;
 }
 
-TTF_Font* Painter::Font(int pixels, bool bold) {
-  auto key = std::make_pair(pixels, bold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  if (!ttfStarted_) {
-    if (TTF_Init() != 0) {
-      LogOnce("ttf init", fmt::format("text cannot be drawn: {}", TTF_GetError()));
-      fonts_[key] = nullptr;
-      return nullptr;
-    }
-    ttfStarted_ = true;
-  }
-  // A line of DejaVu Sans is about 1.16 em tall; `pixels` is the line height wanted.
-  int points = std::max(1, static_cast<int>(std::lround(pixels / 1.164)));
-  const FontFiles& files = CurrentFonts();
-  TTF_Font* f = nullptr;
-  if (bold && !files.bold.empty()) f = TTF_OpenFont(files.bold.c_str(), points);
-  if (!f && !files.regular.empty()) f = TTF_OpenFont(files.regular.c_str(), points);
-  // Full hinting squares small bold letters off into slabs; light hinting keeps them round,
-  // and its subpixel form keeps the last letter of a line inside the line's measured width.
-  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
-  if (!f && !fontMissing_) {
-    fontMissing_ = true;
-    LogLine(files.regular.empty()
-                ? fmt::format("text cannot be drawn: {}", files.notice)
-                : fmt::format("text cannot be drawn: {} ({})", files.regular.string(), TTF_GetError()));
-  }
-  fonts_[key] = f;
-  return f;
-}
-
 const Painter::TextTex* Painter::TextTexture(const std::string& text, int pixels, bool bold, int align, int wrap) {
   std::string key = fmt::format("{}|{}|{}|{}|{}", pixels, bold, align, wrap, text);
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  TTF_Font* font = Font(pixels, bold);
+  TTF_Font* font = GameFont(pixels, bold);
   TextTex t;
   t.lastUsed = frame_;
   if (font) {
@@ -227,7 +193,7 @@ const Painter::TextTex* Painter::TextTexture(const std::string& text, int pixels
 }
 
 void Painter::DrawText(const DrawItem& it) {
-  int px = std::clamp(static_cast<int>(std::lround(it.fontPixels)), kMinFontPixels, kMaxFontPixels);
+  int px = TextPixels(it.fontPixels);
   int wrap = static_cast<int>(std::max(0.0f, it.wrapWidth));
   float w = 0;
   const TextTex* t = it.text.empty() ? nullptr : TextTexture(it.text, px, it.bold, it.align, wrap);
@@ -239,6 +205,16 @@ void Painter::DrawText(const DrawItem& it) {
     w = static_cast<float>(t->w);
     float h = static_cast<float>(t->h);
     float x0 = it.align < 0 ? 0 : it.align > 0 ? -w : -w / 2;
+    if (it.outline.a > 0 && it.outlineWidth > 0) {
+      // The letters in the outline's colour, pushed out in eight directions, under the letters.
+      constexpr float kDiagonal = 0.7071f;
+      const float o = it.outlineWidth, d = o * kDiagonal;
+      const Vec2 offsets[] = {{-o, 0}, {o, 0}, {0, -o}, {0, o}, {-d, -d}, {d, -d}, {-d, d}, {d, d}};
+      for (const Vec2 off : offsets) {
+        auto at = [&](float dx, float dy) { return turned(dx, dy) + off; };
+        target_.Quad(t->texture, {at(x0, -h / 2), at(x0 + w, -h / 2), at(x0 + w, h / 2), at(x0, h / 2)}, 1, it.outline);
+      }
+    }
     target_.Quad(t->texture, {turned(x0, -h / 2), turned(x0 + w, -h / 2), turned(x0 + w, h / 2), turned(x0, h / 2)}, 1,
                  it.color);
   }
@@ -262,6 +238,20 @@ void Painter::Evict() {
   }
 }
 
+namespace {
+// A quad lying wholly outside the picture, with a pixel to spare for smoothed edges: the menu's
+// other screens stand beside the one on view, and their sprites are neither drawn nor rasterised.
+bool OffPicture(const std::array<Vec2, 4>& corners, Vec2 picture) {
+  constexpr float kSpare = 1;
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Vec2& c : corners) {
+    x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+  }
+  return x1 < -kSpare || y1 < -kSpare || x0 > picture.x + kSpare || y0 > picture.y + kSpare;
+}
+}  // namespace
+
 void Painter::Paint(const DrawList& list) {
   ++frame_;
   target_.SetClip(nullptr);
@@ -279,6 +269,7 @@ void Painter::Paint(const DrawList& list) {
       DrawText(it);
       continue;
     }
+    if (OffPicture(it.corners, list.viewSize)) continue;  // nothing to paint, nothing to rasterise
     Color c = it.color;
     TextureHandle tex = 0;
     if (!it.sprite.empty()) {

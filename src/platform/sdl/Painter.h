@@ -1,14 +1,12 @@
 // Paints a frame's draw list: sprites rasterised from the catalogue with cairo (cached by
-// sprite and pixel size), text with SDL2_ttf (cached by string and size). What it paints on is
-// a PaintTarget: the window's SDL renderer, or the software target of headless screenshots;
-// both get the same textured quads, so both show the same picture.
+// sprite and pixel size), text with SDL2_ttf in the game's font (TextBox.h; cached by string
+// and size). What it paints on is a PaintTarget: the window's SDL renderer, or the software
+// target of headless screenshots; both get the same textured quads, so both show the same
+// picture.
 #pragma once
-
-#include <SDL_ttf.h>
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,19 +64,15 @@ class Painter {
     uint64_t lastUsed = 0;
   };
   TextureHandle SpriteTexture(const std::string& name, float pixelSize);
-  TTF_Font* Font(int pixels, bool bold);
   const TextTex* TextTexture(const std::string& text, int pixels, bool bold, int align, int wrap);
   void DrawText(const DrawItem& item);
   void Evict();
 
   PaintTarget& target_;
   const SpriteCatalog& catalog_;
-  bool ttfStarted_ = false;
-  bool fontMissing_ = false;
   // Rasters by sprite name: each size made so far and its texture.
   std::unordered_map<std::string, std::vector<std::pair<int, TextureHandle>>> sprites_;
   size_t spriteRasters_ = 0;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::unordered_map<std::string, TextTex> texts_;
   uint64_t frame_ = 0;
 };

@@ -13,13 +13,17 @@
 #include "platform/base/Log.h"
 #include "platform/draw/SpriteCatalog.h"
 #include "platform/frame/DrawList.h"
+#include "platform/overlays/KeyFocus.h"
 #include "platform/scene/SceneSource.h"
 #include "platform/sdl/Audio.h"
 #include "platform/sdl/FramePacer.h"
+#include "platform/sdl/FrameSkip.h"
+#include "platform/sdl/FrameStats.h"
 #include "platform/sdl/InputPump.h"
 #include "platform/sdl/Owned.h"
 #include "platform/sdl/PaintTargets.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/services/AppServices.h"
 
 namespace tf::sdl {
@@ -30,6 +34,15 @@ namespace {
 // physics catch-up after any stall (see StallPolicy).
 constexpr float kMaxFrameSeconds = 1.0f;
 constexpr const char* kTitle = "Tetherfight";
+
+// The display check leaves SDL's video started for the window to open on (quitting and starting
+// it again costs tens of milliseconds of the start); the window lets go of it once it holds its own.
+bool displayCheckHoldsVideo = false;
+void ReleaseDisplayCheck() {
+  if (!displayCheckHoldsVideo) return;
+  displayCheckHoldsVideo = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 std::filesystem::path DataDirOf(World& world) {
   if (SceneSource* lib = world.services().scenes) return lib->DataDir();
@@ -93,8 +106,12 @@ bool HasDisplay() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   bool real = driver && std::string_view(driver) != "dummy" && std::string_view(driver) != "offscreen";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return real;
+  if (!real || displayCheckHoldsVideo) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+  }
+  displayCheckHoldsVideo = true;
+  return true;
 }
 
 bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, int height, std::string& error) {
@@ -113,10 +130,8 @@ bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, i
 
 namespace {
 
-// A dark strip along the top (or the bottom) of the view with one wrapped line of text.
-void AddBanner(DrawList& list, const std::string& text, Vec2 view, bool bottom = false) {
-  const float height = bottom ? std::max(40.0f, view.y * 0.06f) : std::max(48.0f, view.y * 0.1f);
-  const float top = bottom ? view.y - height : 0;
+// A dark strip across the view from `top`, `height` tall, with one wrapped line of text.
+void AddBanner(DrawList& list, const std::string& text, Vec2 view, float top, float height, float fontPixels) {
   DrawItem strip;
   strip.corners = {Vec2{0, top}, Vec2{view.x, top}, Vec2{view.x, top + height}, Vec2{0, top + height}};
   strip.color = {0, 0, 0, 0.8f};
@@ -126,12 +141,29 @@ void AddBanner(DrawList& list, const std::string& text, Vec2 view, bool bottom =
   line.kind = DrawItem::Kind::Text;
   line.text = text;
   line.corners[0] = {view.x / 2, top + height / 2};
-  line.fontPixels = bottom ? std::max(20.0f, height / 2) : std::max(16.0f, height / 5);
+  line.fontPixels = fontPixels;
   line.wrapWidth = view.x * 0.95f;
   line.color = {1, 0.9f, 0.5f, 1};
   line.overlay = true;
   list.items.push_back(line);
 }
+
+}  // namespace
+
+void AddWindowLines(DrawList& list, const World& world, Vec2 view, const std::string& notice,
+                    const std::string& status) {
+  if (!notice.empty()) {
+    const float height = std::max(48.0f, view.y * 0.1f);
+    AddBanner(list, notice, view, 0, height, std::max(16.0f, height / 5));
+  }
+  if (!status.empty()) {
+    // Above the strip the world keeps at the bottom, where the ad banner shows.
+    const float height = std::max(40.0f, view.y * 0.06f);
+    AddBanner(list, status, view, view.y * (1 - world.ReservedBottom()) - height, height, std::max(20.0f, height / 2));
+  }
+}
+
+namespace {
 
 // The window with its renderer and what it offers.
 struct Screen {
@@ -139,8 +171,9 @@ struct Screen {
   OwnedWindow window;
   OwnedRenderer renderer;
   bool vsync = false;
-  // Without a graphics card the frame is painted in memory, as screenshots are, and shown as
-  // one texture: our rasteriser is faster than SDL's software renderer.
+  // Without a graphics card (a software GL counts as none) the frame is painted in memory, as
+  // screenshots are, and shown as one texture: our rasteriser is faster than SDL's software
+  // renderer (sdl/RendererChoice.h).
   bool inMemory = false;
   int refreshHz = 0;  // 0: not known
 };
@@ -164,8 +197,9 @@ bool OpenScreen(Screen& screen, const WindowOptions& options) {
   SDL_Window* window = screen.window.get();
   if (std::string error; !options.icon.empty() && !SetWindowIcon(window, options.icon, error)) LogLine(error);
   SDL_SetWindowMinimumSize(window, 320, 180);
-  screen.renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  if (!screen.renderer) screen.renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+  ChosenRenderer chosen = ChooseRenderer(window);
+  screen.renderer = std::move(chosen.renderer);
+  screen.inMemory = chosen.inMemory;
   if (!screen.renderer) {
     LogLine(fmt::format("no renderer: {}", SDL_GetError()));
     return false;
@@ -173,7 +207,6 @@ bool OpenScreen(Screen& screen, const WindowOptions& options) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(screen.renderer.get(), &info);
   screen.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  screen.inMemory = (info.flags & SDL_RENDERER_ACCELERATED) == 0;
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0)
     screen.refreshHz = mode.refresh_rate;
@@ -197,6 +230,8 @@ class WindowPainter {
     if (memory_ && (memory_->Width() != pw || memory_->Height() != ph || !shown_)) {
       memory_->Resize(pw, ph);
       shown_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph));
+      // The picture is opaque: copied over the window as it is, not blended pixel by pixel.
+      if (shown_) SDL_SetTextureBlendMode(shown_.get(), SDL_BLENDMODE_NONE);
     }
     painter_.Paint(list);
     if (memory_ && shown_) {
@@ -220,14 +255,30 @@ class WindowPainter {
   Painter painter_;
 };
 
+// Whether a window event may leave the shown picture spoilt (or of another size).
+bool SpoilsThePicture(Uint8 windowEvent) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The window's events of this frame into the world's input; false once the window is closed.
-// F11 toggles full screen.
+// F11 toggles full screen. A window uncovered, resized or shown again is painted afresh.
 bool PollEvents(World& world, SDL_Window* window, const WindowOptions& options, InputPump& pump, float pixelScale,
-                bool& fullscreen) {
+                bool& fullscreen, FrameSkip& skip) {
   Input& in = world.mutableInput();
   bool running = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT && SpoilsThePicture(e.window.event)) skip.Invalidate();
     if (e.type == SDL_QUIT)
       running = false;
     else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
@@ -263,7 +314,8 @@ class FrameLoop {
         last_(SDL_GetPerformanceCounter()),
         fullscreen_(options_.fullscreen),
         noticeLeft_(options_.noticeSeconds),
-        notice_(options_.notice) {
+        notice_(options_.notice),
+        stats_(options_.frameStats) {
     audio_.SetMasterVolume(previousAudio_ ? previousAudio_->MasterVolume() : 1.0f);
     world.services().audio = &audio_;
   }
@@ -273,6 +325,7 @@ class FrameLoop {
     World& world = world_;
     const WindowOptions& options = options_;
     const Uint64 frameStart = SDL_GetPerformanceCounter();
+    stats_.FrameStart();
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
@@ -282,10 +335,11 @@ class FrameLoop {
         ApplyPlace(window_, *wanted);
         fullscreen_ = wanted->fullscreen;
       }
-    if (!PollEvents(world, window_, options, pump_, pixelScale, fullscreen_)) return false;
+    if (!PollEvents(world, window_, options, pump_, pixelScale, fullscreen_, skip_)) return false;
     Vec2 view{static_cast<float>(pw), static_cast<float>(ph)};
     pump_.Finish(world, view);
     if (feedInput_) feedInput_(world);
+    if (options.keyFocus) focus_.Apply(world);
 
     Uint64 now = SDL_GetPerformanceCounter();
     float measured = static_cast<float>((now - last_) / freq_);
@@ -303,12 +357,13 @@ class FrameLoop {
       notice_ = std::move(news);
       noticeLeft_ = options.noticeSeconds;
     }
-    if (!notice_.empty() && noticeLeft_ > 0) AddBanner(list, notice_, view);
-    if (options.status) {
-      std::string line = options.status();
-      if (!line.empty()) AddBanner(list, line, view, /*bottom=*/true);
-    }
-    painter_.Paint(list, pw, ph);
+    AddWindowLines(list, world, view, noticeLeft_ > 0 ? notice_ : std::string(),
+                   options.status ? options.status() : std::string());
+    if (auto ring = focus_.FocusRect()) AddFocusRing(list, *ring);
+    for (auto& [f, path] : options.screenshots)
+      if (f == frame_) skip_.Invalidate();  // read back from what is painted now
+    const bool paint = skip_.NeedsPaint(list, pw, ph);
+    if (paint) painter_.Paint(list, pw, ph);
     for (auto& [f, path] : options.screenshots) {
       if (f != frame_) continue;
       std::string error;
@@ -317,16 +372,20 @@ class FrameLoop {
         status_ = 1;
       }
     }
-    SDL_RenderPresent(renderer_);
+    // A frame that shows nothing new is not presented: the window keeps the picture it has.
+    if (paint) SDL_RenderPresent(renderer_);
+    stats_.FrameEnd(frame_, paint);
     if (frame_ == 1) {
       // Slow devices start once the first picture is up.
       audio_.AllowOpen();
       pump_.EnableGamepads();
       last_ = SDL_GetPerformanceCounter();  // opening them is no game time (nor a stall)
     }
-    // A present that does not wait for the display would spin the loop on a whole core. The
-    // browser paces its frames itself.
-    double wait = pacer_.AfterPresent((SDL_GetPerformanceCounter() - frameStart) / freq_);
+    // A present that does not wait for the display would spin the loop on a whole core.
+    // A frame not presented did not wait for the display either. The browser paces its frames
+    // itself: a sleep there would only hold its page still.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq_;
+    double wait = paint ? pacer_.AfterPresent(spent) : pacer_.Interval() - spent;
     if (wait > 0 && HostRunsThreads()) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     if (world.services().app && world.services().app->QuitRequested()) return false;
     if (options.maxFrames > 0 && frame_ >= options.maxFrames) return false;
@@ -363,6 +422,9 @@ class FrameLoop {
   int64_t frame_ = 0;
   float noticeLeft_;
   std::string notice_;
+  FrameStats stats_;
+  FrameSkip skip_;
+  KeyFocus focus_;
 };
 
 }  // namespace
@@ -370,7 +432,9 @@ class FrameLoop {
 void RunWindowThen(World& world, WindowOptions options, std::function<void(World&)> feedInput,
                    std::function<void(int)> ended) {
   auto screen = std::make_unique<Screen>();
-  if (!OpenScreen(*screen, options)) {
+  const bool opened = OpenScreen(*screen, options);
+  ReleaseDisplayCheck();
+  if (!opened) {
     ended(1);
     return;
   }

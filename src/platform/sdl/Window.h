@@ -41,6 +41,11 @@ struct WindowOptions {
   std::function<void(char key)> onKey;
   // A line shown along the bottom of the window while it is not empty (a playback's state).
   std::function<std::string()> status;
+  // Tab, the arrows and Enter (a gamepad's too) walk and press the controls (overlays/KeyFocus.h);
+  // a playback, which takes its input from the recording, turns it off.
+  bool keyFocus = true;
+  // What each frame costs, for the render bench (sdl/FrameStats.h); empty: nothing written.
+  std::filesystem::path frameStats;
 };
 
 // Runs frames in a window until it is closed or the app quits. `feedInput` is called before
@@ -57,6 +62,11 @@ bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, i
 // Paints a draw list of plain shapes and texts (no sprites) with our own rasteriser, as headless
 // screenshots are, and writes a PNG of `width` x `height` pixels (charts, reports).
 bool SaveDrawingPng(const DrawList& list, int width, int height, const std::filesystem::path& png, std::string& error);
+// Lays the window's own lines over a frame's list: `notice` as a banner along the top and
+// `status` (a playback's state) along the bottom, above the strip the world keeps for the ad
+// banner; an empty line shows nothing.
+void AddWindowLines(DrawList& list, const World& world, Vec2 view, const std::string& notice,
+                    const std::string& status);
 // A usable video driver: DISPLAY or WAYLAND_DISPLAY is set and SDL video starts.
 bool HasDisplay();
 
