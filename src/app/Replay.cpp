@@ -560,7 +560,7 @@ std::string DataDigest(const fs::path& dataDir) {
   for (auto it = fs::recursive_directory_iterator(dataDir, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     if (it.depth() == 0 && it->is_directory(ec) &&
-        std::ranges::find(kFoldersThatSteerNoBattle, it->path().filename().string()) !=
+        std::find(kFoldersThatSteerNoBattle.begin(), kFoldersThatSteerNoBattle.end(), it->path().filename().string()) !=
             kFoldersThatSteerNoBattle.end()) {
       it.disable_recursion_pending();
       continue;
