@@ -94,7 +94,8 @@ const send = (method, params = {}) =>
   new Promise((ok, no) => { const id = nextId++; waiting.set(id, { ok, no }); ws.send(JSON.stringify({ id, method, params })); });
 const evaluate = async (expression) => (await send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
-const frames = "(typeof Module == 'object' && Module.tfFrames) || 0";
+// In brackets: a comparison after it must take the whole count, not only its `|| 0`.
+const frames = "((typeof Module == 'object' && Module.tfFrames) || 0)";
 async function waitFor(what, expression, seconds) {
   for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(100)) {
     if (pageErrors.length) fail(`the page failed while waiting for ${what}: ${pageErrors.join("; ")}`);
@@ -144,10 +145,11 @@ console.log("== after the reload the profile was found kept");
 await open("", 1280, 720);
 await waitFor("the first frame", `${frames} >= 1`, 60);
 const firstFrameMs = await evaluate("Module.tfFirstFrameAt");
-await waitFor("a few seconds of play", `${frames} >= 200`, 120);
+// Past the loading screen (some five seconds), in the menu the kept profile opens on.
+await waitFor("the menu after loading", `${frames} >= 600`, 120);
 await shoot("web-1280x720.png");
 await open("", 390, 844, true);
-await waitFor("a few seconds of play on the phone", `${frames} >= 200`, 120);
+await waitFor("the menu after loading on the phone", `${frames} >= 600`, 120);
 await shoot("web-390x844.png");
 
 // 4. The five-fighter arena.
