@@ -194,7 +194,7 @@ build() {
 # The headless battle of the golden run (the five-fighter arena, seed 12) played natively and under node: the
 # dumps agree byte for byte up to $same_until frames; past that the last digits of the maths of the two C
 # libraries part them.
-same_until=170
+same_until=177
 node_run() { node --no-experimental-fetch --stack-size=8192 build-web/tetherfight-node.js "$@"; }
 
 test_node() {
