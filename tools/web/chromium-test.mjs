@@ -114,7 +114,7 @@ async function open(query, width, height, mobile = false) {
 async function shoot(file) {
   const { data } = await send("Page.captureScreenshot", { format: "png" });
   fs.writeFileSync(path.join(outDir, file), Buffer.from(data, "base64"));
-  console.log(`== screenshot ${path.join(outDir, file)}`);
+  console.log(`== screenshot ${path.join(outDir, file)} (the game at frame ${await evaluate(frames)})`);
 }
 const endedAndKept = "typeof Module == 'object' && Module.tfEnded && Module.tfSyncCount > 0 && Module.tfSyncIdle()";
 
