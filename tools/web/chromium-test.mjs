@@ -159,5 +159,12 @@ const frameMs = await evaluate("Module.tfFrameMs / Module.tfFrames");
 console.log(`== time to first frame: ${Math.round(firstFrameMs)} ms after the page was asked for`);
 console.log(`== five-fighter arena in the page: ${frameMs.toFixed(2)} ms a frame (drawing included)`);
 if (pageErrors.length) fail("the page reported: " + pageErrors.join("; "));
+// Chromium is asked to close and awaited, so that its profile folder is whole before it goes.
+await new Promise((ok) => {
+  if (browser.exitCode !== null || browser.signalCode !== null) return ok();
+  browser.once("exit", ok);
+  setTimeout(ok, 10000);
+  send("Browser.close").catch(ok);
+});
 cleanup();
 process.exit(0);
