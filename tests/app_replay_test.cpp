@@ -1,6 +1,6 @@
 // Recorded battles: a scripted battle played back gives a byte-identical final state, a recording
-// changed in one frame goes another way, a recording of another version or a damaged one is
-// refused naming the file, and a replay never touches the player's profile.
+// changed in one frame goes another way, a recording of another version or platform or a damaged
+// one is refused naming the file, and a replay never touches the player's profile.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -222,6 +222,35 @@ std::string WithHeader(const std::string& file, const std::function<void(nlohman
   const auto n = static_cast<uint32_t>(head.size());
   out.append(reinterpret_cast<const char*>(&n), 4);
   return out + head + file.substr(magic + 4 + size);
+}
+
+// The maths of the page and of the desktop differ in their last digits: a battle recorded on one
+// is refused on the other with that reason, before any of it plays. A recording made before they
+// carried their platform was made on the desktop.
+TEST_F(Replays, ARecordingOfAnotherPlatformIsRefusedAndAnUntaggedOneIsTheDesktops) {
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  const std::string good = Slurp(dir / "battle.tfreplay");
+  ASSERT_NE(good.find("\"platform\":\"" + HostPlatformTag() + "\""), std::string::npos) << "a recording carries it";
+  const std::string other = HostPlatformTag() == "web-wasm32" ? "linux-x86_64" : "web-wasm32";
+  std::ofstream(dir / "other.tfreplay", std::ios::binary)
+      << WithHeader(good, [&](nlohmann::json& h) { h["platform"] = other; });
+  ExeRun refused = Replay(dir / "other.tfreplay", dir / "other.json");
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("other.tfreplay: it was recorded on " + other + " and this game runs on " +
+                                HostPlatformTag()),
+            std::string::npos)
+      << refused.output;
+  EXPECT_FALSE(fs::exists(dir / "other.json")) << "nothing is played";
+
+  std::ofstream(dir / "untagged.tfreplay", std::ios::binary)
+      << WithHeader(good, [](nlohmann::json& h) { h.erase("platform"); });
+  ExeRun untagged = Replay(dir / "untagged.tfreplay", dir / "untagged.json");
+  if (HostPlatformTag() == kPlatformOfUntaggedRecordings) {
+    EXPECT_EQ(untagged.status, 0) << untagged.output;
+    EXPECT_TRUE(Slurp(dir / "untagged.json") == Slurp(dir / "recorded.json"));
+  } else {
+    EXPECT_EQ(untagged.status, 1) << untagged.output;
+  }
 }
 
 TEST_F(Replays, CraftedHeadersAreRefusedNamingTheFieldBeforeAnythingIsMadeOfThem) {

@@ -18,6 +18,7 @@
 #include "app/ReplayWindow.h"
 #include "app/SettingsKeeper.h"
 #include "menus/BackBtn.h"
+#include "platform/base/Host.h"
 #include "platform/base/Log.h"
 #include "platform/draw/Render.h"
 #include "platform/overlays/Ads.h"
@@ -547,6 +548,12 @@ void Game::PumpNotifications(float unscaledDeltaTime) {
 }
 
 int Game::RunWindowed() {
+  int status = 1;
+  RunWindowedThen([&status](int s) { status = s; });
+  return status;
+}
+
+void Game::RunWindowedThen(std::function<void(int)> ended) {
   sdl::WindowOptions w;
   // The window opens where the settings keep it; the command line wins for this run.
   const sdl::WindowPlace kept = settings_->Window();
@@ -564,9 +571,9 @@ int Game::RunWindowed() {
   w.notice = profileNotice_.empty() || settings_->Notice().empty() ? profileNotice_ + settings_->Notice()
                                                                    : profileNotice_ + " " + settings_->Notice();
   w.news = [this] { return SavingNews(); };
-  std::unique_ptr<ReplayWindow> playback;
+  std::shared_ptr<ReplayWindow> playback;
   if (player_) {
-    playback = std::make_unique<ReplayWindow>(*world_, *player_, options_.replay);
+    playback = std::make_shared<ReplayWindow>(*world_, *player_, options_.replay);
     playback->Install(w);
   } else if (recorder_) {
     const bool realTime = !options_.dtGiven;
@@ -577,16 +584,18 @@ int Game::RunWindowed() {
       recorder_->AfterFrame(world);
     };
   }
-  int64_t frame = 0;
-  int rc = sdl::RunWindow(*world_, w, [&](World& world) {
-    ++frame;
-    if (script_) script_->Apply(world, frame);
+  frame_ = 0;
+  auto feed = [this](World& world) {
+    ++frame_;
+    if (script_) script_->Apply(world, frame_);
     PumpNotifications(world.time().unscaledDeltaTime);
+  };
+  sdl::RunWindowThen(*world_, std::move(w), feed, [this, playback, ended = std::move(ended)](int rc) {
+    if (playback) playback->Report();
+    Shutdown();
+    if (recorder_ && recorder_->Failed()) rc = 1;
+    ended(rc);
   });
-  if (playback) playback->Report();
-  Shutdown();
-  if (recorder_ && recorder_->Failed()) rc = 1;
-  return rc;
 }
 
 int RunMain(int argc, char** argv) {
@@ -596,6 +605,10 @@ int RunMain(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "profile")
     return RunProfileCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+  if (!args.empty() && args[0] == "balance" && !HostRunsThreads()) {
+    std::cerr << "tetherfight balance: plays its battles on threads, which this build has not\n";
+    return 2;
+  }
   if (!args.empty() && args[0] == "balance")
     return RunBalanceCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
   if (!args.empty() && args[0] == "notifications")
@@ -631,13 +644,17 @@ int RunMain(int argc, char** argv) {
     return faults.empty() ? 0 : 1;
   }
   sdl::UseFontFolder(options->dataDir / kFontFolder);
-  Game game;
+  // Held by its window's last frame too: in the page the frames outlive this call.
+  auto game = std::make_shared<Game>();
   std::string error;
-  if (!game.Init(*options, error)) {
+  if (!game->Init(*options, error)) {
     std::cerr << "tetherfight: " << error << '\n';
     return 1;
   }
-  return options->headless ? game.RunHeadless() : game.RunWindowed();
+  if (options->headless) return game->RunHeadless();
+  auto status = std::make_shared<int>(0);
+  game->RunWindowedThen([game, status](int s) { *status = s; });
+  return *status;
 }
 
 }  // namespace tf

@@ -94,6 +94,9 @@ class Game {
   // Runs N frames headless with the input script; writes screenshots and the dump.
   int RunHeadless();
   int RunWindowed();
+  // The same, ending with `ended` called with the status: before it returns natively, after the
+  // last frame where the browser calls the frames (the page).
+  void RunWindowedThen(std::function<void(int)> ended);
   // Once a frame, before it: shows the reminders that have fallen due (also those found due at
   // the start).
   void PumpNotifications(float unscaledDeltaTime);

@@ -560,7 +560,7 @@ std::string DataDigest(const fs::path& dataDir) {
   for (auto it = fs::recursive_directory_iterator(dataDir, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     if (it.depth() == 0 && it->is_directory(ec) &&
-        std::ranges::find(kFoldersThatSteerNoBattle, it->path().filename().string()) !=
+        std::find(kFoldersThatSteerNoBattle.begin(), kFoldersThatSteerNoBattle.end(), it->path().filename().string()) !=
             kFoldersThatSteerNoBattle.end()) {
       it.disable_recursion_pending();
       continue;
@@ -590,6 +590,7 @@ std::string EncodeRecording(const Recording& r) {
   }
   json header = {
       {"game", r.gameVersion},
+      {"platform", r.platform},
       {"format", kFormat},
       {"data", r.dataDigest},
       {"scene", r.scene},
@@ -652,6 +653,12 @@ std::optional<Recording> DecodeRecording(const std::string& bytes, const std::st
           fmt::format("it was recorded by Tetherfight {} and this is {}; a recording plays only in the "
                       "version that made it",
                       rec.gameVersion, kGameVersion));
+    rec.platform = h.contains("platform") ? f.Text("platform") : std::string(kPlatformOfUntaggedRecordings);
+    if (rec.platform != HostPlatformTag())
+      return fail(
+          fmt::format("it was recorded on {} and this game runs on {}, whose maths differ in their last "
+                      "digits; a recording plays only on the platform that made it",
+                      rec.platform, HostPlatformTag()));
     if (!f.At("format").is_number_integer() || f.At("format").get<int64_t>() != kFormat)
       return fail(
           fmt::format("its frames are stored in layout {}, which this game does not read", f.At("format").dump()));
@@ -762,6 +769,7 @@ bool SaveRecording(const Recording& r, const fs::path& path, std::string& error)
     fs::remove(temp, ec);
     return false;
   }
+  HostFilesWritten();
   return true;
 }
 

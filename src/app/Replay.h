@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Host.h"
 #include "platform/input/Input.h"
 #include "platform/overlays/Ads.h"
 #include "platform/scene/World.h"
@@ -59,7 +60,8 @@ float QuantiseFrameTime(float dt);
 
 struct Recording {
   std::string gameVersion = kGameVersion;
-  std::string dataDigest;  // of the scene data the battle ran on
+  std::string platform = HostPlatformTag();  // what its maths ran on; another's play differently
+  std::string dataDigest;                    // of the scene data the battle ran on
   std::string scene;
   std::array<uint64_t, 4> random{};
   std::string clock;  // local time at the start, ISO
@@ -82,7 +84,7 @@ struct Recording {
 // The bytes of a recording file.
 std::string EncodeRecording(const Recording& r);
 // Reads a recording; on a fault `error` names `source` and what is wrong with it. A recording
-// of another game version is refused here, before any of it is played.
+// of another game version, or made on another platform, is refused here, before any of it is played.
 std::optional<Recording> DecodeRecording(const std::string& bytes, const std::string& source, std::string& error);
 std::optional<Recording> LoadRecording(const std::filesystem::path& path, std::string& error);
 bool SaveRecording(const Recording& r, const std::filesystem::path& path, std::string& error);

@@ -149,9 +149,11 @@ bool ReadShape(const json& j, SpriteShape& s, Reader& r) {
     return &g[key];
   };
   auto allow = [&](std::initializer_list<const char*> keys) {
-    for (auto& [k, _] : g.items())
+    for (auto& item : g.items()) {
+      const std::string& k = item.key();
       if (std::none_of(keys.begin(), keys.end(), [&](const char* a) { return k == a; }))
         r.Fault(fmt::format("\"{}\": unknown key \"{}\"", kind, k));
+    }
   };
   if (kind == "circle") {
     s.kind = SpriteShape::Kind::Circle;

@@ -1,9 +1,7 @@
 #include "platform/overlays/Notifications.h"
 
 #include <fmt/format.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,13 +10,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Host.h"
 #include "platform/base/Log.h"
 #include "platform/controls/Ui.h"
 #include "platform/scene/World.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/store/Saturate.h"
-
-extern char** environ;
 
 namespace tf {
 
@@ -295,19 +292,16 @@ DesktopNotifier MakeDesktopNotifier(const std::filesystem::path& icon) {
   if (!has("DISPLAY") && !has("WAYLAND_DISPLAY") && !has("DBUS_SESSION_BUS_ADDRESS")) return {};
   std::string program = FindOnPath("notify-send");
   if (program.empty()) return {};
-  auto children = std::make_shared<std::vector<pid_t>>();
+  auto children = std::make_shared<std::vector<int>>();
   return [program, children, icon = icon.string()](const Notification& n) {
     // notify-send is started and left to itself: the game never waits on the desktop. Ended
     // ones are reaped here, without blocking.
-    std::erase_if(*children, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
+    std::erase_if(*children, [](int p) { return ReapEnded(p); });
     // Started directly with its argument vector: a title or text is never read by a shell.
     std::vector<std::string> args{
         program, "--app-name=Tetherfight", "--icon=" + (icon.empty() ? n.largeIcon : icon), "--", n.title, n.text};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    const int pid = StartDetached(args, false);
+    if (pid < 0) return false;
     children->push_back(pid);
     return true;
   };

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/scene/World.h"
@@ -12,6 +12,14 @@
 namespace tf {
 
 namespace {
+
+// Whether two floats are the same bit for bit (-0 is not 0), where std::bit_cast may be missing.
+bool SameBits(float a, float b) {
+  uint32_t x = 0, y = 0;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
 b2Vec2 B(Vec2 v) { return {v.x, v.y}; }
 Vec2 V(b2Vec2 v) { return {v.x, v.y}; }
 constexpr int kVelocityIterations = 8;
@@ -323,10 +331,8 @@ void RigidBody2D::SyncPoseFromObject() {
   // find every proxy inside its box, so the move is left out. Compared bit for bit (-0 is not 0).
   const uint64_t steps = GetWorld().physics().StepsTaken();
   Placed& last = placed_.value;
-  const bool same = last.steps == steps &&
-                    std::bit_cast<uint32_t>(last.position.x) == std::bit_cast<uint32_t>(position.x) &&
-                    std::bit_cast<uint32_t>(last.position.y) == std::bit_cast<uint32_t>(position.y) &&
-                    std::bit_cast<uint32_t>(last.angle) == std::bit_cast<uint32_t>(angle);
+  const bool same = last.steps == steps && SameBits(last.position.x, position.x) &&
+                    SameBits(last.position.y, position.y) && SameBits(last.angle, angle);
   if (!same) {
     body_.value->SetTransform(B(position), angle);
     last = {steps, position, angle};

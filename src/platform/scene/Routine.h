@@ -8,10 +8,11 @@
 // its object is removed, or when it is stopped.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/base/Coroutine.h"
 
 namespace tf {
 
@@ -31,19 +32,19 @@ class Routine {
   struct promise_type {
     float wait = 0;  // seconds of game time left before resuming
     std::exception_ptr error;
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
-    std::suspend_always await_transform(WaitSeconds w) {
+    coro::suspend_always await_transform(WaitSeconds w) {
       wait = w.seconds;
       return {};
     }
   };
 
   Routine() = default;
-  explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
+  explicit Routine(coro::coroutine_handle<promise_type> h) : h_(h) {}
   Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
   Routine& operator=(Routine&& o) noexcept {
     if (this != &o) {
@@ -65,7 +66,7 @@ class Routine {
     if (h_) h_.destroy();
     h_ = {};
   }
-  std::coroutine_handle<promise_type> h_;
+  coro::coroutine_handle<promise_type> h_;
 };
 
 }  // namespace tf

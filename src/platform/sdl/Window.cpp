@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/base/Host.h"
 #include "platform/base/Log.h"
 #include "platform/draw/SpriteCatalog.h"
 #include "platform/frame/DrawList.h"
@@ -98,6 +99,7 @@ bool SaveDrawingPng(const DrawList& list, int width, int height, const std::file
 }
 
 bool HasDisplay() {
+  if (HostDrawsInAPage()) return true;
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) return false;
@@ -292,115 +294,165 @@ bool PollEvents(World& world, SDL_Window* window, const WindowOptions& options, 
   return running;
 }
 
-// The frames, until the window closes, the app quits or the last frame; 1 when a screenshot
-// could not be written.
-int RunFrames(World& world, const Screen& screen, const WindowOptions& options,
-              const std::function<void(World&)>& feedInput) {
-  SDL_Window* window = screen.window.get();
-  SDL_Renderer* renderer = screen.renderer.get();
-  FramePacer pacer(screen.refreshHz, screen.vsync && !screen.inMemory);
-  WindowPainter painter(world, screen);
-  SdlAudio audio(DataDirOf(world) / "sounds.json");
-  AudioOutput* previousAudio = world.services().audio;
-  audio.SetMasterVolume(previousAudio ? previousAudio->MasterVolume() : 1.0f);
-  world.services().audio = &audio;
-  InputPump pump;
-  TextInput textInput;
+// The frames, until the window closes, the app quits or the last frame: one Step() a frame, then
+// End(), 1 when a screenshot could not be written. It owns the screen and everything the frames
+// use, so that a host whose browser calls each frame holds it between them.
+class FrameLoop {
+ public:
+  FrameLoop(World& world, std::unique_ptr<Screen> screen, WindowOptions options, std::function<void(World&)> feedInput)
+      : world_(world),
+        screen_(std::move(screen)),
+        options_(std::move(options)),
+        feedInput_(std::move(feedInput)),
+        window_(screen_->window.get()),
+        renderer_(screen_->renderer.get()),
+        pacer_(screen_->refreshHz, screen_->vsync && !screen_->inMemory),
+        painter_(world, *screen_),
+        audio_(DataDirOf(world) / "sounds.json"),
+        previousAudio_(world.services().audio),
+        freq_(static_cast<double>(SDL_GetPerformanceFrequency())),
+        last_(SDL_GetPerformanceCounter()),
+        fullscreen_(options_.fullscreen),
+        noticeLeft_(options_.noticeSeconds),
+        notice_(options_.notice),
+        stats_(options_.frameStats) {
+    audio_.SetMasterVolume(previousAudio_ ? previousAudio_->MasterVolume() : 1.0f);
+    world.services().audio = &audio_;
+  }
 
-  int status = 0;
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  bool fullscreen = options.fullscreen;
-  int64_t frame = 0;
-  bool running = true;
-  float noticeLeft = options.noticeSeconds;
-  std::string notice = options.notice;
-  FrameStats stats(options.frameStats);
-  FrameSkip skip;
-  KeyFocus focus;
-  while (running) {
+  // One frame; false once the run is over.
+  bool Step() {
+    World& world = world_;
+    const WindowOptions& options = options_;
     const Uint64 frameStart = SDL_GetPerformanceCounter();
-    stats.FrameStart();
+    stats_.FrameStart();
     int ww = 1, wh = 1, pw = 1, ph = 1;
-    SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
     float pixelScale = ww > 0 ? static_cast<float>(pw) / ww : 1.0f;
     if (options.wantedPlace)
       if (std::optional<WindowPlace> wanted = options.wantedPlace()) {
-        ApplyPlace(window, *wanted);
-        fullscreen = wanted->fullscreen;
+        ApplyPlace(window_, *wanted);
+        fullscreen_ = wanted->fullscreen;
       }
-    if (!PollEvents(world, window, options, pump, pixelScale, fullscreen, skip)) break;
+    if (!PollEvents(world, window_, options, pump_, pixelScale, fullscreen_, skip_)) return false;
     Vec2 view{static_cast<float>(pw), static_cast<float>(ph)};
-    pump.Finish(world, view);
-    if (feedInput) feedInput(world);
-    if (options.keyFocus) focus.Apply(world);
+    pump_.Finish(world, view);
+    if (feedInput_) feedInput_(world);
+    if (options.keyFocus) focus_.Apply(world);
 
     Uint64 now = SDL_GetPerformanceCounter();
-    float measured = static_cast<float>((now - last) / freq);
-    last = now;
+    float measured = static_cast<float>((now - last_) / freq_);
+    last_ = now;
     float dt = options.fixedDt > 0 ? options.fixedDt : std::clamp(measured, 0.0f, kMaxFrameSeconds);
     if (options.runFrame)
       options.runFrame(world, dt);
     else
       world.Frame(dt);
-    ++frame;
+    ++frame_;
 
-    DrawList list = BuildDrawList(world, view, painter.Catalog());
-    noticeLeft -= dt;
+    DrawList list = BuildDrawList(world, view, painter_.Catalog());
+    noticeLeft_ -= dt;
     if (std::string news = options.news ? options.news() : ""; !news.empty()) {
-      notice = std::move(news);
-      noticeLeft = options.noticeSeconds;
+      notice_ = std::move(news);
+      noticeLeft_ = options.noticeSeconds;
     }
-    AddWindowLines(list, world, view, noticeLeft > 0 ? notice : std::string(),
+    AddWindowLines(list, world, view, noticeLeft_ > 0 ? notice_ : std::string(),
                    options.status ? options.status() : std::string());
-    if (auto ring = focus.FocusRect()) AddFocusRing(list, *ring);
+    if (auto ring = focus_.FocusRect()) AddFocusRing(list, *ring);
     for (auto& [f, path] : options.screenshots)
-      if (f == frame) skip.Invalidate();  // read back from what is painted now
-    const bool paint = skip.NeedsPaint(list, pw, ph);
-    if (paint) painter.Paint(list, pw, ph);
+      if (f == frame_) skip_.Invalidate();  // read back from what is painted now
+    const bool paint = skip_.NeedsPaint(list, pw, ph);
+    if (paint) painter_.Paint(list, pw, ph);
     for (auto& [f, path] : options.screenshots) {
-      if (f != frame) continue;
+      if (f != frame_) continue;
       std::string error;
-      if (!painter.Save(pw, ph, path, error)) {
+      if (!painter_.Save(pw, ph, path, error)) {
         LogLine("screenshot " + path.string() + ": " + error);
-        status = 1;
+        status_ = 1;
       }
     }
     // A frame that shows nothing new is not presented: the window keeps the picture it has.
-    if (paint) SDL_RenderPresent(renderer);
-    stats.FrameEnd(frame, paint);
-    if (frame == 1) {
+    if (paint) SDL_RenderPresent(renderer_);
+    stats_.FrameEnd(frame_, paint);
+    if (frame_ == 1) {
       // Slow devices start once the first picture is up.
-      audio.AllowOpen();
-      pump.EnableGamepads();
-      last = SDL_GetPerformanceCounter();  // opening them is no game time (nor a stall)
+      audio_.AllowOpen();
+      pump_.EnableGamepads();
+      last_ = SDL_GetPerformanceCounter();  // opening them is no game time (nor a stall)
     }
     // A present that does not wait for the display would spin the loop on a whole core.
-    // A frame not presented did not wait for the display either.
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
-    double wait = paint ? pacer.AfterPresent(spent) : pacer.Interval() - spent;
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-    if (world.services().app && world.services().app->QuitRequested()) running = false;
-    if (options.maxFrames > 0 && frame >= options.maxFrames) running = false;
+    // A frame not presented did not wait for the display either. The browser paces its frames
+    // itself: a sleep there would only hold its page still.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq_;
+    double wait = paint ? pacer_.AfterPresent(spent) : pacer_.Interval() - spent;
+    if (wait > 0 && HostRunsThreads()) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    if (world.services().app && world.services().app->QuitRequested()) return false;
+    if (options.maxFrames > 0 && frame_ >= options.maxFrames) return false;
+    return true;
   }
-  if (options.closedAt) {
-    WindowPlace opened{options.width, options.height, options.x, options.y, options.fullscreen};
-    options.closedAt(ReadPlace(window, opened));
+
+  int End() {
+    if (options_.closedAt) {
+      WindowPlace opened{options_.width, options_.height, options_.x, options_.y, options_.fullscreen};
+      options_.closedAt(ReadPlace(window_, opened));
+    }
+    world_.services().audio = previousAudio_;
+    if (previousAudio_) previousAudio_->SetMasterVolume(audio_.MasterVolume());
+    return status_;
   }
-  world.services().audio = previousAudio;
-  if (previousAudio) previousAudio->SetMasterVolume(audio.MasterVolume());
-  return status;
-}
+
+ private:
+  World& world_;
+  std::unique_ptr<Screen> screen_;
+  WindowOptions options_;
+  std::function<void(World&)> feedInput_;
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  FramePacer pacer_;
+  WindowPainter painter_;
+  SdlAudio audio_;
+  AudioOutput* previousAudio_;
+  InputPump pump_;
+  TextInput textInput_;
+  int status_ = 0;
+  double freq_;
+  Uint64 last_;
+  bool fullscreen_;
+  int64_t frame_ = 0;
+  float noticeLeft_;
+  std::string notice_;
+  FrameStats stats_;
+  FrameSkip skip_;
+  KeyFocus focus_;
+};
 
 }  // namespace
 
-int RunWindow(World& world, const WindowOptions& options, const std::function<void(World&)>& feedInput) {
-  Screen screen;
-  const bool opened = OpenScreen(screen, options);
+void RunWindowThen(World& world, WindowOptions options, std::function<void(World&)> feedInput,
+                   std::function<void(int)> ended) {
+  auto screen = std::make_unique<Screen>();
+  const bool opened = OpenScreen(*screen, options);
   ReleaseDisplayCheck();
-  if (!opened) return 1;
-  return RunFrames(world, screen, options, feedInput);
+  if (!opened) {
+    ended(1);
+    return;
+  }
+  auto loop = std::make_shared<FrameLoop>(world, std::move(screen), std::move(options), std::move(feedInput));
+  // The screen closes before `ended` runs, as it did when the frames ran in a loop.
+  HostRunFrames([loop, ended = std::move(ended)]() mutable {
+    if (loop->Step()) return true;
+    const int status = loop->End();
+    loop.reset();
+    ended(status);
+    return false;
+  });
+}
+
+int RunWindow(World& world, const WindowOptions& options, const std::function<void(World&)>& feedInput) {
+  int status = 1;
+  RunWindowThen(world, options, feedInput, [&status](int s) { status = s; });
+  return status;
 }
 
 }  // namespace tf::sdl

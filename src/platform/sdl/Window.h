@@ -52,6 +52,10 @@ struct WindowOptions {
 // each frame (after the window's own input; scripted input wins); may be empty. Returns 0, or
 // 1 when the window cannot be had or a screenshot cannot be written.
 int RunWindow(World& world, const WindowOptions& options, const std::function<void(World&)>& feedInput);
+// The same, ending by calling `ended` with that status. Natively before it returns; where the
+// browser calls the frames (the page), it returns at once and `ended` follows the last frame.
+void RunWindowThen(World& world, WindowOptions options, std::function<void(World&)> feedInput,
+                   std::function<void(int)> ended);
 // Headless: draws the world as the window would, on an offscreen software surface, and writes
 // a PNG.
 bool SaveScreenshot(World& world, const std::filesystem::path& png, int width, int height, std::string& error);

@@ -16,7 +16,7 @@ std::string ToJsonLine(const AnalyticsEvent& e) {
   j["time"] = e.time;
   j["name"] = e.name;
   auto& p = j["params"] = nlohmann::ordered_json::object();
-  for (auto& [k, v] : e.params) std::visit([&](auto& x) { p[k] = x; }, v);
+  for (auto& param : e.params) std::visit([&](auto& x) { p[param.first] = x; }, param.second);
   return j.dump();
 }
 

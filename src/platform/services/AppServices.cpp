@@ -1,14 +1,11 @@
 #include "platform/services/AppServices.h"
 
 #include <fmt/format.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 
+#include "platform/base/Host.h"
 #include "platform/base/Log.h"
-
-extern char** environ;
 
 namespace tf {
 
@@ -65,6 +62,12 @@ bool AppServices::OpenUrl(const std::string& url) {
     LogLine(fmt::format("not opening \"{}\": only http:// and https:// addresses are opened", url));
     return false;
   }
+  // The page opens it in a new tab of its browser.
+  if (HostOpensWebAddresses()) {
+    if (HostOpenWebAddress(url)) return true;
+    LogLine(fmt::format("the browser did not open {}", url));
+    return false;
+  }
   if (!Spawn({"xdg-open", url})) {
     LogLine(fmt::format("could not start xdg-open for {}", url));
     return false;
@@ -75,18 +78,15 @@ bool AppServices::OpenUrl(const std::string& url) {
 bool AppServices::Spawn(const std::vector<std::string>& args) {
   // The browser runs on its own and the game never waits for it; children that have ended
   // are reaped here, without blocking, so none is left behind for long.
-  std::erase_if(children_, [](int p) { return waitpid(p, nullptr, WNOHANG) != 0; });
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  std::erase_if(children_, [](int p) { return ReapEnded(p); });
+  const int pid = StartDetached(args, true);
+  if (pid < 0) return false;
   children_.push_back(pid);
   return true;
 }
 
 AppServices::~AppServices() {
-  for (int p : children_) waitpid(p, nullptr, WNOHANG);
+  for (int p : children_) ReapEnded(p);
 }
 
 std::unique_ptr<AppServices> MakeDesktopAppServices(const std::string& langOverride, LocaleSource preferred) {

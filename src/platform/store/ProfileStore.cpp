@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/base/Host.h"
 #include "platform/base/Log.h"
 #include "platform/store/ProfileStoreDetail.h"
 
@@ -203,8 +204,10 @@ Attempt ProfileStoreAccess::TryOpen(const fs::path& path, Db& db, Cache& cache) 
     return checked;
   }
   // WAL with synchronous=NORMAL: a commit is an append without a sync, yet a killed process
-  // never leaves a half-applied transaction behind.
-  if (!inMemory && (rc = Exec(raw, "PRAGMA journal_mode = WAL")) != SQLITE_OK) {
+  // never leaves a half-applied transaction behind. Where the host keeps no such log (the page),
+  // the rollback journal gives the same.
+  const char* journal = HostKeepsWriteAheadLogs() ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE";
+  if (!inMemory && (rc = Exec(raw, journal)) != SQLITE_OK) {
     Attempt failed = Fail(raw, rc, "setting it up failed");
     db.reset();
     return failed;
@@ -431,6 +434,7 @@ void ProfileStore::Commit() {
   for (auto* slot : pending_) slot->second.pending = false;
   pending_.clear();
   lastError_.clear();
+  if (!path_.empty()) HostFilesWritten();
 }
 
 bool ProfileStore::WritePending(std::string& error) {

@@ -1,12 +1,11 @@
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <cstdio>  // renameat2
 #include <memory>
 #include <system_error>
 
+#include "platform/base/Host.h"
 #include "platform/base/TimeStamp.h"
 #include "platform/store/ProfileStoreDetail.h"
 
@@ -23,9 +22,10 @@ namespace store_detail {
 
 bool RenameNoReplace(const fs::path& from, const fs::path& to, std::error_code& ec) {
   ec.clear();
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) {
-    ec = std::error_code(errno, std::generic_category());
+  const int error = RenameNoReplaceAtOnce(from.c_str(), to.c_str());
+  if (error == 0) return true;
+  if (error != EINVAL && error != ENOSYS) {
+    ec = std::error_code(error, std::generic_category());
     return false;
   }
   // File systems without atomic no-replace renames: check first.
