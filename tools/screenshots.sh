@@ -180,6 +180,8 @@ PAGES
   done
   "$exe" --headless --scene MainMenu --frames 175 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
     --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" --input "$dir/skills.txt" "${shots[@]}" >/dev/null
+  # The skin worn in story level 3's own arena, labelled as that level.
+  "$exe" profile --profile "$dir/profile.db" set StoryLevel 3 --string >/dev/null
   "$exe" --headless --scene 3 --frames 90 --seed $seed --clock $clock --lang "$lang" --width "$w" --height "$h" \
     --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" \
     --screenshot "90:$out/3-$size-hero-skin$suffix.png" >/dev/null
