@@ -59,7 +59,7 @@ TEST_F(ItemsRestart, EveryChangeOfTheSessionSurvivesARestart) {
   const std::string record = p.GetString("2");
   const int runesLeft = p.GetInt("starRune");
   const int gold = p.GetInt("gold");
-  EXPECT_EQ(p.GetInt("rock"), 500 - 15 - 24 * 10) << "one weapon and 24 star runes";
+  EXPECT_EQ(p.GetInt("rock"), 500 - 12 - 24 * 10) << "one weapon (12 rock) and 24 star runes";
   // The crafted level L cost max(2, 2L) runes, 2 of crit came with it.
   const int paidLevel = crafted.level - 1;
   EXPECT_EQ(runesLeft, 24 - 2 * paidLevel);
