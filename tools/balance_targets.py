@@ -110,7 +110,8 @@ def economy(path):
             continue
         words = text.split()
         run = int(words[1])
-        won = " won in " in text
+        # The introductory battle (level 0) pays nothing and is no story win.
+        won = " won in " in text and int(words[3]) > 0
         bought = text.split("bought: ")[1].split("; holds")[0]
         runs.setdefault(run, []).append((won, bought))
     first_craft, first_skin, per_upgrade = [], [], []
