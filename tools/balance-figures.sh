@@ -5,7 +5,8 @@
 #   tools/balance-figures.sh [OUT]     (default: build/balance-figures)
 #
 # TF_EXE names the game (default: build/tetherfight, which ./setup.sh builds), TF_THREADS the
-# worker threads of each report (default 4), TF_RUNS the story runs at skill 0.5 (default 24).
+# worker threads of each report (default 4), TF_RUNS the story runs at skill 0.5 (default 24),
+# TF_DATA another folder of scene data to play (default: the game's own).
 # About ten minutes on four threads.
 set -euo pipefail
 cd "$(git -C "$(dirname "$0")" rev-parse --show-toplevel)"
@@ -18,6 +19,8 @@ out=${1:-build/balance-figures}
 exe=${TF_EXE:-build/tetherfight}
 threads=${TF_THREADS:-4}
 runs=${TF_RUNS:-24}
+data=()
+[ -n "${TF_DATA:-}" ] && data=(--data "$TF_DATA")
 if [ ! -x "$exe" ]; then
   echo "balance-figures: no game at $exe (build it with ./setup.sh, or name it with TF_EXE)" >&2
   exit 2
@@ -28,7 +31,7 @@ report() {
   local name=$1
   shift
   echo "balance-figures: $name" >&2
-  "$exe" balance --threads "$threads" --out "$out/$name" "$@" >"$out/$name.log"
+  "$exe" balance --threads "$threads" --out "$out/$name" "${data[@]}" "$@" >"$out/$name.log"
 }
 
 report story-0.5 --arena story --battles "$runs" --seat model:0.5

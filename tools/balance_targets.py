@@ -37,23 +37,27 @@ def main():
     s = story(d, "story-0.5")
     if s:
         early = [rate(s[l]) for l in (0, 1, 2) if l in s]
-        line("intro, story 1-2: first try >= 95 %", " / ".join(f"{x:.0f}" for x in early), min(early) >= 95)
+        if early:
+            line("intro, story 1-2: first try >= 95 %", " / ".join(f"{x:.0f}" for x in early), min(early) >= 95)
         mid = [rate(s[l]) for l in range(3, 11) if l in s]
-        line("story 3-10: >= 70 %, none below 55 %",
-             f"mean {statistics.mean(mid):.0f}, lowest {min(mid):.0f}",
-             statistics.mean(mid) >= 70 and min(mid) >= 55)
+        if mid:
+            line("story 3-10: >= 70 %, none below 55 %",
+                 f"mean {statistics.mean(mid):.0f}, lowest {min(mid):.0f}",
+                 statistics.mean(mid) >= 70 and min(mid) >= 55)
         late = [rate(s[l]) for l in range(11, 18) if l in s]
-        drop = max([late[i - 1] - late[i] for i in range(1, len(late))] + [0])
-        line("story 11-17: 45-70 %, drops <= 15 points",
-             f"{min(late):.0f} to {max(late):.0f}, largest drop {drop:.0f}",
-             min(late) >= 45 and max(late) <= 70 and drop <= 15)
+        if late:
+            drop = max([late[i - 1] - late[i] for i in range(1, len(late))] + [0])
+            line("story 11-17: 45-70 %, drops <= 15 points",
+                 f"{min(late):.0f} to {max(late):.0f}, largest drop {drop:.0f}",
+                 min(late) >= 45 and max(late) <= 70 and drop <= 15)
         end = [l for l in range(18, 41) if l in s]
-        vals = [rate(s[l]) for l in end]
-        cliff = max([abs(vals[i - 1] - vals[i]) for i in range(1, len(vals))] + [0])
-        tries = [float(s[l]["median_tries_to_win"]) for l in end]
-        line("story 18-40: 30-60 %, no cliff > 15, median tries <= 3",
-             f"{min(vals):.0f} to {max(vals):.0f}, largest step {cliff:.0f}, tries up to {max(tries):.1f}",
-             min(vals) >= 30 and max(vals) <= 60 and cliff <= 15 and max(tries) <= 3)
+        if end:
+            vals = [rate(s[l]) for l in end]
+            cliff = max([abs(vals[i - 1] - vals[i]) for i in range(1, len(vals))] + [0])
+            tries = [float(s[l]["median_tries_to_win"]) for l in end]
+            line("story 18-40: 30-60 %, no cliff > 15, median tries <= 3",
+                 f"{min(vals):.0f} to {max(vals):.0f}, largest step {cliff:.0f}, tries up to {max(tries):.1f}",
+                 min(vals) >= 30 and max(vals) <= 60 and cliff <= 15 and max(tries) <= 3)
         secs = [float(r["median_seconds"]) for r in s.values()]
         outs = sum(int(r["timeouts"]) for r in s.values())
         line("story battle length: median 20-90 s, no battle stopped",
