@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDuels = 8, kDuelHp = 10, kDuelRegen = 5;
+constexpr int kDuels = 16, kDuelHp = 10, kDuelRegen = 5;
 
 // The same 1v1 arenas and seeds, the hero played at two skills; the hero carries a few skill
 // points, as a player who reaches the ladder does.

@@ -9,6 +9,7 @@
 #include "battle/Controll.h"
 #include "battle/MainConfig.h"
 #include "battle/Stats.h"
+#include "battle/WeaponMain.h"
 #include "economy/Crafting.h"
 #include "economy/characterUpgrade.h"
 #include "economy/weaponUpgradePanel.h"
@@ -20,6 +21,7 @@
 #include "profile/ObjectNames.h"
 #include "profile/SkinCollector.h"
 #include "profile/WeaponItems.h"
+#include "services/rewardRevive.h"
 
 namespace tf {
 
@@ -42,9 +44,8 @@ constexpr float kHurtShare = 0.35f;    // below this share of its health the her
 constexpr float kKeepAway = 7;         // ... circling this far out
 constexpr int64_t kDeadlock = 8 * 60;  // frames without a hit before it breaks away
 constexpr int64_t kBreakAway = 90;     // frames it flies toward the middle then
-constexpr int64_t kTapEvery = 15;
-constexpr float kPastTheLedge =
-    4;  // metres right of the marked circle the hero flies for      // frames between two taps on what is shown
+constexpr int64_t kTapEvery = 15;      // frames between two taps on what is shown
+constexpr float kPastTheLedge = 4;     // metres right of the marked circle the hero flies for
 
 GameObject* HeroBody(World& w) {
   ObjectRef hero = w.Find(objects::HERO);
@@ -111,6 +112,10 @@ bool ReferencePlayer::AnswerScreens(World& w, int64_t frame) {
     if (mayTap && Tap(w, line)) lastTap_ = frame;
     return true;
   };
+  // An offer pauses the battle whatever step a tutorial is at: it is answered first. The revive
+  // offer's button is pressed only while the offer shows; parked out of view it waits unseen.
+  if (UnderCamera(w, "weaponOffer") && w.Find("b_notNeed")) return tap("tapobj b_notNeed");
+  if (ReviveOfferWaits(w) && w.Find(objects::b_notNeedRevive)) return tap("tapobj b_notNeedRevive");
   for (const char* notice : {"tapToContin", "tapContin1", "tapContin2"})
     if (w.Find(notice)) return tap("tap 0 0");
   if (w.Find("tapReleaseHand")) return tap("tapobj releaseButton");
@@ -129,8 +134,6 @@ bool ReferencePlayer::AnswerScreens(World& w, int64_t frame) {
     if (body) Steer(w, arrow->Position().xy() - body->Position().xy());
     return true;
   }
-  if (UnderCamera(w, "weaponOffer") && w.Find("b_notNeed")) return tap("tapobj b_notNeed");
-  if (w.time().timeScale == 0 && w.Find(objects::b_notNeedRevive)) return tap("tapobj b_notNeedRevive");
   return false;
 }
 
@@ -155,6 +158,9 @@ void ReferencePlayer::Drive(World& w, int64_t frame) {
     Vec2 at;
     for (const ObjectRef& weapon : w.FindWithTag("WeaponFree")) {
       if (!weapon || !weapon->ActiveInHierarchy()) continue;
+      // A weapon keeps that tag once picked up: one in an enemy's hands is not free.
+      const WeaponMain* held = weapon->GetComponent<WeaponMain>();
+      if (held && held->player) continue;
       float d = Distance(weapon->Position().xy(), me);
       if (d < best) best = d, at = weapon->Position().xy();
     }
