@@ -47,4 +47,4 @@ report idle-5nw --arena multiplayer5nw --seat idle --kit 10 --battles 25 --steps
 report idle-survival --arena survival --seat idle --kit 5 --battles 100
 report idle-story --arena story --seat idle --battles 12 --steps 3-10
 
-tools/balance_targets.py "$out"
+python3 tools/balance_targets.py "$out"
