@@ -27,6 +27,7 @@
 namespace tf {
 
 class World;
+class GameObject;
 class ProfileStore;
 
 class ReferencePlayer {
@@ -47,8 +48,14 @@ class ReferencePlayer {
   Vec2 Seen(Vec2 now);
   Vec2 Noisy(Vec2 dir, int64_t frame);
   void Steer(World& w, Vec2 dir);
+  // Where to steer to keep out of the path of the fast enemy weapons near `body`: zero when
+  // none is, longer the nearer they are.
+  Vec2 OutOfTheWay(const GameObject& body) const;
 
   float skill_;
+  float steep_;  // the skill the reaction, aim, push and lapses are read at
+  float care_;   // -1 to 1: the share of the steering that runs into (below 0) or keeps out of
+                 // the paths of fast enemy weapons near it
   int reactionFrames_;
   float aimNoise_;  // radians, the spread of the steering's error
   float push_;      // how far the stick is pushed, 0 to 1
