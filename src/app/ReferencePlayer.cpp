@@ -37,8 +37,8 @@ constexpr float kWeakestPush = 0.55f;
 constexpr float kMostLapses = 0.5f;
 constexpr int64_t kLapseFrames = 40;
 // The reaction, aim, push and lapses follow the skill steeper than it runs: a player above the
-// middle one (0.5) is that much better, one below that much worse (a little less steeply, so
-// that a weak player still gets through the first tutorials), and the middle one plays as the
+// middle one (0.5) is that much better, one below that much worse (less steeply: a weak player
+// is still no beginner who has not finished the tutorials), and the middle one plays as the
 // levels were tuned against.
 constexpr float kMiddleSkill = 0.5f;
 constexpr float kSpreadAbove = 1.8f, kSpreadBelow = 1.4f;

@@ -6,8 +6,11 @@
 // rope whips round into it, keeps its distance while it is hurt, flies to a free weapon after a
 // disarm and gets out of a corner where nothing has been hit for a while. Its skill, 0 to 1,
 // sets how late it sees where its enemy is (reaction delay), how far off its steering is (aim
-// noise), how far it pushes the stick and how often it leaves the stick alone for a moment. It draws from a random
-// source of its own, never from the game's.
+// noise), how far it pushes the stick and how often it leaves the stick alone for a moment,
+// steeper than linearly on both sides of the middle skill 0.5. Above 0.5 it also keeps out of
+// the path of a fast enemy weapon near it, below 0.5 it blunders into it; the middle player does
+// neither, and plays as the levels were tuned against. It draws from a random source of its own,
+// never from the game's.
 //
 // The progression (Progression) buys, in its order, as long as something is affordable: the
 // best weapon it can craft that beats the equipped one, an upgrade of the equipped weapon, a
