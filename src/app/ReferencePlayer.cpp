@@ -198,7 +198,7 @@ void ReferencePlayer::Drive(World& w, int64_t frame) {
       if (d < best) best = d, at = weapon->Position().xy();
     }
     if (best < 1e8f) {
-      Steer(w, Noisy((at - me) / std::max(best, 0.001f), frame));
+      Steer(w, Noisy(Careful(*body, (at - me) / std::max(best, 0.001f)), frame));
       return;
     }
   }
@@ -250,11 +250,13 @@ void ReferencePlayer::Drive(World& w, int64_t frame) {
     dir = d < kKeepAway ? side * 0.9f - to * 0.4f : d > kKeepAway * 1.4f ? to : side;
   else
     dir = d > kCloseIn ? to : side * 0.9f + to * 0.3f;
-  if (care_ != 0) {
-    const float share = std::abs(care_), way = care_ > 0 ? kDodgeWeight : -kDodgeWeight;
-    dir = dir * (1 - share) + Unit(Unit(dir) + OutOfTheWay(*body) * way) * share;
-  }
-  Steer(w, Noisy(dir, frame));
+  Steer(w, Noisy(Careful(*body, dir), frame));
+}
+
+Vec2 ReferencePlayer::Careful(const GameObject& body, Vec2 dir) const {
+  if (care_ == 0) return dir;
+  const float share = std::abs(care_), way = care_ > 0 ? kDodgeWeight : -kDodgeWeight;
+  return dir * (1 - share) + Unit(Unit(dir) + OutOfTheWay(body) * way) * share;
 }
 
 Vec2 ReferencePlayer::OutOfTheWay(const GameObject& body) const {

@@ -54,6 +54,8 @@ class ReferencePlayer {
   // Where to steer to keep out of the path of the fast enemy weapons near `body`: zero when
   // none is, longer the nearer they are.
   Vec2 OutOfTheWay(const GameObject& body) const;
+  // `dir` with the skill's care (or carelessness) for those paths.
+  Vec2 Careful(const GameObject& body, Vec2 dir) const;
 
   float skill_;
   float steep_;  // the skill the reaction, aim, push and lapses are read at
