@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A ladder step whose bots neither player wins every duel against.
+// The duels are fought at a ladder step whose bots no skill beats every time.
 constexpr int kDuels = 8, kDuelStep = 8, kDuelHp = 10, kDuelRegen = 5;
 
 // The same 1v1 arenas and seeds, the hero played at three skills; the hero carries a few skill
@@ -56,7 +56,8 @@ TEST(ReferencePlayer, TheBetterPlayerWinsMoreOfTheSameSeededDuels) {
 }
 
 // The hero stands still with its enemy 6 m to its right; the enemy's weapon passes 2 m above
-// the hero, flying right (fast, or still). The players' sticks over a few seconds of frames, from
+// the hero, flying right (fast, slow or still); the hero holds a sword, so it fights and fetches
+// nothing. The players' sticks over a few seconds of frames, from
 // several seeds: nothing moves, so only the skill and the weapon's speed differ.
 class ReferencePlayerAtAFlyingWeapon : public ::testing::Test {
  protected:
@@ -68,7 +69,7 @@ class ReferencePlayerAtAFlyingWeapon : public ::testing::Test {
     test::Arm(f, "Bot", "Axe");
     test::Arm(f, "HERO", "Sword");
   }
-  // The sticks of `seeds` players at `skill`, each driven over kFrames frames.
+  // The sticks of kSeeds players at `skill`, each driven over kFrames frames.
   std::vector<Vec2> Sticks(float skill, Vec2 weaponVelocity) {
     GameObject& axe = f.Get("Axe");
     axe.SetPosition({1.5f, 2, 0});

@@ -30,7 +30,6 @@
 namespace tf {
 
 class World;
-class GameObject;
 class ProfileStore;
 
 class ReferencePlayer {
