@@ -1,6 +1,7 @@
 // The reference player of the balance report: a better player wins more of the same seeded
-// duels, the progression buys in its order, and the story report on a few battles writes
-// well-formed files.
+// duels and keeps out of a fast enemy weapon's path (a worse one runs into it), the progression
+// buys in its order, and the story report on a few battles writes well-formed files.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "BattleFixtures.h"
 #include "app/App.h"
 #include "app/Balance.h"
 #include "app/ReferencePlayer.h"
@@ -25,9 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDuels = 16, kDuelHp = 10, kDuelRegen = 5;
+// The duels are fought at a ladder step whose bots no skill beats every time.
+constexpr int kDuels = 8, kDuelStep = 8, kDuelHp = 10, kDuelRegen = 5;
 
-// The same 1v1 arenas and seeds, the hero played at two skills; the hero carries a few skill
+// The same 1v1 arenas and seeds, the hero played at three skills; the hero carries a few skill
 // points, as a player who reaches the ladder does.
 TEST(ReferencePlayer, TheBetterPlayerWinsMoreOfTheSameSeededDuels) {
   BalanceOptions o;
@@ -36,16 +39,70 @@ TEST(ReferencePlayer, TheBetterPlayerWinsMoreOfTheSameSeededDuels) {
   o.kit = {{.key = "maxHp", .isInt = true, .intValue = kDuelHp, .stringValue = ""},
            {.key = "regenHp", .isInt = true, .intValue = kDuelRegen, .stringValue = ""}};
   std::atomic<bool> stop{false};
-  int wins[2] = {0, 0};
+  constexpr float kSkills[] = {0.25f, 0.5f, 0.75f};
+  int wins[std::size(kSkills)] = {};
   std::unique_ptr<Game> game;
   for (int index = 0; index < kDuels; ++index)
-    for (int i = 0; i < 2; ++i) {
-      o.seat = {.kind = BalanceSeat::Kind::Model, .skill = i == 0 ? 0.25f : 0.75f};
-      BalanceBattle b = PlayBalanceBattle(o, 0, index, stop, game);
+    for (size_t i = 0; i < std::size(kSkills); ++i) {
+      o.seat = {.kind = BalanceSeat::Kind::Model, .skill = kSkills[i]};
+      BalanceBattle b = PlayBalanceBattle(o, kDuelStep, index, stop, game);
       ASSERT_TRUE(b.played) << b.error;
       wins[i] += b.won;
     }
-  EXPECT_GT(wins[1], wins[0]) << "skill 0.75 won " << wins[1] << " and skill 0.25 won " << wins[0] << " of " << kDuels;
+  const std::string said = fmt::format("skills 0.25, 0.5 and 0.75 won {}, {} and {} of {} at ladder step {}", wins[0],
+                                       wins[1], wins[2], kDuels, kDuelStep);
+  EXPECT_GT(wins[1], wins[0]) << said;
+  EXPECT_GT(wins[2], wins[1]) << said;
+}
+
+// The hero stands still with its enemy 6 m to its right; the enemy's weapon passes 2 m above
+// the hero, flying right (fast, slow or still); the hero holds a sword, so it fights and fetches
+// nothing. The players' sticks over a few seconds of frames, from
+// several seeds: nothing moves, so only the skill and the weapon's speed differ.
+class ReferencePlayerAtAFlyingWeapon : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::BattleArena arena;
+    arena.Fighter("HERO", "fighters/hero", {0, 0}).Fighter("Bot", "fighters/bot", {6, 0});
+    arena.Weapon("Axe", "weapons/hand_axe", {6, 0}).Weapon("Sword", "weapons/short_sword", {0, -2});
+    f.Load(arena.Json());
+    test::Arm(f, "Bot", "Axe");
+    test::Arm(f, "HERO", "Sword");
+  }
+  // The sticks of kSeeds players at `skill`, each driven over kFrames frames.
+  std::vector<Vec2> Sticks(float skill, Vec2 weaponVelocity) {
+    GameObject& axe = f.Get("Axe");
+    axe.SetPosition({1.5f, 2, 0});
+    axe.Body()->SetVelocity(weaponVelocity);
+    std::vector<Vec2> sticks;
+    for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
+      ReferencePlayer player(skill, seed);
+      for (int64_t frame = 1; frame <= kFrames; ++frame) {
+        player.Drive(*f.world, frame);
+        sticks.push_back({f.world->input().horizontal, f.world->input().vertical});
+      }
+    }
+    return sticks;
+  }
+  static float MeanUp(const std::vector<Vec2>& sticks) {
+    float sum = 0;
+    for (Vec2 s : sticks) sum += s.y;
+    return sum / static_cast<float>(sticks.size());
+  }
+  // Fewer frames than the player's patience without a hit: it keeps at its enemy all along.
+  static constexpr int64_t kFrames = 300;
+  static constexpr uint64_t kSeeds = 40;
+  test::Fixture f;
+};
+
+TEST_F(ReferencePlayerAtAFlyingWeapon, TheBetterPlayerStepsOutOfItsPathTheWorseOneIntoIt) {
+  const Vec2 fast{12, 0};
+  const float better = MeanUp(Sticks(0.75f, fast)), middle = MeanUp(Sticks(0.5f, fast)),
+              worse = MeanUp(Sticks(0.25f, fast));
+  EXPECT_LT(better, -0.5f) << "skill 0.75 steers down, away from the weapon above it";
+  EXPECT_GT(worse, middle + 0.05f) << "skill 0.25 steers up, into the weapon's path";
+  EXPECT_EQ(Sticks(0.5f, fast), Sticks(0.5f, {0, 0})) << "skill 0.5 flies at its enemy as if the weapon hung still";
+  EXPECT_GT(MeanUp(Sticks(0.75f, {1, 0})), -0.1f) << "a slow weapon is no danger";
 }
 
 // The policy's order: the best weapon it can craft, upgrades of the equipped weapon, character

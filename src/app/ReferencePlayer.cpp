@@ -14,6 +14,7 @@
 #include "economy/characterUpgrade.h"
 #include "economy/weaponUpgradePanel.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/World.h"
 #include "profile/Currency.h"
@@ -37,6 +38,12 @@ constexpr float kWeakestPush = 0.55f;
 // of such moments at skill 0, and how long one lasts.
 constexpr float kMostLapses = 0.5f;
 constexpr int64_t kLapseFrames = 40;
+// The reaction, aim, push and lapses follow the skill steeper than it runs: a player above the
+// middle one (0.5) is that much better, one below that much worse (less steeply: a weak player
+// is still no beginner who has not finished the tutorials), and the middle one plays as the
+// levels were tuned against.
+constexpr float kMiddleSkill = 0.5f;
+constexpr float kSpreadAbove = 1.8f, kSpreadBelow = 1.4f;
 constexpr int64_t kAimHold = 30;       // frames one steering error lasts
 constexpr int64_t kTurnEvery = 300;    // frames between changes of the circling's direction
 constexpr float kCloseIn = 4;          // from this far the hero circles instead of flying at it
@@ -71,14 +78,47 @@ bool Tap(World& w, const std::string& line) {
   return true;
 }
 
+// A player above the middle one also keeps out of the path of an enemy weapon that swings fast
+// near it: it steers to the side of the weapon's flight it is on, the harder the nearer the
+// weapon. How much of its steering this care takes grows with the skill above the middle one,
+// all of it from skill 0.75 up. A player below the middle one does the reverse and blunders into
+// such a weapon's path, the more the weaker it is. At the middle skill it is off.
+constexpr float kCarePerSkill = 4;      // share of the steering per skill above the middle one
+constexpr float kCarelessPerSkill = 2;  // ... and per skill below it
+constexpr float kDodgeNear = 8;         // metres: an enemy weapon this near ...
+constexpr float kDodgeFast = 4;         // ... and this fast (metres per second) is kept out of
+constexpr float kDodgeWeight = 6;       // against the steering's own direction (length 1)
+
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+Vec2 Unit(Vec2 v) {
+  const float l = v.Length();
+  return l > 1e-4f ? v / l : Vec2{};
+}
+
+// The skill the reaction, aim, push and lapses are read at.
+float Steepened(float skill) {
+  const float spread = skill > kMiddleSkill ? kSpreadAbove : kSpreadBelow;
+  return std::clamp(kMiddleSkill + (skill - kMiddleSkill) * spread, 0.0f, 1.0f);
+}
+
+// The share of the steering that keeps out of fast enemy weapons' paths (above 0) or runs into
+// them (below 0).
+float Care(float skill) {
+  const float ahead = skill - kMiddleSkill;
+  return ahead > 0 ? std::min(1.0f, ahead * kCarePerSkill) : std::max(-1.0f, ahead * kCarelessPerSkill);
+}
+
 }  // namespace
 
 ReferencePlayer::ReferencePlayer(float skill, uint64_t seed)
     : skill_(std::clamp(skill, 0.0f, 1.0f)),
+      steep_(Steepened(skill_)),
+      care_(Care(skill_)),
       reactionFrames_(
-          static_cast<int>(std::lround((kSlowestReaction + (kFastestReaction - kSlowestReaction) * skill_) / kDt))),
-      aimNoise_(kWidestAimNoise * (1 - skill_)),
-      push_(kWeakestPush + (1 - kWeakestPush) * skill_),
+          static_cast<int>(std::lround((kSlowestReaction + (kFastestReaction - kSlowestReaction) * steep_) / kDt))),
+      aimNoise_(kWidestAimNoise * (1 - steep_)),
+      push_(kWeakestPush + (1 - kWeakestPush) * steep_),
       random_(seed) {}
 
 Vec2 ReferencePlayer::Seen(Vec2 now) {
@@ -146,7 +186,7 @@ void ReferencePlayer::Drive(World& w, int64_t frame) {
   if (!body || !manager || !mine || mine->hp <= 0) return;
   const Vec2 me = body->Position().xy();
   if (frame >= nextLapse_) {
-    lapsing_ = random_.randf(0, 1) < kMostLapses * (1 - skill_);
+    lapsing_ = random_.randf(0, 1) < kMostLapses * (1 - steep_);
     nextLapse_ = frame + kLapseFrames;
   }
   if (lapsing_) return;
@@ -165,7 +205,7 @@ void ReferencePlayer::Drive(World& w, int64_t frame) {
       if (d < best) best = d, at = weapon->Position().xy();
     }
     if (best < 1e8f) {
-      Steer(w, Noisy((at - me) / std::max(best, 0.001f), frame));
+      Steer(w, Noisy(Careful(*body, (at - me) / std::max(best, 0.001f)), frame));
       return;
     }
   }
@@ -217,7 +257,34 @@ void ReferencePlayer::Drive(World& w, int64_t frame) {
     dir = d < kKeepAway ? side * 0.9f - to * 0.4f : d > kKeepAway * 1.4f ? to : side;
   else
     dir = d > kCloseIn ? to : side * 0.9f + to * 0.3f;
-  Steer(w, Noisy(dir, frame));
+  Steer(w, Noisy(Careful(*body, dir), frame));
+}
+
+Vec2 ReferencePlayer::Careful(const GameObject& body, Vec2 dir) const {
+  if (care_ == 0) return dir;
+  const float share = std::abs(care_), way = care_ > 0 ? kDodgeWeight : -kDodgeWeight;
+  return dir * (1 - share) + Unit(Unit(dir) + OutOfTheWay(body) * way) * share;
+}
+
+Vec2 ReferencePlayer::OutOfTheWay(const GameObject& body) const {
+  const Vec2 me = body.Position().xy();
+  Vec2 away;
+  for (const ObjectRef& b : bodies_) {
+    if (!b || b.Get() == &body || !b->ActiveInHierarchy()) continue;
+    const Controll* control = b->GetComponent<Controll>();
+    GameObject* weapon = control ? control->weapon.Get() : nullptr;
+    const RigidBody2D* wb = weapon ? weapon->Body() : nullptr;
+    if (!wb) continue;
+    const Vec2 at = weapon->Position().xy(), v = wb->Velocity();
+    const float near = Distance(at, me);
+    if (near > kDodgeNear || v.Length() < kDodgeFast) continue;
+    // Out of its path: to the side of its flight that the body is on, more the nearer it is.
+    const Vec2 path = Unit(v);
+    Vec2 side = Vec2{-path.y, path.x};
+    if (Cross(path, me - at) < 0) side = -side;
+    away += side * (1 - near / kDodgeNear);
+  }
+  return away;
 }
 
 // --- the progression ----------------------------------------------------------------------

@@ -6,8 +6,11 @@
 // rope whips round into it, keeps its distance while it is hurt, flies to a free weapon after a
 // disarm and gets out of a corner where nothing has been hit for a while. Its skill, 0 to 1,
 // sets how late it sees where its enemy is (reaction delay), how far off its steering is (aim
-// noise), how far it pushes the stick and how often it leaves the stick alone for a moment. It draws from a random
-// source of its own, never from the game's.
+// noise), how far it pushes the stick and how often it leaves the stick alone for a moment,
+// steeper than linearly on both sides of the middle skill 0.5. Above 0.5 it also keeps out of
+// the path of a fast enemy weapon near it, below 0.5 it blunders into it; the middle player does
+// neither, and plays as the levels were tuned against. It draws from a random source of its own,
+// never from the game's.
 //
 // The progression (Progression) buys, in its order, as long as something is affordable: the
 // best weapon it can craft that beats the equipped one, an upgrade of the equipped weapon, a
@@ -47,8 +50,16 @@ class ReferencePlayer {
   Vec2 Seen(Vec2 now);
   Vec2 Noisy(Vec2 dir, int64_t frame);
   void Steer(World& w, Vec2 dir);
+  // Where to steer to keep out of the path of the fast enemy weapons near `body`: zero when
+  // none is, longer the nearer they are.
+  Vec2 OutOfTheWay(const GameObject& body) const;
+  // `dir` with the skill's care (or carelessness) for those paths.
+  Vec2 Careful(const GameObject& body, Vec2 dir) const;
 
   float skill_;
+  float steep_;  // the skill the reaction, aim, push and lapses are read at
+  float care_;   // -1 to 1: the share of the steering that runs into (below 0) or keeps out of
+                 // the paths of fast enemy weapons near it
   int reactionFrames_;
   float aimNoise_;  // radians, the spread of the steering's error
   float push_;      // how far the stick is pushed, 0 to 1
