@@ -5,7 +5,7 @@
 #   tools/balance-figures.sh [OUT]     (default: build/balance-figures)
 #
 # TF_EXE names the game (default: build/tetherfight, which ./setup.sh builds), TF_THREADS the
-# worker threads of each report (default 4), TF_RUNS the story runs at skill 0.5 (default 24),
+# worker threads of each report (default 4), TF_RUNS the story runs at each skill (default 24),
 # TF_DATA another folder of scene data to play (default: the game's own).
 # About ten minutes on four threads.
 set -euo pipefail
@@ -35,8 +35,8 @@ report() {
 }
 
 report story-0.5 --arena story --battles "$runs" --seat model:0.5
-report story-0.25 --arena story --battles 10 --seat model:0.25
-report story-0.75 --arena story --battles 10 --seat model:0.75
+report story-0.25 --arena story --battles "$runs" --seat model:0.25
+report story-0.75 --arena story --battles "$runs" --seat model:0.75
 report ladder-0.5 --seat model:0.5 --kit 10 --battles 40
 report ladder-0.25 --seat model:0.25 --kit 10 --battles 20
 report ladder-0.75 --seat model:0.75 --kit 10 --battles 20
