@@ -163,6 +163,8 @@ TEST(BalanceBattles, AGamePlayedAgainGivesTheBattleOfAFreshGame) {
     std::unique_ptr<Game> game;
     const BalanceBattle other = PlayBalanceBattle(o, c.step + 4, c.index + 2, stop, game);
     ASSERT_TRUE(other.played && game) << other.error;
+    // The battle before ended paused, as one does with an offer still open over its end.
+    game->world().time().timeScale = 0;
     const BalanceBattle again = PlayBalanceBattle(o, c.step, c.index, stop, game);
     ASSERT_TRUE(again.played) << again.error;
     EXPECT_EQ(again.scene, fresh.scene);

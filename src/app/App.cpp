@@ -263,6 +263,9 @@ bool Game::RestartInMemory(const AppOptions& next, std::string& error) {
   start.firstScene = scene;
   WriteStartValues(start);
   frame_ = 0;
+  // A battle that ended paused (an offer still open over its end) leaves the clock stopped; a
+  // fresh game's runs.
+  world_->time().timeScale = 1;
   return LoadFirstScene(start, error);
 }
 

@@ -422,6 +422,9 @@ std::vector<BalanceBattle> PlayStoryRun(const BalanceOptions& options, int run, 
         }
       }
       loaded = false;
+      // The try before may have ended paused (the revive offer still open over a victory); the
+      // next battle starts running, as after the end screen's buttons.
+      w.time().timeScale = 1;
       const int gold = keys::gold.Get(p), gems = keys::gem.Get(p);
       Fight(w, options, BattleSeed(options.seed, level, run * 64 + attempt), b, &stop);
       if (!b.played) {
