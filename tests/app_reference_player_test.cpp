@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The duels are fought at a ladder step whose bots no skill beats every time.
-constexpr int kDuels = 8, kDuelStep = 8, kDuelHp = 10, kDuelRegen = 5;
+constexpr int kDuels = 8, kDuelStep = 6, kDuelHp = 10, kDuelRegen = 5;
 
 // The same 1v1 arenas and seeds, the hero played at three skills; the hero carries a few skill
 // points, as a player who reaches the ladder does.
