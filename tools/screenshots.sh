@@ -333,6 +333,8 @@ for scene in "${scenes[@]}"; do
     END { if (!n && f) print f }' "$tmp/strong.moments")
   [ -n "$d" ] && at[disarm]=$((d + after_disarm))
   v=$(first "$tmp/strong.moments" victory) && [ -n "$v" ] && at[victory]=$((v + after_end))
+  # A battle won sooner is shot halfway through it, not over its end.
+  if [ -n "$fight" ] && [ -n "$v" ] && [ $((fight + midfight)) -ge "$v" ]; then at[midfight]=$(((fight + v) / 2)); fi
   l=$(first "$tmp/frail.moments" defeat)
   missing=()
   for name in countdown midfight crit disarm victory; do [ -n "${at[$name]:-}" ] || missing+=("$name"); done
