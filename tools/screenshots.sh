@@ -83,6 +83,19 @@ play() {
 
 first() { awk -v k="$2" '$2 == k { print $1; exit }' "$1"; }
 
+# A fresh profile in DIR as the menu's first FRAMES frames make it, then the integer keys given
+# as KEY:VALUE.
+menu_profile() {
+  local dir=$1 frames=$2 kv
+  shift 2
+  rm -rf "$dir" && mkdir -p "$dir"
+  "$exe" --headless --scene MainMenu --frames "$frames" --seed $seed --clock $clock \
+    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" >/dev/null
+  for kv in "$@"; do
+    "$exe" profile --profile "$dir/profile.db" set "${kv%%:*}" "${kv#*:}" --int >/dev/null
+  done
+}
+
 # The menu's pages, each through the menu's own buttons: a new player's home first, then
 # (the story past level 10, so the ladder is open) the chooser's entries and every screen.
 menu_pages() {
@@ -152,13 +165,8 @@ first_minutes() {
 # a story arena with the skin just bought on the hero.
 skills_pages() {
   local w=$1 h=$2 size="$1x$2" dir="$tmp/skills"
-  rm -rf "$dir" && mkdir -p "$dir"
-  "$exe" --headless --scene MainMenu --frames 2 --seed $seed --clock $clock \
-    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" >/dev/null
-  local key
-  for key in dailyRew5:3 weekDay4:3 gold:3000 gem:200 SurvDeath:12 ach7:2 charLevel:5 maxHp:2 speed:1 regenHp:2 s2:1; do
-    "$exe" profile --profile "$dir/profile.db" set "${key%%:*}" "${key#*:}" --int >/dev/null
-  done
+  menu_profile "$dir" 2 dailyRew5:3 weekDay4:3 gold:3000 gem:200 SurvDeath:12 ach7:2 charLevel:5 maxHp:2 speed:1 \
+    regenHp:2 s2:1
   "$exe" profile --profile "$dir/profile.db" set StoryLevel 25 --string >/dev/null
   cat >"$dir/skills.txt" <<'PAGES'
 10 tapobj b_items
@@ -192,9 +200,8 @@ PAGES
 # crafting's first and third pages, the upgrade panel with a rune chosen.
 items_pages() {
   local w=$1 h=$2 size="$1x$2" dir="$tmp/items" i list=1 rec
-  rm -rf "$dir" && mkdir -p "$dir"
-  "$exe" --headless --scene MainMenu --frames 3 --seed $seed --clock $clock \
-    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" >/dev/null
+  menu_profile "$dir" 3 dailyRew5:3 weekDay4:3 lastItem:22 gold:60000 gem:120 wood:80 iron:45 rock:200 powder:12 \
+    lava:60 diamond:9 starRune:14 waterRune:3 fireRune:9 scrollUpgrade:1
   for i in $(seq 2 22); do
     list="$list;$i"
     rec="$(( (i * 5) % 32 ));0;$(( i % 5 ));$(( i % 7 ));0;0;0;0;0"
@@ -202,10 +209,6 @@ items_pages() {
     "$exe" profile --profile "$dir/profile.db" set "$i" "$rec" --string >/dev/null
   done
   "$exe" profile --profile "$dir/profile.db" set items "$list" --string >/dev/null
-  for kv in dailyRew5:3 weekDay4:3 lastItem:22 gold:60000 gem:120 wood:80 iron:45 rock:200 powder:12 lava:60 diamond:9 \
-      starRune:14 waterRune:3 fireRune:9 scrollUpgrade:1; do
-    "$exe" profile --profile "$dir/profile.db" set "${kv%%:*}" "${kv#*:}" --int >/dev/null
-  done
   cat >"$dir/items.txt" <<'ITEMS'
 10 tapobj b_items
 20 tapobj itemsView/4
@@ -260,13 +263,7 @@ DAILY
 # the menu in a later run, the rate prompt over the home screen.
 shop_pages() {
   local w=$1 h=$2 size="$1x$2" dir="$tmp/shop"
-  rm -rf "$dir" && mkdir -p "$dir"
-  "$exe" --headless --scene MainMenu --frames 2 --seed $seed --clock $clock \
-    --profile "$dir/profile.db" --analytics "$dir/analytics.jsonl" >/dev/null
-  local kv
-  for kv in dailyRew5:3 weekDay4:3 gold:9000 gem:400 RateIts:3; do
-    "$exe" profile --profile "$dir/profile.db" set "${kv%%:*}" "${kv#*:}" --int >/dev/null
-  done
+  menu_profile "$dir" 2 dailyRew5:3 weekDay4:3 gold:9000 gem:400 RateIts:3
   "$exe" profile --profile "$dir/profile.db" set StoryLevel 12 --string >/dev/null
   cat >"$dir/shop.txt" <<'SHOP'
 10 tapobj b_buyMoney
